@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QHashFunctions>
+#include <QUuid>
+
+// What is selected in the sidebar: a source or a collection, by id.
+struct SidebarItem
+{
+    enum class Kind { source = 0, collection = 1 };
+
+    Kind kind = Kind::source;
+    QUuid id;
+
+    static SidebarItem source(const QUuid& id) { return {Kind::source, id}; }
+    static SidebarItem collection(const QUuid& id) { return {Kind::collection, id}; }
+    bool isSource() const { return kind == Kind::source; }
+    bool isCollection() const { return kind == Kind::collection; }
+
+    friend bool operator==(const SidebarItem&, const SidebarItem&) = default;
+};
+
+inline size_t qHash(const SidebarItem& item, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, static_cast<int>(item.kind), item.id);
+}

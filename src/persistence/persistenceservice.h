@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/fontcollection.h"
+#include "model/foldersource.h"
+
+#include <QList>
+#include <QSet>
+#include <QSettings>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+// Everything kept between runs: sources.json, collections.json and activated_fonts.json
+// in the storage directory, the CollectionIcons folder beside them, and the two preview
+// preferences in the settings store. Every operation goes straight to disk and reports
+// a failure as one line on standard output with a fixed prefix; nothing throws.
+//
+// A list file that exists but cannot be decoded reads as an empty list, and its bytes are
+// first kept beside it as "<name>.unreadable" (numbered when that exists), so a later save
+// cannot destroy a file the user may still want to repair.
+class PersistenceService final
+{
+public:
+    // directory overrides the standard storage folder (the generic data location plus
+    // "/Quillery"). defaults is the settings store; without one, QSettings("Quillery",
+    // "Quillery") is used.
+    explicit PersistenceService(std::optional<QString> directory = std::nullopt,
+                                std::shared_ptr<QSettings> defaults = nullptr);
+
+    static QString previewTextKey() { return QStringLiteral("quillery_preview_text"); }
+    static QString previewSizeKey() { return QStringLiteral("quillery_preview_size"); }
+    static QString defaultPreviewText() { return QStringLiteral("The quick brown fox jumps over the lazy dog"); }
+    static constexpr double defaultPreviewSize = 36.0;
+
+    QSettings& defaults() const { return *settings; }
+    QString loadPreviewText() const;
+    double loadPreviewSize() const;
+    void savePreviewText(const QString& text) const;
+    void savePreviewSize(double size) const;
+
+    void saveSources(const QList<FolderSource>& sources) const;
+    void saveCollections(const QList<FontCollection>& collections) const;
+    void saveActivatedFonts(const QSet<QString>& paths) const;
+
+    QList<FolderSource> loadSources() const;
+    QList<FontCollection> loadCollections() const;
+    QSet<QString> loadActivatedFonts() const;
+
+    // Replaces the collection's icon file with a copy of sourcePath and returns the
+    // copy's path; with no path (or an empty one) only removes the old file.
+    std::optional<QString> storeCollectionIcon(const QUuid& collectionId,
+                                               const std::optional<QString>& sourcePath) const;
+
+    // The CollectionIcons folder, created if missing.
+    QString collectionIconsPath() const;
+    // The storage folder, created if missing (a failure is silent; the next write reports).
+    QString storageDirectory() const;
+
+private:
+    std::optional<QString> directory;
+    std::shared_ptr<QSettings> settings;
+};

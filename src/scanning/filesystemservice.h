@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/fontnode.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Walks font folders into the tree the browser shows. One scanner holds the result of
+// one complete library scan: it is filled on one background task (preScan(),
+// recordExistence(), allFolders()), frozen, handed to the GUI thread and from then on
+// only read. It is never rescanned or emptied in place; each refresh makes a new one.
+//
+// Keys of the caches are folder paths exactly as the scan built them: a child's path is
+// its parent's path, a slash and the entry name, so everything below a root starts with
+// the root's path as the caller gave it.
+//
+// Not supported: following symbolic links to folders (they are skipped), hidden entries
+// (names that begin with a full stop), and entry names that are not valid UTF-8 (skipped,
+// because they cannot be named again through a QString).
+class FileSystemService final
+{
+public:
+    // isCancelled is polled at the start of every folder and after each entry's flags
+    // are read; when it returns true the scan winds down, leaving the scanner
+    // incomplete. Without one the scan always runs to the end.
+    explicit FileSystemService(std::function<bool()> isCancelled = {});
+
+    // Scanning, before freeze().
+    void preScan(const QUrl& root);
+    void recordExistence(const QUrl& url);
+    void freeze();
+    bool isFrozen() const { return frozen; }
+
+    // Lookups: plain reads of memory, no disk access.
+    std::optional<QList<FontNode>> childrenCache(const QString& folderPath) const;
+    std::optional<QList<FontNode>> allFontsCache(const QString& folderPath) const;
+    std::optional<bool> containsFontsCache(const QString& folderPath) const;
+    bool existingPathsContains(const QString& path) const { return existingPaths.contains(path); }
+    qsizetype existingPathCount() const { return existingPaths.size(); }
+    // Every folder that holds fonts below root, in stack-walk order; the root itself is
+    // not included.
+    QList<FontNode> allFolders(const QUrl& root) const;
+    // The paths of every folder with a children entry (for diagnostics and benchmarks).
+    QList<QString> scannedFolders() const { return childrenCacheMap.keys(); }
+
+private:
+    struct ScanResult
+    {
+        QList<FontNode> allFonts;
+        bool containsFonts = false;
+    };
+    ScanResult deepScan(const QString& path);
+    bool cancelled() const { return isCancelledCheck && isCancelledCheck(); }
+
+    bool frozen = false;
+    QSet<QString> existingPaths;
+    QSet<QString> visitedDirectories;
+    QHash<QString, QList<FontNode>> childrenCacheMap;
+    QHash<QString, QList<FontNode>> allFontsCacheMap;
+    QHash<QString, bool> containsFontsCacheMap;
+    QSet<QString> preScannedRoots;
+    std::function<bool()> isCancelledCheck;
+};

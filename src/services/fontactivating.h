@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QUrl>
+
+// Makes font files available to every application of the user, or withdraws them.
+// Implementations are safe to call from any thread; calls come from background tasks.
+class FontActivating
+{
+public:
+    virtual ~FontActivating() = default;
+
+    // True when the file is active after the call, also when it already was. On any
+    // other failure prints "Failed to activate font at <path>: <description>" and
+    // returns false.
+    virtual bool activateFont(const QUrl& at) = 0;
+    // True when the file is not active after the call, also when it never was. On
+    // failure prints "Failed to deactivate font at <path>: <description>".
+    virtual bool deactivateFont(const QUrl& at) = 0;
+
+    // Called once after a batch of activateFont()/deactivateFont() calls so that other
+    // applications see the whole batch; implementations that publish each call at once
+    // need nothing here.
+    virtual void flush() {}
+};

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+
+// Redirects the process's standard output into a temporary file for as long as it
+// lives, so a test can check the lines a service printed.
+class StdoutCapture final
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+    // The lines printed so far, without their newlines.
+    QStringList lines() const;
+
+private:
+    int savedFd = -1;
+    int captureFd = -1;
+};
