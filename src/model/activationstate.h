@@ -11,3 +11,11 @@ inline size_t qHash(ActivationState state, size_t seed = 0) noexcept
 {
     return qHash(static_cast<int>(state), seed);
 }
+
+// The state of a group of total fonts of which active are active.
+constexpr ActivationState activationStateOf(long long active, long long total)
+{
+    if (active == 0 || total == 0)
+        return ActivationState::inactive;
+    return active == total ? ActivationState::active : ActivationState::mixed;
+}

@@ -65,6 +65,14 @@ QString extension(const QString& path)
     return path.mid(dot + 1);
 }
 
+QString deletingLastComponent(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
 QString appending(const QString& parentPath, const QString& name)
 {
     if (parentPath.endsWith(u'/'))

@@ -30,6 +30,9 @@ QString lastComponent(const QString& path);
 // empty when there is none. A leading full stop does not start an extension.
 QString extension(const QString& path);
 
+// The folder that contains path ("/" for a path directly below the root).
+QString deletingLastComponent(const QString& path);
+
 // A child URL: the parent's path, a slash and the name.
 QString appending(const QString& parentPath, const QString& name);
 

@@ -57,3 +57,10 @@ QString FontNode::name() const
         return {};
     return d->nameStart == 0 ? d->id : d->id.sliced(d->nameStart);
 }
+
+QStringView FontNode::nameView() const
+{
+    if (!d)
+        return {};
+    return QStringView(d->id).sliced(d->nameStart);
+}

@@ -34,6 +34,8 @@ public:
     const QString& id() const;
     QUrl url() const { return QUrl::fromLocalFile(id()); }
     QString name() const;
+    // The name without a copy; valid while the node lives.
+    QStringView nameView() const;
     bool isDirectory() const { return d && d->isDirectory; }
     bool isFont() const { return d && d->isFont; }
     bool isNull() const { return !d; }

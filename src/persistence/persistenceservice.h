@@ -4,6 +4,7 @@
 #include "model/fontcollection.h"
 #include "model/foldersource.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QSettings>
@@ -60,6 +61,15 @@ public:
     QString storageDirectory() const;
 
 private:
+    // Writes bytes atomically to the named file of the storage folder; on failure prints
+    // prefix + the reason, and the old file stays as it was.
+    void writeFile(const QString& name, const QByteArray& bytes, const QString& prefix) const;
+    // The named file's bytes, or nothing when it cannot be read; *path is set to its path.
+    std::optional<QByteArray> readFile(const QString& name, QString* path) const;
+    // Keeps the bytes of an undecodable file aside and prints the one failure line.
+    void reportUnreadable(const QString& path, const QByteArray& bytes, const QString& prefix,
+                          const QString& error) const;
+
     std::optional<QString> directory;
     std::shared_ptr<QSettings> settings;
 };

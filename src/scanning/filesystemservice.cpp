@@ -1,1 +1,373 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "scanning/filesystemservice.h"
+
+#include "model/fileurl.h"
+#include "platform/directorylisting.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct NamedNode
+{
+    QStringView name; // points into node's id
+    FontNode node;
+};
+
+bool isAscii(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A child's path made in one allocation of exactly the right size: the scanner keeps
+// every path it builds, so spare capacity would be kept too. Returns false for a name
+// that is not valid UTF-8: QString would replace the bad bytes, and the path would then
+// name a file that does not exist.
+bool makeChildPath(const QString& parent, std::string_view name, QString& path, qsizetype& nameStart)
+{
+    const bool needsSlash = !parent.endsWith(u'/');
+    nameStart = parent.size() + (needsSlash ? 1 : 0);
+    if (isAscii(name)) {
+        path = QString(nameStart + qsizetype(name.size()), Qt::Uninitialized);
+        QChar* out = path.data();
+        std::copy(parent.constBegin(), parent.constEnd(), out);
+        if (needsSlash)
+            out[parent.size()] = u'/';
+        out += nameStart;
+        for (const char c : name)
+            *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));
+        return true;
+    }
+    const QString decoded = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    if (decoded.toUtf8() != QByteArrayView(name.data(), qsizetype(name.size())))
+        return false;
+    path = QString(nameStart + decoded.size(), Qt::Uninitialized);
+    QChar* out = path.data();
+    std::copy(parent.constBegin(), parent.constEnd(), out);
+    if (needsSlash)
+        out[parent.size()] = u'/';
+    std::copy(decoded.constBegin(), decoded.constEnd(), out + nameStart);
+    return true;
+}
+
+// A quick look at the raw name so that most non-font files never become nodes. It must
+// not reject a name that FontNode would take for a font, so anything that is not plain
+// ASCII is left to FontNode's own rule.
+bool mayBeFont(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    const std::string_view ext = name.substr(dot + 1);
+    if (ext.empty() || ext.size() > 5)
+        return false;
+    char lower[5];
+    for (size_t i = 0; i < ext.size(); ++i) {
+        const char c = ext[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+        lower[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    const std::string_view e(lower, ext.size());
+    return e == "ttf" || e == "otf" || e == "ttc" || e == "otc" || e == "dfont";
+}
+
+// The display order of nodes as indices; a stable sort by name, localized and case-
+// insensitive.
+void sortByName(const QCollator& collator, const std::vector<NamedNode>& nodes, std::vector<size_t>& order, std::vector<QCollatorSortKey>& keys)
+{
+    order.resize(nodes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (nodes.size() < 2)
+        return;
+    keys.clear();
+    keys.reserve(nodes.size());
+    for (const NamedNode& n : nodes)
+        keys.push_back(collator.sortKey(QString::fromRawData(n.name.data(), n.name.size())));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    keys.clear();
+}
+
+} // namespace
+
+// Scratch space of one preScan(), reused from folder to folder so that the walk
+// allocates next to nothing besides what it keeps.
+struct FileSystemService::Walk
+{
+    struct Level
+    {
+        DirectoryListing listing;
+        std::vector<NamedNode> folders;
+        std::vector<QList<FontNode>> folderFonts; // parallel to folders
+        std::vector<NamedNode> files;
+        std::vector<size_t> order;     // folders in display order
+        std::vector<size_t> fileOrder; // files in display order
+        std::vector<QCollatorSortKey> keys;
+    };
+
+    std::string nativePath; // the path of the folder being scanned, as the kernel takes it
+    std::vector<std::unique_ptr<Level>> levels;
+    size_t depth = 0;
+};
+
+FileSystemService::FileSystemService(std::function<bool()> isCancelled)
+    : isCancelledCheck(std::move(isCancelled))
+    , collator(QLocale())
+{
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void FileSystemService::preScan(const QUrl& root)
+{
+    if (frozen)
+        return;
+    const QString path = FileUrl::pathOf(root);
+    if (preScannedRoots.contains(path))
+        return;
+    preScannedRoots.insert(path);
+    Walk walk;
+    walk.nativePath = QFile::encodeName(path).toStdString();
+    deepScan(walk, path, false);
+}
+
+void FileSystemService::recordExistence(const QUrl& url)
+{
+    if (!frozen)
+        recordExistence(FileUrl::pathOf(url));
+}
+
+void FileSystemService::recordExistence(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        recordedPaths.insert(path);
+}
+
+void FileSystemService::freeze()
+{
+    frozen = true;
+    visitedDirectories = {};
+    preScannedRoots = {};
+}
+
+FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QString& path, bool listedByParent)
+{
+    if (const auto it = folderCaches.constFind(path); it != folderCaches.cend())
+        return {it->allFonts, it->containsFonts};
+    if (cancelled())
+        return {};
+    if (visitedDirectories.contains(path))
+        return {};
+    visitedDirectories.insert(path);
+    // A sub-folder has just been seen in its parent's listing; only a root needs asking
+    // about.
+    if (!listedByParent)
+        recordExistence(path);
+
+    if (walk.levels.size() <= walk.depth)
+        walk.levels.push_back(std::make_unique<Walk::Level>());
+    Walk::Level& level = *walk.levels[walk.depth];
+    // Below a root, a folder that was swapped for a symbolic link after its parent was
+    // listed is not followed either.
+    if (!level.listing.read(walk.nativePath.c_str(), !listedByParent)) {
+        folderCaches.insert(path, FolderCaches{});
+        visitedDirectories.remove(path);
+        return {};
+    }
+    level.folders.clear();
+    level.folderFonts.clear();
+    level.files.clear();
+
+    FolderCaches caches;
+    const size_t nativeLength = walk.nativePath.size();
+    const bool nativeNeedsSlash = nativeLength == 0 || walk.nativePath.back() != '/';
+    QString childPath;
+    qsizetype nameStart = 0;
+    for (const DirectoryListing::Entry& entry : level.listing.entries()) {
+        // The flags came with the listing; this is the point after reading them.
+        if (cancelled())
+            return {}; // abandoned: nothing stored, the path stays in visitedDirectories
+        const bool isDirectory = entry.flagsRead && entry.isDirectory;
+        if (isDirectory && entry.isSymbolicLink)
+            continue;
+        // A link to nothing names no file: it is neither shown nor counted as existing.
+        if (entry.isDanglingLink)
+            continue;
+        if (!makeChildPath(path, entry.name, childPath, nameStart))
+            continue;
+
+        bool listedAsChild = false;
+        if (isDirectory) {
+            if (nativeNeedsSlash)
+                walk.nativePath += '/';
+            walk.nativePath += entry.name;
+            ++walk.depth;
+            ScanResult sub = deepScan(walk, childPath, true);
+            --walk.depth;
+            walk.nativePath.resize(nativeLength);
+            if (sub.containsFonts) {
+                const QString name = QString::fromRawData(childPath.constData() + nameStart, childPath.size() - nameStart);
+                FontNode node = FontNode::make(childPath, name, true);
+                level.folders.push_back({QStringView(node.id()).sliced(nameStart), std::move(node)});
+                level.folderFonts.push_back(std::move(sub.allFonts));
+                listedAsChild = true;
+            }
+        } else if (mayBeFont(entry.name)) {
+            const QString name = QString::fromRawData(childPath.constData() + nameStart, childPath.size() - nameStart);
+            FontNode node = FontNode::make(childPath, name, false);
+            if (node.isFont()) {
+                level.files.push_back({QStringView(node.id()).sliced(nameStart), std::move(node)});
+                listedAsChild = true;
+            }
+        }
+        if (!listedAsChild) {
+            if (caches.otherNames.isEmpty())
+                caches.otherNames.append(u'/');
+            caches.otherNames.append(QStringView(childPath).sliced(nameStart));
+            caches.otherNames.append(u'/');
+            ++caches.otherCount;
+        }
+    }
+    caches.otherNames.squeeze();
+    caches.containsFonts = !level.folders.empty() || !level.files.empty();
+
+    sortByName(collator, level.folders, level.order, level.keys);
+    sortByName(collator, level.files, level.fileOrder, level.keys);
+
+    caches.children.reserve(qsizetype(level.folders.size() + level.files.size()));
+    for (const size_t i : level.order)
+        caches.children.append(level.folders[i].node);
+    for (const size_t i : level.fileOrder)
+        caches.children.append(level.files[i].node);
+
+    // The fonts below, in the order the folder is shown: each sub-folder's fonts in
+    // turn, then the folder's own. A folder with no font-holding sub-folder, or with
+    // one and no fonts of its own, shares a list that exists already.
+    if (level.folders.empty()) {
+        caches.allFonts = caches.children;
+    } else if (level.folders.size() == 1 && level.files.empty()) {
+        caches.allFonts = level.folderFonts.front();
+    } else {
+        qsizetype total = qsizetype(level.files.size());
+        for (const QList<FontNode>& fonts : level.folderFonts)
+            total += fonts.size();
+        caches.allFonts.reserve(total);
+        for (const size_t i : level.order)
+            caches.allFonts.append(level.folderFonts[i]);
+        for (const size_t i : level.fileOrder)
+            caches.allFonts.append(level.files[i].node);
+    }
+    level.folders.clear();
+    level.folderFonts.clear();
+    level.files.clear();
+
+    const ScanResult result{caches.allFonts, caches.containsFonts};
+    folderCaches.insert(path, std::move(caches));
+    visitedDirectories.remove(path);
+    return result;
+}
+
+bool FileSystemService::existingPathsContains(const QString& path) const
+{
+    return recordedPaths.contains(path) || isListed(path);
+}
+
+qsizetype FileSystemService::existingPathCount() const
+{
+    qsizetype count = 0;
+    for (const FolderCaches& folder : folderCaches)
+        count += folder.children.size() + folder.otherCount;
+    for (const QString& path : recordedPaths) {
+        if (!isListed(path))
+            ++count;
+    }
+    return count;
+}
+
+bool FileSystemService::isListed(const QString& path) const
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || slash == path.size() - 1)
+        return false;
+    const QStringView name = QStringView(path).sliced(slash + 1);
+    // The scan made a child's path as the parent's, a slash and the name, or without the
+    // slash for a parent that already ends in one (the folder "/").
+    const QString parent = path.first(slash);
+    if (!parent.endsWith(u'/') && isListedIn(parent, path, name))
+        return true;
+    return isListedIn(path.first(slash + 1), path, name);
+}
+
+bool FileSystemService::isListedIn(const QString& folderPath, const QString& path, QStringView name) const
+{
+    const auto it = folderCaches.constFind(folderPath);
+    if (it == folderCaches.cend())
+        return false;
+    for (const FontNode& child : it->children) {
+        if (child.id() == path)
+            return true;
+    }
+    if (it->otherCount == 0)
+        return false;
+    const QString needle = u'/' + name.toString() + u'/';
+    return it->otherNames.contains(needle);
+}
+
+std::optional<QList<FontNode>> FileSystemService::childrenCache(const QString& folderPath) const
+{
+    const auto it = folderCaches.constFind(folderPath);
+    if (it == folderCaches.cend())
+        return std::nullopt;
+    return it->children;
+}
+
+std::optional<QList<FontNode>> FileSystemService::allFontsCache(const QString& folderPath) const
+{
+    const auto it = folderCaches.constFind(folderPath);
+    if (it == folderCaches.cend())
+        return std::nullopt;
+    return it->allFonts;
+}
+
+std::optional<bool> FileSystemService::containsFontsCache(const QString& folderPath) const
+{
+    const auto it = folderCaches.constFind(folderPath);
+    if (it == folderCaches.cend())
+        return std::nullopt;
+    return it->containsFonts;
+}
+
+QList<FontNode> FileSystemService::allFolders(const QUrl& root) const
+{
+    QList<FontNode> result;
+    QList<QString> stack{FileUrl::pathOf(root)};
+    while (!stack.isEmpty()) {
+        const QString path = stack.takeLast();
+        const auto it = folderCaches.constFind(path);
+        if (it == folderCaches.cend())
+            continue;
+        for (const FontNode& child : it->children) {
+            if (!child.isDirectory())
+                continue;
+            result.append(child);
+            // The child's id is the key its folder was stored under.
+            stack.append(child.id());
+        }
+    }
+    return result;
+}

@@ -3,6 +3,7 @@
 
 #include "model/fontnode.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -42,13 +43,13 @@ public:
     std::optional<QList<FontNode>> childrenCache(const QString& folderPath) const;
     std::optional<QList<FontNode>> allFontsCache(const QString& folderPath) const;
     std::optional<bool> containsFontsCache(const QString& folderPath) const;
-    bool existingPathsContains(const QString& path) const { return existingPaths.contains(path); }
-    qsizetype existingPathCount() const { return existingPaths.size(); }
+    bool existingPathsContains(const QString& path) const;
+    qsizetype existingPathCount() const;
     // Every folder that holds fonts below root, in stack-walk order; the root itself is
     // not included.
     QList<FontNode> allFolders(const QUrl& root) const;
     // The paths of every folder with a children entry (for diagnostics and benchmarks).
-    QList<QString> scannedFolders() const { return childrenCacheMap.keys(); }
+    QList<QString> scannedFolders() const { return folderCaches.keys(); }
 
 private:
     struct ScanResult
@@ -56,15 +57,36 @@ private:
         QList<FontNode> allFonts;
         bool containsFonts = false;
     };
-    ScanResult deepScan(const QString& path);
+    // Everything kept for one scanned folder: a folder has all of its caches or none.
+    struct FolderCaches
+    {
+        QList<FontNode> children;
+        QList<FontNode> allFonts;
+        // The listed entries that are not among the children (files that are not fonts,
+        // folders without fonts), as "/name/name/"; with the children they are the
+        // folder's part of the existing paths.
+        QString otherNames;
+        int otherCount = 0;
+        bool containsFonts = false;
+    };
+    struct Walk; // scratch space of one preScan(), defined in the .cpp
+    ScanResult deepScan(Walk& walk, const QString& path, bool listedByParent);
+    void recordExistence(const QString& path);
+    bool isListed(const QString& path) const;
+    bool isListedIn(const QString& folderPath, const QString& path, QStringView name) const;
     bool cancelled() const { return isCancelledCheck && isCancelledCheck(); }
 
     bool frozen = false;
-    QSet<QString> existingPaths;
+    // The existing paths are every entry listed by a scanned folder (kept in
+    // folderCaches, where the nodes already hold the paths) and the paths that
+    // recordExistence() found: roots and collection members.
+    QSet<QString> recordedPaths;
+    // Folders whose scan has started but not finished: in progress higher up the
+    // recursion, or abandoned by a cancellation. A finished folder is found in
+    // folderCaches first, so it need not stay here.
     QSet<QString> visitedDirectories;
-    QHash<QString, QList<FontNode>> childrenCacheMap;
-    QHash<QString, QList<FontNode>> allFontsCacheMap;
-    QHash<QString, bool> containsFontsCacheMap;
+    QHash<QString, FolderCaches> folderCaches;
     QSet<QString> preScannedRoots;
     std::function<bool()> isCancelledCheck;
+    QCollator collator;
 };

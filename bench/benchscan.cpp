@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quillery-bench-scan DIR: scans DIR the way a library refresh does (a fresh scanner,
+// preScan, the folder search index from allFolders, freeze) and compares the time with
+// a bare readdir walk of the same tree that only counts font files by extension.
+#include "benchsupport.h"
+
+#include "model/fileurl.h"
+#include "model/foldersearchresult.h"
+#include "model/foldersource.h"
+#include "scanning/filesystemservice.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <dirent.h>
+#include <malloc.h>
+
+namespace {
+
+constexpr int runs = 5;
+
+struct Refresh
+{
+    std::unique_ptr<FileSystemService> scanner;
+    QList<FolderSearchResult> index;
+};
+
+Refresh refresh(const FolderSource& source)
+{
+    Refresh r;
+    r.scanner = std::make_unique<FileSystemService>();
+    const QUrl root = FileUrl::fromPath(source.path);
+    r.scanner->preScan(root);
+    const QList<FontNode> folders = r.scanner->allFolders(root);
+    r.index.reserve(folders.size());
+    for (const FontNode& folder : folders)
+        r.index.append({FolderSearchResult::makeId(source, folder.id()), folder, source, {}});
+    r.scanner->freeze();
+    return r;
+}
+
+bool isFontName(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    if (!dot || dot == name)
+        return false;
+    static const char* const extensions[] = {"ttf", "otf", "ttc", "otc", "dfont"};
+    for (const char* ext : extensions) {
+        if (strcasecmp(dot + 1, ext) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The physical limit: list every folder once, look at nothing but the listing.
+long walk(std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return 0;
+    long fonts = 0;
+    const size_t length = path.size();
+    while (const dirent* ent = ::readdir(dir)) {
+        if (ent->d_name[0] == '.')
+            continue;
+        if (ent->d_type == DT_DIR) {
+            path += '/';
+            path += ent->d_name;
+            fonts += walk(path);
+            path.resize(length);
+        } else if (isFontName(ent->d_name)) {
+            ++fonts;
+        }
+    }
+    ::closedir(dir);
+    return fonts;
+}
+
+double millisecondsOf(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    const QString rootPath = FileUrl::normalized(QDir(QFile::decodeName(argv[1])).absolutePath());
+    const FolderSource source{QUuid::createUuid(), rootPath, FileUrl::lastComponent(rootPath)};
+
+    // Warm-up: fills the kernel's caches and loads the collation tables.
+    refresh(source);
+
+    malloc_trim(0);
+    const qint64 before = Bench::residentBytes();
+    Refresh kept = refresh(source);
+    malloc_trim(0);
+    const qint64 after = Bench::residentBytes();
+
+    const qint64 fonts = kept.scanner->allFontsCache(rootPath).value_or(QList<FontNode>()).size();
+    qint64 fontFolders = 0;
+    for (const QString& folder : kept.scanner->scannedFolders()) {
+        if (kept.scanner->containsFontsCache(folder).value_or(false))
+            ++fontFolders;
+    }
+    const qint64 existing = kept.scanner->existingPathCount();
+    kept = {};
+
+    QList<double> scanTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        Refresh r = refresh(source);
+        scanTimes.append(millisecondsOf(timer));
+    }
+
+    std::string nativeRoot = QFile::encodeName(rootPath).toStdString();
+    walk(nativeRoot);
+    QList<double> walkTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        walk(nativeRoot);
+        walkTimes.append(millisecondsOf(timer));
+    }
+
+    const double scanMs = Bench::median(scanTimes);
+    const double walkMs = Bench::median(walkTimes);
+    Bench::print("fonts", fonts);
+    Bench::print("font_folders", fontFolders);
+    Bench::print("existing_paths", existing);
+    Bench::print("scan_ms", scanMs, 1);
+    Bench::print("walk_ms", walkMs, 1);
+    Bench::print("ratio", walkMs > 0 ? scanMs / walkMs : 0.0);
+    Bench::print("bytes_per_font", fonts > 0 ? (after - before) / fonts : qint64(0));
+    return 0;
+}

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "persistence/jsonformat.h"
+
+#include "persistence/jsontext.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace JsonFormat {
+
+namespace {
+
+using Json = nlohmann::json;
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The library's messages start with a tag such as "[json.exception.parse_error.101] ";
+// the rest is the readable part.
+QString describe(const nlohmann::json::exception& e)
+{
+    std::string_view what = e.what();
+    if (what.starts_with('[')) {
+        const size_t end = what.find("] ");
+        if (end != std::string_view::npos)
+            what.remove_prefix(end + 2);
+    }
+    return QString::fromUtf8(what.data(), qsizetype(what.size()));
+}
+
+std::optional<Json> parse(const QByteArray& bytes, QString* error)
+{
+    try {
+        return Json::parse(bytes.cbegin(), bytes.cend());
+    } catch (const nlohmann::json::exception& e) {
+        *error = describe(e);
+        return std::nullopt;
+    }
+}
+
+// Reads the fields of one object; the first failure is kept in *error with the place
+// it was found, and every later lookup on the same reader returns a dummy value.
+class ObjectReader final
+{
+public:
+    ObjectReader(const Json& object, QString place, QString* error)
+        : object(object), place(std::move(place)), error(error)
+    {
+        if (!object.is_object())
+            fail(QStringLiteral("is not an object"));
+    }
+
+    bool ok() const { return !failed; }
+
+    const Json* field(const char* key)
+    {
+        if (!ok())
+            return nullptr;
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            fail(QStringLiteral("has no key \"%1\"").arg(QLatin1StringView(key)));
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    QString string(const char* key)
+    {
+        const Json* value = field(key);
+        if (!value)
+            return {};
+        if (!value->is_string()) {
+            failType(key, "a string");
+            return {};
+        }
+        return fromStd(value->get_ref<const std::string&>());
+    }
+
+    bool boolean(const char* key)
+    {
+        const Json* value = field(key);
+        if (!value)
+            return false;
+        if (!value->is_boolean()) {
+            failType(key, "a boolean");
+            return false;
+        }
+        return value->get<bool>();
+    }
+
+    QUuid uuid(const char* key)
+    {
+        const QString text = string(key);
+        if (!ok())
+            return {};
+        if (!isCanonicalUuid(text)) {
+            fail(QStringLiteral("has \"%1\" that is not a valid UUID: \"%2\"")
+                     .arg(QLatin1StringView(key), text));
+            return {};
+        }
+        return QUuid::fromString(text);
+    }
+
+    const Json* array(const char* key)
+    {
+        const Json* value = field(key);
+        if (value && !value->is_array()) {
+            failType(key, "an array");
+            return nullptr;
+        }
+        return value;
+    }
+
+    // A missing key and null both mean no value.
+    std::optional<QString> optionalString(const char* key)
+    {
+        if (!ok())
+            return std::nullopt;
+        const auto it = object.find(key);
+        if (it == object.end() || it->is_null())
+            return std::nullopt;
+        if (!it->is_string()) {
+            failType(key, "a string");
+            return std::nullopt;
+        }
+        return fromStd(it->get_ref<const std::string&>());
+    }
+
+private:
+    void fail(const QString& what)
+    {
+        if (failed)
+            return;
+        failed = true;
+        *error = place + u' ' + what;
+    }
+
+    void failType(const char* key, const char* type)
+    {
+        fail(QStringLiteral("has \"%1\" that is not %2")
+                 .arg(QLatin1StringView(key), QLatin1StringView(type)));
+    }
+
+    const Json& object;
+    QString place;
+    QString* error;
+    bool failed = false;
+};
+
+bool requireArray(const Json& document, QString* error)
+{
+    if (document.is_array())
+        return true;
+    *error = QStringLiteral("the top level is not an array");
+    return false;
+}
+
+QString elementPlace(size_t index)
+{
+    return QStringLiteral("element %1").arg(index);
+}
+
+} // namespace
+
+bool isCanonicalUuid(QStringView text)
+{
+    if (text.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-')
+                return false;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')
+                     || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files are written by hand rather than through the JSON library: its writer does
+// not escape "/", and building a document first doubles the work for a large list.
+QByteArray encodeSources(const QList<FolderSource>& sources)
+{
+    QByteArray out;
+    out.reserve(2 + sources.size() * 128);
+    out.append('[');
+    for (const FolderSource& source : sources) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append("{\"id\":");
+        JsonText::appendString(out, uuidText(source.id));
+        out.append(",\"path\":");
+        JsonText::appendString(out, source.path);
+        out.append(",\"name\":");
+        JsonText::appendString(out, source.name);
+        out.append('}');
+    }
+    out.append(']');
+    return out;
+}
+
+QByteArray encodeCollections(const QList<FontCollection>& collections)
+{
+    QByteArray out;
+    out.append('[');
+    for (const FontCollection& collection : collections) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append("{\"id\":");
+        JsonText::appendString(out, uuidText(collection.id));
+        out.append(",\"name\":");
+        JsonText::appendString(out, collection.name);
+        out.append(",\"members\":[");
+        bool first = true;
+        for (const CollectionMember& member : collection.members) {
+            out.append(first ? "{\"path\":" : ",{\"path\":");
+            first = false;
+            JsonText::appendString(out, member.path);
+            out.append(member.isDirectory ? ",\"isDirectory\":true}" : ",\"isDirectory\":false}");
+        }
+        out.append(']');
+        if (collection.iconPath) {
+            out.append(",\"iconPath\":");
+            JsonText::appendString(out, *collection.iconPath);
+        }
+        out.append('}');
+    }
+    out.append(']');
+    return out;
+}
+
+QByteArray encodeActivatedFonts(const QSet<QString>& paths)
+{
+    // Every path is encoded once into one buffer, and the pieces are then put in byte
+    // order: comparing the encoded bytes is much cheaper than comparing the strings.
+    QByteArray encoded;
+    encoded.reserve(paths.size() * 128);
+    std::vector<std::pair<qsizetype, qsizetype>> pieces; // offset, length
+    pieces.reserve(size_t(paths.size()));
+    for (const QString& path : paths) {
+        const qsizetype offset = encoded.size();
+        JsonText::appendString(encoded, path);
+        pieces.emplace_back(offset, encoded.size() - offset);
+    }
+    const char* const base = encoded.constData();
+    std::sort(pieces.begin(), pieces.end(), [base](const auto& a, const auto& b) {
+        const int order = std::memcmp(base + a.first, base + b.first,
+                                      size_t(std::min(a.second, b.second)));
+        return order < 0 || (order == 0 && a.second < b.second);
+    });
+    QByteArray out(encoded.size() + qsizetype(pieces.size()) + 2, Qt::Uninitialized);
+    char* o = out.data();
+    *o++ = '[';
+    for (const auto& [offset, length] : pieces) {
+        if (o != out.constData() + 1)
+            *o++ = ',';
+        std::memcpy(o, base + offset, size_t(length));
+        o += length;
+    }
+    *o++ = ']';
+    out.resize(o - out.constData());
+    return out;
+}
+
+std::optional<QList<FolderSource>> decodeSources(const QByteArray& bytes, QString* error)
+{
+    const std::optional<Json> document = parse(bytes, error);
+    if (!document || !requireArray(*document, error))
+        return std::nullopt;
+    QList<FolderSource> sources;
+    sources.reserve(qsizetype(document->size()));
+    for (size_t i = 0; i < document->size(); ++i) {
+        ObjectReader reader((*document)[i], elementPlace(i), error);
+        FolderSource source;
+        source.id = reader.uuid("id");
+        source.path = reader.string("path");
+        source.name = reader.string("name");
+        if (!reader.ok())
+            return std::nullopt;
+        sources.append(std::move(source));
+    }
+    return sources;
+}
+
+std::optional<QList<FontCollection>> decodeCollections(const QByteArray& bytes, QString* error)
+{
+    const std::optional<Json> document = parse(bytes, error);
+    if (!document || !requireArray(*document, error))
+        return std::nullopt;
+    QList<FontCollection> collections;
+    collections.reserve(qsizetype(document->size()));
+    for (size_t i = 0; i < document->size(); ++i) {
+        ObjectReader reader((*document)[i], elementPlace(i), error);
+        FontCollection collection;
+        collection.id = reader.uuid("id");
+        collection.name = reader.string("name");
+        const Json* members = reader.array("members");
+        collection.iconPath = reader.optionalString("iconPath");
+        if (!reader.ok())
+            return std::nullopt;
+        collection.members.reserve(qsizetype(members->size()));
+        for (size_t m = 0; m < members->size(); ++m) {
+            ObjectReader memberReader((*members)[m],
+                                      elementPlace(i) + QStringLiteral(", member %1").arg(m),
+                                      error);
+            CollectionMember member;
+            member.path = memberReader.string("path");
+            member.isDirectory = memberReader.boolean("isDirectory");
+            if (!memberReader.ok())
+                return std::nullopt;
+            collection.members.append(std::move(member));
+        }
+        collections.append(std::move(collection));
+    }
+    return collections;
+}
+
+std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QString* error)
+{
+    // The list can hold tens of thousands of paths and is read at every start; the
+    // library's reader is several times slower than the direct one, which takes the
+    // file whenever it is a plain array of strings.
+    if (std::optional<QSet<QString>> paths = JsonText::readStringSet(bytes))
+        return paths;
+    const std::optional<Json> document = parse(bytes, error);
+    if (!document || !requireArray(*document, error))
+        return std::nullopt;
+    QSet<QString> paths;
+    paths.reserve(qsizetype(document->size()));
+    for (size_t i = 0; i < document->size(); ++i) {
+        const Json& value = (*document)[i];
+        if (!value.is_string()) {
+            *error = elementPlace(i) + QStringLiteral(" is not a string");
+            return std::nullopt;
+        }
+        paths.insert(fromStd(value.get_ref<const std::string&>()));
+    }
+    return paths;
+}
+
+} // namespace JsonFormat

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One folder's entries as the kernel lists them, each with whether it is a folder and
+// whether it is a symbolic link. The type comes with the listing (d_type), so an ordinary
+// entry costs no stat(); only an entry whose type the file system does not report is
+// looked at with lstat(), and a symbolic link costs one stat() of its target.
+//
+// Hidden entries (names that begin with a full stop, which includes "." and "..") are
+// left out. Names are the raw bytes the kernel returns and need not be valid UTF-8.
+// A listing object can be read again and again; each read() replaces the entries.
+class DirectoryListing final
+{
+public:
+    struct Entry
+    {
+        std::string_view name;
+        // False when the entry's type could not be found out (it vanished between the
+        // listing and the lstat(), or lstat() failed).
+        bool flagsRead = false;
+        // For a symbolic link: whether its target is a folder.
+        bool isDirectory = false;
+        bool isSymbolicLink = false;
+        // A symbolic link whose target does not exist or that loops.
+        bool isDanglingLink = false;
+    };
+
+    // Lists the folder at path (a NUL-terminated native path). With followLink false a
+    // symbolic link at path itself is not opened. Returns false, with no entries, when
+    // the folder cannot be opened or read (missing, not a folder, no permission).
+    bool read(const char* path, bool followLink = true);
+    const std::vector<Entry>& entries() const { return list; }
+
+private:
+    std::vector<Entry> list;
+    std::string names; // the entries' names, each ending in a NUL byte
+    std::vector<size_t> nameOffsets;
+    std::vector<char> buffer; // what the kernel writes the raw entries into
+    static constexpr size_t bufferSize = 64 * 1024;
+};

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/xattrtagstore.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/xattr.h>
+
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+const char* XattrTagStore::attributeName()
+{
+    return "user.xdg.tags";
+}
+
+bool XattrTagStore::readTags(const QString& path, QStringList* tags, QString* error)
+{
+    tags->clear();
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray value;
+    // The value may grow between asking for its size and reading it (another program
+    // writing tags); ERANGE then means "ask again".
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t size = ::getxattr(name.constData(), attributeName(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA)
+                return true;
+            *error = errorText(errno);
+            return false;
+        }
+        value.resize(size);
+        const ssize_t read = ::getxattr(name.constData(), attributeName(), value.data(),
+                                        size_t(value.size()));
+        if (read >= 0) {
+            value.truncate(read);
+            break;
+        }
+        if (errno == ENODATA)
+            return true;
+        if (errno != ERANGE || attempt == 8) {
+            *error = errorText(errno);
+            return false;
+        }
+    }
+    for (const QByteArray& item : value.split(',')) {
+        if (!item.isEmpty())
+            tags->append(QString::fromUtf8(item));
+    }
+    return true;
+}
+
+bool XattrTagStore::writeTags(const QString& path, const QStringList& tags, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (tags.isEmpty()) {
+        if (::removexattr(name.constData(), attributeName()) == 0 || errno == ENODATA)
+            return true;
+        *error = errorText(errno);
+        return false;
+    }
+    const QByteArray value = tags.join(u',').toUtf8();
+    if (::setxattr(name.constData(), attributeName(), value.constData(), size_t(value.size()), 0)
+        == 0)
+        return true;
+    *error = errorText(errno);
+    return false;
+}

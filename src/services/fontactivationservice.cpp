@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/fontactivationservice.h"
+
+#include "model/fileurl.h"
+#include "platform/console.h"
+#include "platform/fontconfigcache.h"
+#include "platform/fontfileprobe.h"
+
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstring>
+
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+void reportActivationFailure(const QString& path, const QString& description)
+{
+    Console::printLine(QStringLiteral("Failed to activate font at ") + path
+                       + QStringLiteral(": ") + description);
+}
+
+void reportDeactivationFailure(const QString& path, const QString& description)
+{
+    Console::printLine(QStringLiteral("Failed to deactivate font at ") + path
+                       + QStringLiteral(": ") + description);
+}
+
+// Only absolute local paths can be linked to; anything else was never activated.
+bool isLinkable(const QUrl& url, const QString& path)
+{
+    return url.isLocalFile() && path.startsWith(u'/') && path.size() > 1;
+}
+
+} // namespace
+
+QString FontActivationService::defaultUserFontDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/fonts");
+}
+
+FontActivationService::FontActivationService(QString userFontDirectory)
+    : folder(std::move(userFontDirectory))
+{
+    removeStaleLinks();
+    // Checking every cache needs fontconfig's configuration, which takes milliseconds to
+    // parse; nobody waits for it, so it runs in the background.
+    if (!folder.buckets().isEmpty())
+        startupRepair = QtConcurrent::run([this] { repairInvalidCaches(); });
+}
+
+FontActivationService::~FontActivationService()
+{
+    startupRepair.waitForFinished();
+    flush();
+}
+
+QString FontActivationService::linkPathFor(const QUrl& at) const
+{
+    return folder.linkFor(FileUrl::pathOf(at));
+}
+
+bool FontActivationService::activateFont(const QUrl& at)
+{
+    const QString path = FileUrl::pathOf(at);
+    if (!isLinkable(at, path)) {
+        reportActivationFailure(path.isEmpty() ? at.toString() : path,
+                                QStringLiteral("Not a local file"));
+        return false;
+    }
+
+    int error = 0;
+    if (folder.stateOf(path, &error) == FontLinkFolder::LinkState::ours) {
+        // Already active. The file passed the font check when it was linked; re-reading
+        // it at every start-up restore would parse thousands of fonts for nothing.
+        const QString problem = FontFileProbe::readProblemWith(path);
+        if (problem.isEmpty())
+            return true;
+        // The file is gone or unreadable: its link would only make fontconfig list a
+        // font nobody can open.
+        QMutexLocker lock(&mutex);
+        if (folder.stateOf(path, &error) == FontLinkFolder::LinkState::ours
+            && folder.unlink(path) == 0)
+            markDirty(folder.bucketFor(path));
+        lock.unlock();
+        reportActivationFailure(path, problem);
+        return false;
+    }
+    if (error) {
+        reportActivationFailure(path, errorText(error));
+        return false;
+    }
+
+    // Parsing the font is the slow part and touches nothing shared: keep it unlocked.
+    if (const QString problem = FontFileProbe::problemWith(path); !problem.isEmpty()) {
+        reportActivationFailure(path, problem);
+        return false;
+    }
+
+    QMutexLocker lock(&mutex);
+    QStringList changedFolders;
+    error = folder.ensureBucket(path, &changedFolders);
+    for (const QString& changed : std::as_const(changedFolders))
+        markDirty(changed);
+    if (!error)
+        error = folder.link(path);
+    if (error) {
+        lock.unlock();
+        reportActivationFailure(path, errorText(error));
+        return false;
+    }
+    markDirty(folder.bucketFor(path));
+    return true;
+}
+
+bool FontActivationService::deactivateFont(const QUrl& at)
+{
+    const QString path = FileUrl::pathOf(at);
+    if (!isLinkable(at, path))
+        return true;
+
+    QMutexLocker lock(&mutex);
+    int error = 0;
+    const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
+    if (!error && state != FontLinkFolder::LinkState::ours)
+        return true;
+    if (!error)
+        error = folder.unlink(path);
+    if (error) {
+        lock.unlock();
+        reportDeactivationFailure(path, errorText(error));
+        return false;
+    }
+    markDirty(folder.bucketFor(path));
+    return true;
+}
+
+void FontActivationService::flush()
+{
+    QMutexLocker lock(&mutex);
+    if (dirty.isEmpty())
+        return;
+    const QSet<QString> work = std::exchange(dirty, {});
+
+    FontconfigCache cache;
+    // A bucket left empty goes away, so that fontconfig clients do not visit hundreds of
+    // empty folders after everything was deactivated. Its parent's list of subfolders
+    // changes with it.
+    bool rootChanged = work.contains(folder.root());
+    QStringList buckets;
+    for (const QString& directory : work) {
+        if (directory == folder.root() || directory == folder.userFontDirectory())
+            continue;
+        if (folder.removeIfEmpty(directory)) {
+            cache.remove(directory);
+            rootChanged = true;
+        } else {
+            buckets.append(directory);
+        }
+    }
+    // Parents last: each cache records its folder's modification time, so a parent is
+    // rebuilt after the last change to its list of subfolders.
+    for (const QString& bucket : std::as_const(buckets))
+        cache.rebuild(bucket);
+    if (rootChanged)
+        cache.rebuild(folder.root());
+    if (work.contains(folder.userFontDirectory()))
+        cache.rebuild(folder.userFontDirectory());
+}
+
+void FontActivationService::removeStaleLinks()
+{
+    QMutexLocker lock(&mutex);
+    for (const QString& bucket : folder.removeStaleLinks())
+        markDirty(bucket);
+}
+
+void FontActivationService::repairInvalidCaches()
+{
+    // A previous run may have ended between making links and rebuilding caches (a
+    // crash, a caller that never flushed); fontconfig clients would then rescan those
+    // folders themselves, every one of them, until somebody writes a valid cache.
+    {
+        FontconfigCache cache;
+        if (!cache.isLoaded())
+            return;
+        QStringList directories = folder.buckets();
+        directories.append(folder.root());
+        for (const QString& directory : std::as_const(directories)) {
+            if (!cache.isValid(directory)) {
+                QMutexLocker lock(&mutex);
+                markDirty(directory);
+            }
+        }
+    }
+    flush();
+}
+
+void FontActivationService::markDirty(const QString& directory)
+{
+    dirty.insert(directory);
+}

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The state object itself: construction, the published fields and their change hooks,
+// and the derived values.
+#include "state/appstate.h"
+
+#include "persistence/persistenceservice.h"
+#include "scanning/filesystemservice.h"
+#include "services/findertagservice.h"
+#include "services/fontactivating.h"
+#include "services/fontpreviewservice.h"
+
+#include <QLocale>
+
+namespace {
+
+std::shared_ptr<const FileSystemService> emptyScanner()
+{
+    auto scanner = std::make_shared<FileSystemService>();
+    scanner->freeze();
+    return scanner;
+}
+
+} // namespace
+
+AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
+                   std::shared_ptr<PersistenceService> persistenceService, QObject* parent)
+    : QObject(parent)
+    , m_previewText(PersistenceService::defaultPreviewText())
+    , m_previewSize(PersistenceService::defaultPreviewSize)
+    , m_collator(QLocale())
+    , m_fileSystemService(emptyScanner())
+    , m_fontActivationService(std::move(fontActivationService))
+    , m_persistenceService(std::move(persistenceService))
+    , m_finderTagService(std::make_unique<FinderTagService>())
+    , m_previewService(std::make_unique<FontPreviewService>(128))
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+AppState::~AppState() = default;
+
+// Every published setter assigns, runs the field's hook and notifies, also when the
+// value is unchanged: observers are told of assignments, not of differences.
+#define QUILLERY_PUBLISH(field, value, signal) \
+    do {                                       \
+        field = value;                         \
+        Q_EMIT signal();                       \
+        Q_EMIT changed();                      \
+    } while (false)
+
+void AppState::setSources(const QList<FolderSource>& sources)
+{
+    QUILLERY_PUBLISH(m_sources, sources, sourcesChanged);
+}
+
+void AppState::setCollections(const QList<FontCollection>& collections)
+{
+    m_collections = collections;
+    m_collectionFontsCache.clear();
+    m_collectionStateCache.clear();
+    m_sortedMembersCache.clear();
+    Q_EMIT collectionsChanged();
+    Q_EMIT changed();
+}
+
+void AppState::setSidebarSelection(const std::optional<SidebarItem>& selection)
+{
+    QUILLERY_PUBLISH(m_sidebarSelection, selection, sidebarSelectionChanged);
+}
+
+void AppState::setNavigationPath(const QList<FontNode>& path)
+{
+    QUILLERY_PUBLISH(m_navigationPath, path, navigationPathChanged);
+}
+
+void AppState::setActiveColumnIndex(int index)
+{
+    QUILLERY_PUBLISH(m_activeColumnIndex, qMax(0, index), activeColumnIndexChanged);
+}
+
+void AppState::setCachedColumns(const QList<QList<FontNode>>& columns)
+{
+    QUILLERY_PUBLISH(m_cachedColumns, columns, cachedColumnsChanged);
+}
+
+void AppState::setActivatedFonts(const QSet<QString>& fonts)
+{
+    m_activatedFonts = fonts;
+    activatedFontsDidChange();
+}
+
+void AppState::activatedFontsDidChange()
+{
+    m_activationStateCache.clear();
+    m_collectionStateCache.clear();
+    Q_EMIT activatedFontsChanged();
+    Q_EMIT changed();
+}
+
+void AppState::setIsProcessing(bool value)
+{
+    QUILLERY_PUBLISH(m_isProcessing, value, isProcessingChanged);
+}
+
+void AppState::setProcessingProgress(double value)
+{
+    QUILLERY_PUBLISH(m_processingProgress, value, processingProgressChanged);
+}
+
+void AppState::setProcessingMessage(const QString& message)
+{
+    QUILLERY_PUBLISH(m_processingMessage, message, processingMessageChanged);
+}
+
+void AppState::setPreviewText(const QString& text)
+{
+    m_previewText = text;
+    m_persistenceService->savePreviewText(text);
+    Q_EMIT previewTextChanged();
+    Q_EMIT changed();
+}
+
+void AppState::setPreviewSize(double size)
+{
+    m_previewSize = size;
+    m_persistenceService->savePreviewSize(size);
+    Q_EMIT previewSizeChanged();
+    Q_EMIT changed();
+}
+
+void AppState::setSearchQuery(const QString& query)
+{
+    const bool differs = query != m_searchQuery;
+    m_searchQuery = query;
+    Q_EMIT searchQueryChanged();
+    Q_EMIT changed();
+    if (differs)
+        scheduleSearch();
+}
+
+void AppState::setSearchResults(const QList<FolderSearchResult>& results)
+{
+    QUILLERY_PUBLISH(m_searchResults, results, searchResultsChanged);
+}
+
+void AppState::setIsSearchingFolders(bool value)
+{
+    QUILLERY_PUBLISH(m_isSearchingFolders, value, isSearchingFoldersChanged);
+}
+
+void AppState::setIsIndexing(bool value)
+{
+    QUILLERY_PUBLISH(m_isIndexing, value, isIndexingChanged);
+}
+
+void AppState::setShouldFocusBrowser(bool value)
+{
+    QUILLERY_PUBLISH(m_shouldFocusBrowser, value, shouldFocusBrowserChanged);
+}
+
+void AppState::setShouldFocusSidebar(bool value)
+{
+    QUILLERY_PUBLISH(m_shouldFocusSidebar, value, shouldFocusSidebarChanged);
+}
+
+#undef QUILLERY_PUBLISH
+
+std::optional<FolderSource> AppState::selectedSource() const
+{
+    if (!m_sidebarSelection || !m_sidebarSelection->isSource())
+        return std::nullopt;
+    for (const FolderSource& source : m_sources) {
+        if (source.id == m_sidebarSelection->id)
+            return source;
+    }
+    return std::nullopt;
+}
+
+std::optional<FontCollection> AppState::selectedCollection() const
+{
+    if (!m_sidebarSelection || !m_sidebarSelection->isCollection())
+        return std::nullopt;
+    for (const FontCollection& collection : m_collections) {
+        if (collection.id == m_sidebarSelection->id)
+            return collection;
+    }
+    return std::nullopt;
+}
+
+std::optional<FontNode> AppState::selectedFont() const
+{
+    if (m_navigationPath.isEmpty() || !m_navigationPath.last().isFont())
+        return std::nullopt;
+    return m_navigationPath.last();
+}
+
+bool AppState::isSearching() const
+{
+    return !trimSpacesAndTabs(m_searchQuery).isEmpty();
+}

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/activationstate.h"
+#include "model/foldersearchresult.h"
+#include "model/foldersource.h"
+#include "model/fontcollection.h"
+#include "model/fontnode.h"
+#include "model/sidebaritem.h"
+#include "services/cancellationtoken.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class FileSystemService;
+class FinderTagService;
+class FontActivating;
+class FontPreviewService;
+class PersistenceService;
+
+// The one observable model of the application. Views read its published properties,
+// each with a change signal, and call its operations; besides, every published change
+// also emits changed(), so a view that draws many of them can listen to one signal.
+//
+// Everything here runs on the GUI thread. Long work (the library scan, activation
+// chunks, the restore's existence check, the folder search) runs on background threads
+// on copies of the data and hands its results back; stale results are dropped by a
+// cancellation token and, for the library, a generation counter.
+class AppState final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppState)
+
+    Q_PROPERTY(QList<FolderSource> sources READ sources NOTIFY sourcesChanged)
+    Q_PROPERTY(QList<FontCollection> collections READ collections NOTIFY collectionsChanged)
+    Q_PROPERTY(std::optional<SidebarItem> sidebarSelection READ sidebarSelection WRITE setSidebarSelection NOTIFY sidebarSelectionChanged)
+    Q_PROPERTY(QList<FontNode> navigationPath READ navigationPath WRITE setNavigationPath NOTIFY navigationPathChanged)
+    Q_PROPERTY(int activeColumnIndex READ activeColumnIndex WRITE setActiveColumnIndex NOTIFY activeColumnIndexChanged)
+    Q_PROPERTY(QList<QList<FontNode>> cachedColumns READ cachedColumns WRITE setCachedColumns NOTIFY cachedColumnsChanged)
+    Q_PROPERTY(QSet<QString> activatedFonts READ activatedFonts NOTIFY activatedFontsChanged)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(double processingProgress READ processingProgress NOTIFY processingProgressChanged)
+    Q_PROPERTY(QString processingMessage READ processingMessage NOTIFY processingMessageChanged)
+    Q_PROPERTY(QString previewText READ previewText WRITE setPreviewText NOTIFY previewTextChanged)
+    Q_PROPERTY(double previewSize READ previewSize WRITE setPreviewSize NOTIFY previewSizeChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QList<FolderSearchResult> searchResults READ searchResults NOTIFY searchResultsChanged)
+    Q_PROPERTY(bool isSearchingFolders READ isSearchingFolders NOTIFY isSearchingFoldersChanged)
+    Q_PROPERTY(bool isIndexing READ isIndexing NOTIFY isIndexingChanged)
+    Q_PROPERTY(bool shouldFocusBrowser READ shouldFocusBrowser WRITE setShouldFocusBrowser NOTIFY shouldFocusBrowserChanged)
+    Q_PROPERTY(bool shouldFocusSidebar READ shouldFocusSidebar WRITE setShouldFocusSidebar NOTIFY shouldFocusSidebarChanged)
+
+public:
+    // Creates the scanner (frozen and empty), the tag service and the preview service.
+    // Reads no file and starts no task.
+    AppState(std::shared_ptr<FontActivating> fontActivationService,
+             std::shared_ptr<PersistenceService> persistenceService,
+             QObject* parent = nullptr);
+    ~AppState() override;
+
+    // Published fields.
+    const QList<FolderSource>& sources() const { return m_sources; }
+    const QList<FontCollection>& collections() const { return m_collections; }
+    const std::optional<SidebarItem>& sidebarSelection() const { return m_sidebarSelection; }
+    void setSidebarSelection(const std::optional<SidebarItem>& selection);
+    const QList<FontNode>& navigationPath() const { return m_navigationPath; }
+    void setNavigationPath(const QList<FontNode>& path);
+    int activeColumnIndex() const { return m_activeColumnIndex; }
+    void setActiveColumnIndex(int index);
+    const QList<QList<FontNode>>& cachedColumns() const { return m_cachedColumns; }
+    void setCachedColumns(const QList<QList<FontNode>>& columns);
+    const QSet<QString>& activatedFonts() const { return m_activatedFonts; }
+    bool isProcessing() const { return m_isProcessing; }
+    double processingProgress() const { return m_processingProgress; }
+    const QString& processingMessage() const { return m_processingMessage; }
+    const QString& previewText() const { return m_previewText; }
+    void setPreviewText(const QString& text);
+    double previewSize() const { return m_previewSize; }
+    void setPreviewSize(double size);
+    const QString& searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query);
+    const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
+    bool isSearchingFolders() const { return m_isSearchingFolders; }
+    bool isIndexing() const { return m_isIndexing; }
+    bool shouldFocusBrowser() const { return m_shouldFocusBrowser; }
+    void setShouldFocusBrowser(bool value);
+    bool shouldFocusSidebar() const { return m_shouldFocusSidebar; }
+    void setShouldFocusSidebar(bool value);
+
+    // Set when navigation code moved the selection; the column views scroll the
+    // selected row into view and clear it.
+    bool shouldScrollToSelection() const { return m_shouldScrollToSelection; }
+    void setShouldScrollToSelection(bool value) { m_shouldScrollToSelection = value; }
+    const std::optional<SidebarItem>& programmaticNavTarget() const { return m_programmaticNavTarget; }
+    void setProgrammaticNavTarget(const std::optional<SidebarItem>& target) { m_programmaticNavTarget = target; }
+
+    // Derived values, computed on every read.
+    std::optional<FolderSource> selectedSource() const;
+    std::optional<FontCollection> selectedCollection() const;
+    std::optional<FontNode> selectedFont() const;
+    bool isSearching() const;
+
+    // Services. The scanner is replaced whole by each applied library refresh.
+    const FileSystemService& fileSystemService() const { return *m_fileSystemService; }
+    FinderTagService& finderTagService() const { return *m_finderTagService; }
+    FontPreviewService& previewService() const { return *m_previewService; }
+    PersistenceService& persistenceService() const { return *m_persistenceService; }
+
+    // Tells every view to redraw, e.g. after a context menu wrote folder tags.
+    void notifyChanged() { Q_EMIT changed(); }
+
+    // Start-up: reads the stored library, selects the first source, starts the first
+    // refresh and the restore of the activated fonts. Only the first call does anything.
+    void loadPersistedState();
+
+    // Sources and library refresh.
+    void addSource(const QUrl& url);
+    void removeSource(FolderSource source);
+    void refreshFileSystem();
+
+    // Column navigation.
+    QList<QList<FontNode>> buildColumns() const;
+    std::optional<FontNode> selectedNode(int atColumn) const;
+    void selectNode(const FontNode& node, int atLevel);
+    void handleArrowUp();
+    void handleArrowDown();
+    void handleArrowRight();
+    void handleArrowLeft();
+    // The chain of folder nodes from just below root down to target; empty when target
+    // is not below root. Pure: safe on any thread.
+    static QList<FontNode> buildNavigationPath(const QUrl& from, const QUrl& to);
+    void navigateToMember(const CollectionMember& member);
+    // The sidebar's selection handler: a selection that navigation code made keeps the
+    // path it set; any other resets the browser.
+    void handleSidebarSelectionChange();
+
+    // Activation.
+    ActivationState activationState(const FontNode& node) const;
+    QCoro::Task<> toggleActivation(FontNode node);
+    QCoro::Task<> deactivateAllFonts();
+
+    // Collections.
+    void createCollection(const QString& name);
+    void deleteCollection(const FontCollection& collection);
+    void renameCollection(const QUuid& id, const QString& to);
+    void sortCollections();
+    void setCollectionIcon(const QUuid& id, const std::optional<QString>& path);
+    void addToCollection(const QUuid& id, const FontNode& node);
+    void removeFromCollection(const QUuid& id, const CollectionMember& member);
+    QList<FontNode> allFontsInCollection(const FontCollection& collection) const;
+    QList<CollectionMember> sortedMembers(const FontCollection& collection) const;
+    std::optional<QImage> collectionIcon(const QUrl& at) const;
+    ActivationState collectionActivationState(const FontCollection& collection) const;
+    QCoro::Task<> toggleCollectionActivation(FontCollection collection);
+    // The favourites rule: a name equal to "Favorites", ignoring case.
+    bool isFavorites(const QString& name) const;
+
+    // Folder search.
+    void navigateToSearchResult(const FolderSearchResult& result);
+
+Q_SIGNALS:
+    void changed();
+    void sourcesChanged();
+    void collectionsChanged();
+    void sidebarSelectionChanged();
+    void navigationPathChanged();
+    void activeColumnIndexChanged();
+    void cachedColumnsChanged();
+    void activatedFontsChanged();
+    void isProcessingChanged();
+    void processingProgressChanged();
+    void processingMessageChanged();
+    void previewTextChanged();
+    void previewSizeChanged();
+    void searchQueryChanged();
+    void searchResultsChanged();
+    void isSearchingFoldersChanged();
+    void isIndexingChanged();
+    void shouldFocusBrowserChanged();
+    void shouldFocusSidebarChanged();
+
+private:
+    struct LibraryScan;
+
+    // Setters of the fields that only the state itself writes.
+    void setSources(const QList<FolderSource>& sources);
+    void setCollections(const QList<FontCollection>& collections);
+    void setActivatedFonts(const QSet<QString>& fonts);
+    void setIsProcessing(bool value);
+    void setProcessingProgress(double value);
+    void setProcessingMessage(const QString& message);
+    void setSearchResults(const QList<FolderSearchResult>& results);
+    void setIsSearchingFolders(bool value);
+    void setIsIndexing(bool value);
+    void activatedFontsDidChange();
+
+    // Adds or removes paths in place. Returns false, changing and telling nothing, when
+    // no path changes membership; otherwise behaves as an assignment of the new set.
+    bool updateActivatedFonts(const QList<QString>& paths, bool activate);
+
+    QList<FontNode> fontsUnder(const QString& folderPath) const;
+    QCoro::Task<> toggleFolder(FontNode folder);
+    QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
+                                    int generation, CancellationToken token);
+    static LibraryScan scanLibrary(const QList<FolderSource>& sources,
+                                   const QList<CollectionMember>& members,
+                                   const CancellationToken& token);
+    QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
+    void scheduleSearch();
+    QCoro::Task<> runSearch(QList<FolderSearchResult> snapshot, QString query, CancellationToken token);
+    static QList<FolderSearchResult> filterIndex(const QList<FolderSearchResult>& index,
+                                                 const QString& query,
+                                                 const CancellationToken& token);
+    // Moves the browser to a prepared path inside a source, as a collection member or a
+    // search hit does.
+    // Removes spaces and tabs (not line breaks) from both ends.
+    static QString trimSpacesAndTabs(const QString& text);
+    void showInBrowser(const QUuid& sourceId, const QList<FontNode>& path, bool clearSearch);
+    void arrowVertical(bool up);
+
+    // Published fields.
+    QList<FolderSource> m_sources;
+    QList<FontCollection> m_collections;
+    std::optional<SidebarItem> m_sidebarSelection;
+    QList<FontNode> m_navigationPath;
+    int m_activeColumnIndex = 0;
+    QList<QList<FontNode>> m_cachedColumns;
+    QSet<QString> m_activatedFonts;
+    bool m_isProcessing = false;
+    double m_processingProgress = 0;
+    QString m_processingMessage;
+    QString m_previewText;
+    double m_previewSize;
+    QString m_searchQuery;
+    QList<FolderSearchResult> m_searchResults;
+    bool m_isSearchingFolders = false;
+    bool m_isIndexing = false;
+    bool m_shouldFocusBrowser = false;
+    bool m_shouldFocusSidebar = false;
+
+    // Working state.
+    mutable QHash<QString, ActivationState> m_activationStateCache;
+    QList<FolderSearchResult> m_searchIndex;
+    std::optional<CancellationToken> m_searchTask;
+    std::optional<CancellationToken> m_libraryTask;
+    int m_libraryGeneration = 0;
+    bool m_hasLoaded = false;
+    mutable QHash<QUuid, QList<FontNode>> m_collectionFontsCache;
+    mutable QHash<QUuid, ActivationState> m_collectionStateCache;
+    mutable QHash<QUuid, QList<CollectionMember>> m_sortedMembersCache;
+    mutable QHash<QString, QImage> m_iconCache;
+    mutable QSet<QString> m_missingIcons;
+    std::optional<SidebarItem> m_programmaticNavTarget;
+    bool m_shouldScrollToSelection = false;
+    QCollator m_collator;
+
+    // Services.
+    std::shared_ptr<const FileSystemService> m_fileSystemService;
+    std::shared_ptr<FontActivating> m_fontActivationService;
+    std::shared_ptr<PersistenceService> m_persistenceService;
+    std::unique_ptr<FinderTagService> m_finderTagService;
+    std::unique_ptr<FontPreviewService> m_previewService;
+};

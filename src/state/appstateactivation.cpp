@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Activation: the state of a node, toggling fonts and folders, and the batch loop that
+// every way of activating or deactivating fonts ends in.
+#include "state/appstate.h"
+
+#include "model/fileurl.h"
+#include "persistence/persistenceservice.h"
+#include "scanning/filesystemservice.h"
+#include "services/fontactivating.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+namespace {
+
+constexpr qsizetype chunkSize = 8;
+
+// Runs on a pool thread: only the chunk, the flag and the service come along.
+QList<QString> processChunk(const std::shared_ptr<FontActivating>& service,
+                            const QList<FontNode>& chunk, bool activate)
+{
+    QList<QString> changed;
+    changed.reserve(chunk.size());
+    for (const FontNode& node : chunk) {
+        const QUrl url = node.url();
+        if (activate ? service->activateFont(url) : service->deactivateFont(url))
+            changed.append(node.id());
+    }
+    return changed;
+}
+
+QString progressMessage(const QString& label, qsizetype done, qsizetype total)
+{
+    return label + QStringLiteral(" fonts (") + QString::number(done) + QStringLiteral(" of ")
+        + QString::number(total) + QStringLiteral(")...");
+}
+
+} // namespace
+
+QList<FontNode> AppState::fontsUnder(const QString& folderPath) const
+{
+    return m_fileSystemService->allFontsCache(folderPath).value_or(QList<FontNode>());
+}
+
+ActivationState AppState::activationState(const FontNode& node) const
+{
+    if (node.isFont())
+        return m_activatedFonts.contains(node.id()) ? ActivationState::active : ActivationState::inactive;
+    const auto cached = m_activationStateCache.constFind(node.id());
+    if (cached != m_activationStateCache.cend())
+        return *cached;
+    const std::optional<QList<FontNode>> fonts = m_fileSystemService->allFontsCache(node.id());
+    qsizetype active = 0;
+    if (fonts) {
+        for (const FontNode& font : *fonts)
+            active += m_activatedFonts.contains(font.id()) ? 1 : 0;
+    }
+    const ActivationState state = activationStateOf(active, fonts ? fonts->size() : 0);
+    m_activationStateCache.insert(node.id(), state);
+    return state;
+}
+
+bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
+{
+    // Only this chunk's paths are looked at, so a long batch costs the same per chunk
+    // however many fonts are active.
+    bool changes = false;
+    for (const QString& path : paths) {
+        if (m_activatedFonts.contains(path) != activate) {
+            changes = true;
+            break;
+        }
+    }
+    if (!changes)
+        return false;
+    for (const QString& path : paths) {
+        if (activate)
+            m_activatedFonts.insert(path);
+        else
+            m_activatedFonts.remove(path);
+    }
+    activatedFontsDidChange();
+    return true;
+}
+
+QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QString label)
+{
+    QList<FontNode> unique;
+    unique.reserve(fonts.size());
+    {
+        QSet<QString> seen;
+        seen.reserve(fonts.size());
+        for (const FontNode& node : fonts) {
+            if (!seen.contains(node.id())) {
+                seen.insert(node.id());
+                unique.append(node);
+            }
+        }
+    }
+    const qsizetype total = unique.size();
+    if (total == 0)
+        co_return;
+
+    setIsProcessing(true);
+    setProcessingProgress(0);
+    setProcessingMessage(progressMessage(label, 0, total));
+
+    QPointer<AppState> self(this);
+    const std::shared_ptr<FontActivating> service = m_fontActivationService;
+    for (qsizetype start = 0; start < total; start += chunkSize) {
+        const qsizetype end = qMin(start + chunkSize, total);
+        // The future is made in a statement of its own: temporaries inside a co_await
+        // expression are not reliably kept alive by this compiler.
+        QFuture<QList<QString>> chunkDone = QtConcurrent::run(&processChunk, service, unique.mid(start, end - start), activate);
+        const QList<QString> changed = co_await chunkDone;
+        if (!self)
+            co_return;
+        updateActivatedFonts(changed, activate);
+        setProcessingProgress(double(end) / double(total));
+        setProcessingMessage(progressMessage(label, end, total));
+    }
+    // Publishing the batch to other applications (rebuilding font caches) is slow, so it
+    // happens once, off the GUI thread, before the batch counts as done.
+    QFuture<void> flushed = QtConcurrent::run([service] { service->flush(); });
+    co_await flushed;
+    if (!self)
+        co_return;
+    setIsProcessing(false);
+}
+
+QCoro::Task<> AppState::toggleActivation(FontNode node)
+{
+    if (m_isProcessing || m_isIndexing)
+        co_return;
+    QPointer<AppState> self(this);
+    if (node.isFont()) {
+        const bool activate = !m_activatedFonts.contains(node.id());
+        const QString label = QStringLiteral("Updating");
+        QList<FontNode> one;
+        one.append(node);
+        co_await batchProcess(one, activate, label);
+    } else if (node.isDirectory()) {
+        co_await toggleFolder(node);
+    } else {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+}
+
+QCoro::Task<> AppState::toggleFolder(FontNode folder)
+{
+    const QList<FontNode> fonts = fontsUnder(folder.id());
+    if (fonts.isEmpty())
+        co_return;
+    const bool activate = activationState(folder) != ActivationState::active;
+    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
+    co_await batchProcess(fonts, activate, label);
+}
+
+QCoro::Task<> AppState::deactivateAllFonts()
+{
+    if (m_isProcessing || m_isIndexing)
+        co_return;
+    QList<FontNode> active;
+    for (const FolderSource& source : m_sources) {
+        for (const FontNode& font : fontsUnder(FileUrl::normalized(source.path))) {
+            if (m_activatedFonts.contains(font.id()))
+                active.append(font);
+        }
+    }
+    if (active.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    const QString label = QStringLiteral("Deactivating");
+    co_await batchProcess(active, false, label);
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+}

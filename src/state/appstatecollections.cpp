@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Collections: the list and its order, members, icons, and what a collection expands to.
+#include "state/appstate.h"
+
+#include "model/fileurl.h"
+#include "persistence/persistenceservice.h"
+#include "scanning/filesystemservice.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace {
+
+// Icons are drawn at sidebar and header sizes; an SVG is rendered once at this size.
+constexpr int svgIconSize = 128;
+
+std::optional<QImage> loadIcon(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"svg" || suffix == u"svgz") {
+        QSvgRenderer renderer(path);
+        if (!renderer.isValid())
+            return std::nullopt;
+        QSize size = renderer.defaultSize();
+        size = size.isEmpty() ? QSize(svgIconSize, svgIconSize)
+                              : size.scaled(svgIconSize, svgIconSize, Qt::KeepAspectRatio);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+bool AppState::isFavorites(const QString& name) const
+{
+    return m_collator.compare(name, QStringLiteral("Favorites")) == 0;
+}
+
+void AppState::createCollection(const QString& name)
+{
+    QString candidate = name;
+    const auto taken = [this](const QString& text) {
+        return std::any_of(m_collections.cbegin(), m_collections.cend(),
+                           [&](const FontCollection& c) { return c.name == text; });
+    };
+    for (int n = 2; taken(candidate); ++n)
+        candidate = name + u' ' + QString::number(n);
+    const FontCollection collection{QUuid::createUuid(), candidate, {}, std::nullopt};
+    QList<FontCollection> collections = m_collections;
+    collections.prepend(collection);
+    setCollections(collections);
+    setSidebarSelection(SidebarItem::collection(collection.id));
+    m_persistenceService->saveCollections(m_collections);
+}
+
+void AppState::deleteCollection(const FontCollection& collection)
+{
+    const QUuid id = collection.id;
+    QList<FontCollection> collections = m_collections;
+    collections.removeIf([&](const FontCollection& c) { return c.id == id; });
+    setCollections(collections);
+    if (m_sidebarSelection == SidebarItem::collection(id)) {
+        if (m_sources.isEmpty())
+            setSidebarSelection(std::nullopt);
+        else
+            setSidebarSelection(SidebarItem::source(m_sources.first().id));
+    }
+    m_persistenceService->saveCollections(m_collections);
+}
+
+void AppState::renameCollection(const QUuid& id, const QString& to)
+{
+    QList<FontCollection> collections = m_collections;
+    const auto it = std::find_if(collections.begin(), collections.end(),
+                                 [&](const FontCollection& c) { return c.id == id; });
+    if (it == collections.end())
+        return;
+    it->name = to;
+    setCollections(collections);
+    sortCollections();
+    m_persistenceService->saveCollections(m_collections);
+}
+
+void AppState::sortCollections()
+{
+    QList<FontCollection> collections = m_collections;
+    std::stable_sort(collections.begin(), collections.end(), [this](const FontCollection& a, const FontCollection& b) {
+        const bool aFavorite = isFavorites(a.name);
+        const bool bFavorite = isFavorites(b.name);
+        if (aFavorite != bFavorite)
+            return aFavorite;
+        return m_collator.compare(a.name, b.name) < 0;
+    });
+    setCollections(collections);
+}
+
+void AppState::setCollectionIcon(const QUuid& id, const std::optional<QString>& path)
+{
+    QList<FontCollection> collections = m_collections;
+    const auto it = std::find_if(collections.begin(), collections.end(),
+                                 [&](const FontCollection& c) { return c.id == id; });
+    if (it == collections.end())
+        return;
+    const std::optional<QString> stored = m_persistenceService->storeCollectionIcon(id, path);
+    m_iconCache.clear();
+    m_missingIcons.clear();
+    it->iconPath = stored;
+    setCollections(collections);
+    m_persistenceService->saveCollections(m_collections);
+}
+
+void AppState::addToCollection(const QUuid& id, const FontNode& node)
+{
+    QList<FontCollection> collections = m_collections;
+    const auto it = std::find_if(collections.begin(), collections.end(),
+                                 [&](const FontCollection& c) { return c.id == id; });
+    if (it == collections.end())
+        return;
+    const QString path = node.id();
+    if (it->contains(path))
+        return;
+    it->members.append({path, node.isDirectory()});
+    setCollections(collections);
+    if (!m_fileSystemService->existingPathsContains(FileUrl::normalized(path)))
+        refreshFileSystem();
+    m_persistenceService->saveCollections(m_collections);
+}
+
+void AppState::removeFromCollection(const QUuid& id, const CollectionMember& member)
+{
+    QList<FontCollection> collections = m_collections;
+    const auto it = std::find_if(collections.begin(), collections.end(),
+                                 [&](const FontCollection& c) { return c.id == id; });
+    if (it == collections.end())
+        return;
+    it->members.removeIf([&](const CollectionMember& m) { return m.path == member.path; });
+    setCollections(collections);
+    m_persistenceService->saveCollections(m_collections);
+}
+
+QList<FontNode> AppState::allFontsInCollection(const FontCollection& collection) const
+{
+    const auto cached = m_collectionFontsCache.constFind(collection.id);
+    if (cached != m_collectionFontsCache.cend())
+        return *cached;
+    const FileSystemService& scanner = *m_fileSystemService;
+    QList<FontNode> fonts;
+    QSet<QString> seen;
+    const auto add = [&](const FontNode& node) {
+        if (!seen.contains(node.id())) {
+            seen.insert(node.id());
+            fonts.append(node);
+        }
+    };
+    for (const CollectionMember& member : collection.members) {
+        const QString key = FileUrl::normalized(member.path);
+        if (!scanner.existingPathsContains(key))
+            continue;
+        if (member.isDirectory) {
+            const std::optional<QList<FontNode>> under = scanner.allFontsCache(key);
+            if (under) {
+                for (const FontNode& node : *under)
+                    add(node);
+            }
+        } else {
+            const FontNode node = FontNode::fromPath(key, false);
+            if (node.isFont())
+                add(node);
+        }
+    }
+    m_collectionFontsCache.insert(collection.id, fonts);
+    return fonts;
+}
+
+QList<CollectionMember> AppState::sortedMembers(const FontCollection& collection) const
+{
+    const auto cached = m_sortedMembersCache.constFind(collection.id);
+    if (cached != m_sortedMembersCache.cend())
+        return *cached;
+    QList<CollectionMember> members = collection.members;
+    std::stable_sort(members.begin(), members.end(), [this](const CollectionMember& a, const CollectionMember& b) {
+        if (a.isDirectory != b.isDirectory)
+            return a.isDirectory;
+        return m_collator.compare(FileUrl::lastComponent(a.path), FileUrl::lastComponent(b.path)) < 0;
+    });
+    m_sortedMembersCache.insert(collection.id, members);
+    return members;
+}
+
+std::optional<QImage> AppState::collectionIcon(const QUrl& at) const
+{
+    const QString key = FileUrl::pathOf(at);
+    const auto cached = m_iconCache.constFind(key);
+    if (cached != m_iconCache.cend())
+        return *cached;
+    if (m_missingIcons.contains(key))
+        return std::nullopt;
+    std::optional<QImage> image = loadIcon(key);
+    if (image)
+        m_iconCache.insert(key, *image);
+    else
+        m_missingIcons.insert(key);
+    return image;
+}
+
+ActivationState AppState::collectionActivationState(const FontCollection& collection) const
+{
+    const auto cached = m_collectionStateCache.constFind(collection.id);
+    if (cached != m_collectionStateCache.cend())
+        return *cached;
+    const QList<FontNode> fonts = allFontsInCollection(collection);
+    qsizetype active = 0;
+    for (const FontNode& font : fonts)
+        active += m_activatedFonts.contains(font.id()) ? 1 : 0;
+    const ActivationState state = activationStateOf(active, fonts.size());
+    m_collectionStateCache.insert(collection.id, state);
+    return state;
+}
+
+QCoro::Task<> AppState::toggleCollectionActivation(FontCollection collection)
+{
+    if (m_isProcessing || m_isIndexing)
+        co_return;
+    const QList<FontNode> fonts = allFontsInCollection(collection);
+    if (fonts.isEmpty())
+        co_return;
+    const bool activate = collectionActivationState(collection) != ActivationState::active;
+    QPointer<AppState> self(this);
+    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
+    co_await batchProcess(fonts, activate, label);
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+}

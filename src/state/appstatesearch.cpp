@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Folder search: a debounced, cancellable filter of the folder index by name.
+#include "state/appstate.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <chrono>
+
+QString AppState::trimSpacesAndTabs(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void AppState::scheduleSearch()
+{
+    if (m_searchTask)
+        m_searchTask->cancel();
+    m_searchTask.reset();
+    const QString query = trimSpacesAndTabs(m_searchQuery);
+    setSearchResults({});
+    setIsSearchingFolders(!query.isEmpty());
+    if (query.isEmpty())
+        return;
+    const CancellationToken token;
+    m_searchTask = token;
+    runSearch(m_searchIndex, query, token);
+}
+
+QCoro::Task<> AppState::runSearch(QList<FolderSearchResult> snapshot, QString query, CancellationToken token)
+{
+    QPointer<AppState> self(this);
+    // Typing fast filters nothing: each keystroke cancels the search still waiting here.
+    QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(200));
+    co_await pause;
+    if (!self || token.isCancelled())
+        co_return;
+    QFuture<QList<FolderSearchResult>> filtered = QtConcurrent::run(&AppState::filterIndex, snapshot, query, token);
+    const QList<FolderSearchResult> hits = co_await filtered;
+    if (!self || token.isCancelled())
+        co_return;
+    setSearchResults(hits);
+    setIsSearchingFolders(false);
+}
+
+QList<FolderSearchResult> AppState::filterIndex(const QList<FolderSearchResult>& index, const QString& query,
+                                                const CancellationToken& token)
+{
+    QList<FolderSearchResult> hits;
+    for (const FolderSearchResult& entry : index) {
+        if (token.isCancelled())
+            break;
+        if (entry.folder.nameView().contains(query, Qt::CaseInsensitive))
+            hits.append(entry);
+    }
+    return hits;
+}
+
+void AppState::navigateToSearchResult(const FolderSearchResult& result)
+{
+    showInBrowser(result.source.id, result.navigationPath, true);
+}

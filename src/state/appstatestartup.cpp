@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up: the stored library comes back, the first scan starts, and the fonts that
+// were active at the last run are activated again.
+#include "state/appstate.h"
+
+#include "persistence/persistenceservice.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/qtconcurrenttask.h>
+
+#include <QCoroFuture>
+
+namespace {
+
+// Paths whose file or folder still exists; runs on a pool thread.
+QSet<QString> existingPaths(const QSet<QString>& paths)
+{
+    QSet<QString> kept;
+    kept.reserve(paths.size());
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path))
+            kept.insert(path);
+    }
+    return kept;
+}
+
+} // namespace
+
+void AppState::loadPersistedState()
+{
+    if (m_hasLoaded)
+        return;
+    m_hasLoaded = true;
+
+    setSources(m_persistenceService->loadSources());
+    setCollections(m_persistenceService->loadCollections());
+    sortCollections();
+    setActivatedFonts(m_persistenceService->loadActivatedFonts());
+    setPreviewText(m_persistenceService->loadPreviewText());
+    setPreviewSize(m_persistenceService->loadPreviewSize());
+    if (!m_sources.isEmpty())
+        setSidebarSelection(SidebarItem::source(m_sources.first().id));
+    refreshFileSystem();
+
+    setIsProcessing(true);
+    setProcessingMessage(QStringLiteral("Restoring fonts\u2026"));
+    runRestore(m_activatedFonts);
+}
+
+QCoro::Task<> AppState::runRestore(QSet<QString> fontsToRestore)
+{
+    QPointer<AppState> self(this);
+    // The existence check touches the disk once per font; it waits behind other pool work.
+    QFuture<QSet<QString>> checked =
+        QtConcurrent::task(&existingPaths).withArguments(fontsToRestore).withPriority(-1).spawn();
+    const QSet<QString> kept = co_await checked;
+    if (!self)
+        co_return;
+    setActivatedFonts({});
+    QList<FontNode> nodes;
+    nodes.reserve(kept.size());
+    for (const QString& path : kept)
+        nodes.append(FontNode::fromPath(path, false));
+    const QString label = QStringLiteral("Restoring");
+    co_await batchProcess(nodes, true, label);
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    setIsProcessing(false);
+}

@@ -1,0 +1,430 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/fontactivationservice.h"
+
+#include "platform/fontconfigcache.h"
+#include "platform/fontlinkfolder.h"
+#include "stdoutcapture.h"
+#include "testfonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The files a new fontconfig client lists, as another application would see them.
+QSet<QString> listedFiles()
+{
+    QProcess process;
+    process.start(QStringLiteral("fc-list"), {QStringLiteral("--format"), QStringLiteral("%{file}\n")});
+    if (!process.waitForFinished(60000))
+        return {};
+    QSet<QString> files;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            files.insert(QFile::decodeName(line));
+    }
+    return files;
+}
+
+bool hasFcList()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("fc-list")).isEmpty();
+}
+
+} // namespace
+
+class FontActivationServiceTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void activatedFontIsListedAndDeactivatedIsNot();
+    void repeatedCallsAreSilentSuccesses();
+    void unusableFileIsRefusedWithOneLine_data();
+    void unusableFileIsRefusedWithOneLine();
+    void sameFileNameInTwoFoldersBothActivate();
+    void veryLongFileNameStaysWithinNameMax();
+    void staleLinkIsRemovedAtStart();
+    void cachesLeftStaleByAnEarlierRunAreRepairedAtStart();
+    void destructionFlushesWhatWasLeft();
+    void collidingLinkIsReplacedButAFileInTheWayIsKept();
+    void callsFromSeveralThreadsAtOnce();
+    void refusedByTheFileSystem_data();
+    void refusedByTheFileSystem();
+
+private:
+    QString copyOfDejaVu(const QString& relativePath);
+    bool cachesValid(const FontActivationService& service);
+
+    std::unique_ptr<QTemporaryDir> root;
+    QString fontDirectory;
+};
+
+void FontActivationServiceTest::init()
+{
+    if (!hasFcList())
+        QSKIP("fc-list is not installed");
+    if (!TestFonts::available(TestFonts::dejaVuSans()))
+        QSKIP("fonts-dejavu-core is not installed");
+    root = std::make_unique<QTemporaryDir>();
+    QVERIFY(root->isValid());
+    // fontconfig, here and in fc-list, takes its folders from the environment.
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
+        const QString path = root->filePath(QString::fromLatin1(name).toLower());
+        QVERIFY(QDir().mkpath(path));
+        qputenv(name, QFile::encodeName(path));
+    }
+    fontDirectory = root->filePath(QStringLiteral("xdg_data_home/fonts"));
+}
+
+QString FontActivationServiceTest::copyOfDejaVu(const QString& relativePath)
+{
+    const QString path = root->filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    if (!QFile::copy(TestFonts::dejaVuSans(), path))
+        return {};
+    return path;
+}
+
+bool FontActivationServiceTest::cachesValid(const FontActivationService& service)
+{
+    FontconfigCache cache;
+    const FontLinkFolder folder(fontDirectory);
+    QStringList directories = folder.buckets();
+    directories << folder.root() << fontDirectory;
+    for (const QString& directory : std::as_const(directories)) {
+        if (!cache.isValid(directory)) {
+            qWarning("no valid cache for %s", qPrintable(directory));
+            return false;
+        }
+    }
+    return service.linkFolder() == folder.root();
+}
+
+void FontActivationServiceTest::activatedFontIsListedAndDeactivatedIsNot()
+{
+    const QString font = copyOfDejaVu(QStringLiteral("Library/QuilleryTestSans.ttf"));
+    const QUrl url = QUrl::fromLocalFile(font);
+    FontActivationService service(fontDirectory);
+    const QString link = service.linkPathFor(url);
+    QVERIFY(link.startsWith(fontDirectory + QStringLiteral("/Quillery/")));
+
+    StdoutCapture capture;
+    QVERIFY(service.activateFont(url));
+    service.flush();
+    QCOMPARE(QFile::symLinkTarget(link), font);
+    // Every folder on the way has a valid cache, so a new client reads caches only.
+    QVERIFY(cachesValid(service));
+    QVERIFY(listedFiles().contains(link));
+
+    QVERIFY(service.deactivateFont(url));
+    service.flush();
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo::exists(font));
+    QVERIFY(cachesValid(service));
+    QVERIFY(!listedFiles().contains(link));
+    QVERIFY(capture.lines().isEmpty());
+}
+
+void FontActivationServiceTest::repeatedCallsAreSilentSuccesses()
+{
+    const QString font = copyOfDejaVu(QStringLiteral("QuilleryTwice.ttf"));
+    const QUrl url = QUrl::fromLocalFile(font);
+    FontActivationService service(fontDirectory);
+    StdoutCapture capture;
+    QVERIFY(service.deactivateFont(url));
+    QVERIFY(service.activateFont(url));
+    QVERIFY(service.activateFont(url));
+    service.flush();
+    QVERIFY(listedFiles().contains(service.linkPathFor(url)));
+    QVERIFY(service.deactivateFont(url));
+    QVERIFY(service.deactivateFont(url));
+    service.flush();
+    QVERIFY(capture.lines().isEmpty());
+}
+
+void FontActivationServiceTest::unusableFileIsRefusedWithOneLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");   // "<dir>" makes a folder, "<none>" nothing
+    QTest::addColumn<QString>("description");
+    QTest::newRow("missing file") << "Missing.ttf" << QByteArray("<none>") << "No such file or directory";
+    QTest::newRow("text file named like a font") << "x.ttf" << QByteArray("not a font\n") << "Not a font file";
+    QTest::newRow("empty file") << "Empty.otf" << QByteArray() << "Not a font file";
+    QTest::newRow("folder named like a font") << "Folder.ttf" << QByteArray("<dir>") << "Is a directory";
+}
+
+void FontActivationServiceTest::unusableFileIsRefusedWithOneLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, description);
+    const QString path = root->filePath(name);
+    if (content == "<dir>") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (content != "<none>") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    FontActivationService service(fontDirectory);
+    const QUrl url = QUrl::fromLocalFile(path);
+    StdoutCapture capture;
+    QVERIFY(!service.activateFont(url));
+    QCOMPARE(capture.lines(), QStringList{"Failed to activate font at " + path + ": " + description});
+    QVERIFY(!QFileInfo(service.linkPathFor(url)).isSymLink());
+}
+
+void FontActivationServiceTest::sameFileNameInTwoFoldersBothActivate()
+{
+    const QString first = copyOfDejaVu(QStringLiteral("One/Serif.ttf"));
+    const QString second = copyOfDejaVu(QStringLiteral("Two/Serif.ttf"));
+    FontActivationService service(fontDirectory);
+    QVERIFY(service.activateFont(QUrl::fromLocalFile(first)));
+    QVERIFY(service.activateFont(QUrl::fromLocalFile(second)));
+    service.flush();
+    const QString firstLink = service.linkPathFor(QUrl::fromLocalFile(first));
+    const QString secondLink = service.linkPathFor(QUrl::fromLocalFile(second));
+    QVERIFY(firstLink != secondLink);
+    const QSet<QString> listed = listedFiles();
+    QVERIFY(listed.contains(firstLink));
+    QVERIFY(listed.contains(secondLink));
+
+    // Deactivating one leaves the other alone.
+    QVERIFY(service.deactivateFont(QUrl::fromLocalFile(first)));
+    service.flush();
+    QCOMPARE(QFile::symLinkTarget(secondLink), second);
+}
+
+void FontActivationServiceTest::veryLongFileNameStaysWithinNameMax()
+{
+    // 250 bytes of name: with any prefix the link's name would pass NAME_MAX.
+    const QString name = QString(123, QChar(0x00e9)) + QStringLiteral(".ttf");
+    QCOMPARE(name.toUtf8().size(), 250);
+    const QString font = copyOfDejaVu(name);
+    QVERIFY(!font.isEmpty());
+    FontActivationService service(fontDirectory);
+    StdoutCapture capture;
+    QVERIFY(service.activateFont(QUrl::fromLocalFile(font)));
+    service.flush();
+    QVERIFY(capture.lines().isEmpty());
+    const QString link = service.linkPathFor(QUrl::fromLocalFile(font));
+    QVERIFY(QFileInfo(link).fileName().toUtf8().size() <= NAME_MAX);
+    QVERIFY(link.endsWith(QStringLiteral(".ttf")));
+    QVERIFY(listedFiles().contains(link));
+}
+
+void FontActivationServiceTest::staleLinkIsRemovedAtStart()
+{
+    const QString kept = copyOfDejaVu(QStringLiteral("Kept.ttf"));
+    const QString gone = copyOfDejaVu(QStringLiteral("Gone.ttf"));
+    QString keptLink, goneLink;
+    {
+        FontActivationService service(fontDirectory);
+        QVERIFY(service.activateFont(QUrl::fromLocalFile(kept)));
+        QVERIFY(service.activateFont(QUrl::fromLocalFile(gone)));
+        service.flush();
+        keptLink = service.linkPathFor(QUrl::fromLocalFile(kept));
+        goneLink = service.linkPathFor(QUrl::fromLocalFile(gone));
+    }
+    QVERIFY(QFile::remove(gone));
+    // Without a rebuild fontconfig keeps listing the deleted font through its link.
+    QVERIFY(listedFiles().contains(goneLink));
+
+    StdoutCapture capture;
+    FontActivationService service(fontDirectory);
+    QVERIFY(!QFileInfo(goneLink).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(keptLink), kept);
+    // The caches are rebuilt in the background; the batch's flush would do it as well.
+    QTRY_VERIFY(cachesValid(service));
+    const QSet<QString> listed = listedFiles();
+    QVERIFY(!listed.contains(goneLink));
+    QVERIFY(listed.contains(keptLink));
+    QVERIFY(capture.lines().isEmpty());
+}
+
+void FontActivationServiceTest::cachesLeftStaleByAnEarlierRunAreRepairedAtStart()
+{
+    // An earlier run made links and ended before rebuilding the caches.
+    const QString font = copyOfDejaVu(QStringLiteral("Unflushed.ttf"));
+    const FontLinkFolder folder(fontDirectory);
+    QStringList changed;
+    QCOMPARE(folder.ensureBucket(font, &changed), 0);
+    QCOMPARE(folder.link(font), 0);
+
+    FontActivationService service(fontDirectory);
+    QTRY_VERIFY(cachesValid(service));
+    QVERIFY(listedFiles().contains(folder.linkFor(font)));
+}
+
+void FontActivationServiceTest::destructionFlushesWhatWasLeft()
+{
+    const QString font = copyOfDejaVu(QStringLiteral("NeverFlushed.ttf"));
+    QString link;
+    {
+        FontActivationService service(fontDirectory);
+        QVERIFY(service.activateFont(QUrl::fromLocalFile(font)));
+        link = service.linkPathFor(QUrl::fromLocalFile(font));
+    }
+    FontconfigCache cache;
+    QVERIFY(cache.isValid(QFileInfo(link).path()));
+    QVERIFY(cache.isValid(fontDirectory + QStringLiteral("/Quillery")));
+    QVERIFY(cache.isValid(fontDirectory));
+}
+
+void FontActivationServiceTest::collidingLinkIsReplacedButAFileInTheWayIsKept()
+{
+    const QString font = copyOfDejaVu(QStringLiteral("Collide.ttf"));
+    const QUrl url = QUrl::fromLocalFile(font);
+    FontActivationService service(fontDirectory);
+    const QString link = service.linkPathFor(url);
+    QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+
+    // A link of ours at that name that points elsewhere: not this font, so deactivating
+    // leaves it, and activating replaces it.
+    QVERIFY(QFile::link(root->filePath(QStringLiteral("Other.ttf")), link));
+    StdoutCapture capture;
+    QVERIFY(service.deactivateFont(url));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(service.activateFont(url));
+    QCOMPARE(QFile::symLinkTarget(link), font);
+    QVERIFY(capture.lines().isEmpty());
+
+    // Something that is not a symbolic link is never replaced or removed.
+    QVERIFY(service.deactivateFont(url));
+    QFile inTheWay(link);
+    QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.write("keep me");
+    inTheWay.close();
+    QVERIFY(!service.activateFont(url));
+    QCOMPARE(capture.lines(), QStringList{"Failed to activate font at " + font + ": File exists"});
+    QVERIFY(service.deactivateFont(url));
+    QVERIFY(inTheWay.open(QIODevice::ReadOnly));
+    QCOMPARE(inTheWay.readAll(), QByteArray("keep me"));
+}
+
+void FontActivationServiceTest::callsFromSeveralThreadsAtOnce()
+{
+    QList<QUrl> urls;
+    for (int i = 0; i < 48; ++i) {
+        const QString path = root->filePath(QStringLiteral("Many/Font %1.ttf").arg(i));
+        if (i == 0) {
+            QVERIFY(!copyOfDejaVu(QStringLiteral("Many/Font 0.ttf")).isEmpty());
+        } else if (::link(QFile::encodeName(urls.first().toLocalFile()).constData(),
+                          QFile::encodeName(path).constData()) != 0) {
+            QVERIFY(QFile::copy(urls.first().toLocalFile(), path));
+        }
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    FontActivationService service(fontDirectory);
+    StdoutCapture capture;
+    QtConcurrent::blockingMap(urls, [&service](const QUrl& url) {
+        if (!service.activateFont(url))
+            qFatal("activation failed");
+    });
+    service.flush();
+    QVERIFY(cachesValid(service));
+    QSet<QString> listed = listedFiles();
+    for (const QUrl& url : std::as_const(urls))
+        QVERIFY(listed.contains(service.linkPathFor(url)));
+
+    QtConcurrent::blockingMap(urls, [&service](const QUrl& url) {
+        if (!service.deactivateFont(url))
+            qFatal("deactivation failed");
+    });
+    service.flush();
+    listed = listedFiles();
+    for (const QUrl& url : std::as_const(urls))
+        QVERIFY(!listed.contains(service.linkPathFor(url)));
+    // Emptied buckets go away; the caches that remain are valid.
+    QVERIFY(FontLinkFolder(fontDirectory).buckets().isEmpty());
+    QVERIFY(cachesValid(service));
+    QVERIFY(capture.lines().isEmpty());
+}
+
+void FontActivationServiceTest::refusedByTheFileSystem_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("lockedDown");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("read-only font directory")
+        << "activate" << "font directory" << "Failed to activate font at %1: Permission denied";
+    QTest::newRow("unreadable font file")
+        << "activate" << "font file" << "Failed to activate font at %1: Permission denied";
+    QTest::newRow("read-only link folder")
+        << "deactivate" << "bucket" << "Failed to deactivate font at %1: Permission denied";
+}
+
+void FontActivationServiceTest::refusedByTheFileSystem()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, lockedDown);
+    QFETCH(QString, expected);
+
+    // Root ignores file modes, so as root the call runs in a child as user nobody.
+    QStringList command;
+    if (::geteuid() == 0) {
+        command = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                   QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+        if (QProcess::execute(command.first(), command.mid(1) << QStringLiteral("true")) != 0)
+            QSKIP("cannot switch to an unprivileged user (setpriv failed)");
+    }
+    command.append(QStringLiteral(QUILLERY_ACTIVATION_PROBE));
+
+    const QString font = copyOfDejaVu(QStringLiteral("Locked.ttf"));
+    QVERIFY(QDir().mkpath(fontDirectory));
+    if (lockedDown == u"bucket") {
+        FontActivationService service(fontDirectory);
+        QVERIFY(service.activateFont(QUrl::fromLocalFile(font)));
+    }
+    // Everything on the way stays reachable for the child; only one thing is locked.
+    for (QString dir = fontDirectory; dir.startsWith(root->path()); dir = QFileInfo(dir).path())
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
+    ::chmod(QFile::encodeName(root->path()).constData(), 0755);
+    ::chmod(QFile::encodeName(font).constData(), 0644);
+    const QString cacheHome = root->filePath(QStringLiteral("child-cache"));
+    QVERIFY(QDir().mkpath(cacheHome));
+    ::chmod(QFile::encodeName(cacheHome).constData(), 0777);
+
+    QString locked;
+    mode_t mode = 0555;
+    if (lockedDown == u"font directory") {
+        locked = fontDirectory;
+    } else if (lockedDown == u"font file") {
+        locked = font;
+        mode = 0;
+    } else {
+        locked = FontLinkFolder(fontDirectory).bucketFor(font);
+        ::chmod(QFile::encodeName(fontDirectory + QStringLiteral("/Quillery")).constData(), 0555);
+    }
+    QVERIFY(::chmod(QFile::encodeName(locked).constData(), mode) == 0);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+    environment.insert(QStringLiteral("HOME"), cacheHome);
+    child.setProcessEnvironment(environment);
+    child.start(command.first(), command.mid(1) << fontDirectory << operation << font);
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(output, expected.arg(font) + u'\n');
+    QCOMPARE(child.exitCode(), 1);
+
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    ::chmod(QFile::encodeName(fontDirectory + QStringLiteral("/Quillery")).constData(), 0755);
+}
+
+QTEST_GUILESS_MAIN(FontActivationServiceTest)
+#include "fontactivationservicetest.moc"

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "statefixture.h"
+
+#include "scanning/filesystemservice.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+class AppStateActivationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void progressMessages_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QList<double>>("progress");
+        QTest::newRow("one font")
+            << 1 << QStringList{"Activating fonts (0 of 1)...", "Activating fonts (1 of 1)..."}
+            << QList<double>{0, 1};
+        QTest::newRow("17 fonts")
+            << 17
+            << QStringList{"Activating fonts (0 of 17)...", "Activating fonts (8 of 17)...",
+                           "Activating fonts (16 of 17)...", "Activating fonts (17 of 17)..."}
+            << QList<double>{0, 8.0 / 17, 16.0 / 17, 1};
+        QTest::newRow("20 fonts")
+            << 20
+            << QStringList{"Activating fonts (0 of 20)...", "Activating fonts (8 of 20)...",
+                           "Activating fonts (16 of 20)...", "Activating fonts (20 of 20)..."}
+            << QList<double>{0, 0.4, 0.8, 1};
+    }
+    void progressMessages()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, expected);
+        QFETCH(QList<double>, progress);
+        StateFixture f;
+        QStringList expectedCalls;
+        for (int i = 0; i < count; ++i)
+            expectedCalls << u'+' + f.touch(QStringLiteral("Family/f%1.ttf").arg(i, 2, 10, QChar(u'0')));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+
+        QStringList seenMessages;
+        QList<double> seenProgress;
+        connect(f.state.get(), &AppState::processingMessageChanged, this,
+                [&] { seenMessages << f.state->processingMessage(); });
+        connect(f.state.get(), &AppState::processingProgressChanged, this,
+                [&] { seenProgress << f.state->processingProgress(); });
+        QCoro::waitFor(f.state->toggleActivation(f.node(QStringLiteral("Family"), true)));
+
+        QCOMPARE(seenMessages, expected);
+        QCOMPARE(seenProgress.size(), progress.size());
+        for (qsizetype i = 0; i < progress.size(); ++i)
+            QVERIFY2(qFuzzyCompare(1 + seenProgress[i], 1 + progress[i]), qPrintable(QString::number(seenProgress[i])));
+        QVERIFY(!f.state->isProcessing());
+        QCOMPARE(f.state->activatedFonts().size(), count);
+        QCOMPARE(f.activation->flushCount(), 1);
+        // The service sees the fonts in the scanner's order, which is the listing order.
+        QStringList calls = f.activation->calls();
+        std::sort(calls.begin(), calls.end());
+        QCOMPARE(calls, expectedCalls);
+        QCOMPARE(f.persistence->loadActivatedFonts(), f.state->activatedFonts());
+    }
+
+    void togglingAFontTwice()
+    {
+        StateFixture f;
+        const QString path = f.touch(QStringLiteral("Serif.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        const FontNode font = FontNode::fromPath(path, false);
+
+        QStringList seen;
+        connect(f.state.get(), &AppState::processingMessageChanged, this, [&] { seen << f.state->processingMessage(); });
+        QCoro::waitFor(f.state->toggleActivation(font));
+        QCOMPARE(seen, (QStringList{"Updating fonts (0 of 1)...", "Updating fonts (1 of 1)..."}));
+        QCOMPARE(f.state->activationState(font), ActivationState::active);
+        QCOMPARE(f.persistence->loadActivatedFonts(), QSet<QString>{path});
+
+        QCoro::waitFor(f.state->toggleActivation(font));
+        QCOMPARE(f.state->activationState(font), ActivationState::inactive);
+        QVERIFY(f.persistence->loadActivatedFonts().isEmpty());
+        QCOMPARE(f.activation->calls(), (QStringList{u'+' + path, u'-' + path}));
+    }
+
+    void mixedFolderIsCompletedThenCleared()
+    {
+        StateFixture f;
+        const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
+        f.touch(QStringLiteral("Sans/b.ttf"));
+        f.touch(QStringLiteral("Sans/Sub/c.otf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        const FontNode sans = f.node(QStringLiteral("Sans"), true);
+        const FontNode sub = f.node(QStringLiteral("Sans/Sub"), true);
+
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(a, false)));
+        QCOMPARE(f.state->activationState(sans), ActivationState::mixed);
+        QCOMPARE(f.state->activationState(sub), ActivationState::inactive);
+
+        QCoro::waitFor(f.state->toggleActivation(sans));
+        QCOMPARE(f.state->activatedFonts().size(), 3);
+        QCOMPARE(f.state->activationState(sans), ActivationState::active);
+        QCOMPARE(f.state->activationState(sub), ActivationState::active);
+
+        QCoro::waitFor(f.state->toggleActivation(sans));
+        QVERIFY(f.state->activatedFonts().isEmpty());
+        QCOMPARE(f.state->activationState(sans), ActivationState::inactive);
+    }
+
+    void oneFailureLeavesTheFolderMixed()
+    {
+        StateFixture f;
+        f.touch(QStringLiteral("Sans/a.ttf"));
+        const QString broken = f.touch(QStringLiteral("Sans/b.ttf"));
+        f.touch(QStringLiteral("Sans/c.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        f.activation->failFor(broken);
+        const FontNode sans = f.node(QStringLiteral("Sans"), true);
+
+        QCoro::waitFor(f.state->toggleActivation(sans));
+        QCOMPARE(f.state->activatedFonts().size(), 2);
+        QVERIFY(!f.state->activatedFonts().contains(broken));
+        QCOMPARE(f.state->activationState(sans), ActivationState::mixed);
+        QVERIFY(!f.state->isProcessing());
+        QCOMPARE(f.persistence->loadActivatedFonts(), f.state->activatedFonts());
+    }
+
+    void allFailingLeavesTheSetUnassigned()
+    {
+        StateFixture f;
+        const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        f.activation->failFor(a);
+        QSignalSpy assigned(f.state.get(), &AppState::activatedFontsChanged);
+        QCoro::waitFor(f.state->toggleActivation(f.node(QStringLiteral("Sans"), true)));
+        QCOMPARE(assigned.count(), 0);
+        QVERIFY(!f.state->isProcessing());
+    }
+
+    void unscannedFolderOnlySaves()
+    {
+        StateFixture f;
+        QSignalSpy processing(f.state.get(), &AppState::isProcessingChanged);
+        QVERIFY(!QFile::exists(f.storePath(QStringLiteral("activated_fonts.json"))));
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(QStringLiteral("/nowhere"), true)));
+        QCOMPARE(processing.count(), 0);
+        QVERIFY(f.activation->calls().isEmpty());
+        QVERIFY(QFile::exists(f.storePath(QStringLiteral("activated_fonts.json"))));
+        QCOMPARE(f.state->activationState(FontNode::fromPath(QStringLiteral("/nowhere"), true)),
+                 ActivationState::inactive);
+    }
+
+    void busyStateRefusesToggles()
+    {
+        StateFixture f;
+        const QString a = f.touch(QStringLiteral("a.ttf"));
+        const QString b = f.touch(QStringLiteral("b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+
+        // A batch is running: the second toggle must neither start nor save.
+        QCoro::Task<> first = f.state->toggleActivation(FontNode::fromPath(a, false));
+        QVERIFY(f.state->isProcessing());
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(b, false)));
+        QCoro::waitFor(f.state->deactivateAllFonts());
+        QCoro::waitFor(first);
+        QCOMPARE(f.activation->calls(), QStringList{u'+' + a});
+
+        // A refresh is pending: nothing happens either.
+        f.state->refreshFileSystem();
+        QVERIFY(f.state->isIndexing());
+        QFile::remove(f.storePath(QStringLiteral("activated_fonts.json")));
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(b, false)));
+        QVERIFY(!QFile::exists(f.storePath(QStringLiteral("activated_fonts.json"))));
+        QTRY_VERIFY(!f.state->isIndexing());
+    }
+
+    void duplicatesAreProcessedOnce()
+    {
+        StateFixture f;
+        const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
+        f.touch(QStringLiteral("Sans/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, f.node(QStringLiteral("Sans"), true));
+        f.state->addToCollection(id, FontNode::fromPath(a, false));
+        QTRY_VERIFY(!f.state->isIndexing());
+
+        QStringList seen;
+        connect(f.state.get(), &AppState::processingMessageChanged, this, [&] { seen << f.state->processingMessage(); });
+        QCoro::waitFor(f.state->toggleCollectionActivation(f.state->collections().first()));
+        QCOMPARE(seen.first(), QStringLiteral("Activating fonts (0 of 2)..."));
+        QCOMPARE(f.activation->calls().size(), 2);
+    }
+
+    void deactivateAllOnlyTouchesSourceFonts()
+    {
+        StateFixture f;
+        const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Sans/b.ttf"));
+        const QString outsider = f.touch(QStringLiteral("../elsewhere/x.ttf"));
+        f.persistence->saveSources({{QUuid::createUuid(), f.fontsRoot(), QStringLiteral("fonts")}});
+        f.persistence->saveActivatedFonts({a, b, outsider});
+        f.state->loadPersistedState();
+        QTRY_VERIFY(!f.state->isProcessing() && !f.state->isIndexing());
+        QCOMPARE(f.state->activatedFonts(), (QSet<QString>{a, b, outsider}));
+
+        f.activation->clear();
+        QCoro::waitFor(f.state->deactivateAllFonts());
+        QCOMPARE(f.state->activatedFonts(), QSet<QString>{outsider});
+        QCOMPARE(f.persistence->loadActivatedFonts(), QSet<QString>{outsider});
+        QStringList calls = f.activation->calls();
+        std::sort(calls.begin(), calls.end());
+        QCOMPARE(calls, (QStringList{u'-' + a, u'-' + b}));
+
+        // With nothing active under any source: no batch and no save.
+        QFile::remove(f.storePath(QStringLiteral("activated_fonts.json")));
+        QSignalSpy processing(f.state.get(), &AppState::isProcessingChanged);
+        QCoro::waitFor(f.state->deactivateAllFonts());
+        QCOMPARE(processing.count(), 0);
+        QVERIFY(!QFile::exists(f.storePath(QStringLiteral("activated_fonts.json"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppStateActivationTest)
+#include "appstateactivationtest.moc"

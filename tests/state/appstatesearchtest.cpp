@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "statefixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList folderIds(const QList<FolderSearchResult>& results)
+{
+    QStringList ids;
+    for (const FolderSearchResult& r : results)
+        ids << r.folder.id();
+    return ids;
+}
+
+} // namespace
+
+class AppStateSearchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StateFixture> f;
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init()
+    {
+        f = std::make_unique<StateFixture>();
+        f->touch(QStringLiteral("one/Serif Display/a.ttf"));
+        f->touch(QStringLiteral("one/Mono/m.ttf"));
+        f->touch(QStringLiteral("one/Empty/readme.txt"));
+        f->touch(QStringLiteral("two/Mono/m.ttf"));
+        f->touch(QStringLiteral("two/Sans/Deep Serif/x.otf"));
+        QVERIFY(f->addSourceAndWait(f->folder(QStringLiteral("one"))));
+        QVERIFY(f->addSourceAndWait(f->folder(QStringLiteral("two"))));
+    }
+    void cleanup() { f.reset(); }
+
+    void matches_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("case is ignored") << "SERIF" << QStringList{"two/Sans/Deep Serif", "one/Serif Display"};
+        QTest::newRow("inside a name") << "rif" << QStringList{"two/Sans/Deep Serif", "one/Serif Display"};
+        QTest::newRow("same name in two sources, in source order") << "mono" << QStringList{"one/Mono", "two/Mono"};
+        QTest::newRow("folders without fonts are not indexed") << "Empty" << QStringList{};
+        QTest::newRow("source folders are not indexed") << "one" << QStringList{};
+        QTest::newRow("only the folder's own name") << "Sans/Deep" << QStringList{};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+    }
+    void matches()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        QStringList paths;
+        for (const QString& e : expected)
+            paths << f->folder(e);
+        f->state->setSearchQuery(query);
+        QVERIFY(f->state->isSearching());
+        QVERIFY(f->state->isSearchingFolders());
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        QCOMPARE(folderIds(f->state->searchResults()), paths);
+        QSet<QString> ids;
+        for (const FolderSearchResult& r : f->state->searchResults())
+            ids.insert(r.id);
+        QCOMPARE(ids.size(), expected.size());
+    }
+
+    void isSearching_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("searching");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("three spaces") << "   " << false;
+        QTest::newRow("tabs and spaces") << " \t " << false;
+        QTest::newRow("a letter with spaces") << "  a  " << true;
+        QTest::newRow("a line break is not trimmed") << "\n" << true;
+    }
+    void isSearching()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, searching);
+        f->state->setSearchQuery(query);
+        QCOMPARE(f->state->isSearching(), searching);
+        if (!searching)
+            QVERIFY(!f->state->isSearchingFolders());
+    }
+
+    void aBurstOfQueriesRunsOneFilter()
+    {
+        QSignalSpy results(f->state.get(), &AppState::searchResultsChanged);
+        const QStringList burst{"M", "Mo", "Mon", "Mono", "mono"};
+        for (const QString& q : burst)
+            f->state->setSearchQuery(q);
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        // Each change empties the results at once (five), and one filter delivers hits.
+        QCOMPARE(results.count(), 6);
+        QCOMPARE(f->state->searchResults().size(), 2);
+    }
+
+    void theSameQueryAgainSchedulesNothing()
+    {
+        f->state->setSearchQuery(QStringLiteral("Mono"));
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        QSignalSpy results(f->state.get(), &AppState::searchResultsChanged);
+        f->state->setSearchQuery(QStringLiteral("Mono"));
+        QVERIFY(!f->state->isSearchingFolders());
+        QCOMPARE(results.count(), 0);
+        QCOMPARE(f->state->searchResults().size(), 2);
+    }
+
+    void aRefreshRunsTheQueryAgain()
+    {
+        f->state->setSearchQuery(QStringLiteral("Mono"));
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        f->touch(QStringLiteral("one/More Mono/n.ttf"));
+        QVERIFY(f->refreshAndWait());
+        QVERIFY(f->state->isSearchingFolders());
+        QVERIFY(f->state->searchResults().isEmpty());
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        QCOMPARE(f->state->searchResults().size(), 3);
+    }
+
+    void clickingAHitOpensTheBrowser()
+    {
+        f->state->setSearchQuery(QStringLiteral("Deep"));
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        const FolderSearchResult hit = f->state->searchResults().value(0);
+        f->state->navigateToSearchResult(hit);
+        QVERIFY(!f->state->isSearching());
+        QVERIFY(f->state->searchResults().isEmpty());
+        QCOMPARE(f->state->sidebarSelection(), SidebarItem::source(f->state->sources().at(1).id));
+        QCOMPARE(f->state->navigationPath().size(), 2);
+        QCOMPARE(f->state->navigationPath().last().id(), f->folder(QStringLiteral("two/Sans/Deep Serif")));
+        QCOMPARE(f->state->activeColumnIndex(), 1);
+        QCOMPARE(f->state->cachedColumns().size(), 3);
+        // The sidebar's handler sees its own programmatic selection and keeps the path.
+        f->state->handleSidebarSelectionChange();
+        QCOMPARE(f->state->navigationPath().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppStateSearchTest)
+#include "appstatesearchtest.moc"

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "services/fontactivating.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+
+// Records every call, in order, and fails the paths it is told to. Called from pool
+// threads, so everything goes through one mutex.
+class FakeFontActivation final : public FontActivating
+{
+public:
+    bool activateFont(const QUrl& at) override { return record(u'+', at); }
+    bool deactivateFont(const QUrl& at) override { return record(u'-', at); }
+    void flush() override
+    {
+        QMutexLocker lock(&mutex);
+        ++flushes;
+    }
+
+    void failFor(const QString& path)
+    {
+        QMutexLocker lock(&mutex);
+        failing.insert(path);
+    }
+    // "+/path" for an activation, "-/path" for a deactivation.
+    QStringList calls() const
+    {
+        QMutexLocker lock(&mutex);
+        return log;
+    }
+    int flushCount() const
+    {
+        QMutexLocker lock(&mutex);
+        return flushes;
+    }
+    void clear()
+    {
+        QMutexLocker lock(&mutex);
+        log.clear();
+        flushes = 0;
+    }
+
+private:
+    bool record(QChar sign, const QUrl& url)
+    {
+        QMutexLocker lock(&mutex);
+        const QString path = url.toLocalFile();
+        log.append(sign + path);
+        return !failing.contains(path);
+    }
+
+    mutable QMutex mutex;
+    QStringList log;
+    QSet<QString> failing;
+    int flushes = 0;
+};
