@@ -19,6 +19,32 @@ const QString sourcesFile = QStringLiteral("sources.json");
 const QString collectionsFile = QStringLiteral("collections.json");
 const QString activatedFontsFile = QStringLiteral("activated_fonts.json");
 
+// Writes all of bytes. A write that runs out of room returns a short count without an
+// error, and a QSaveFile then commits the cut-off file as if all were well; asking again
+// for the rest gets the real failure (and its description) from the system.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Prints prefix + description as one line. A description can quote text from a file or
+// a path, which may hold a line break; that must not split the report in two.
+void report(const QString& prefix, QString description)
+{
+    for (QChar& c : description) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    report(prefix, description);
+}
+
 QString noStorageFolder()
 {
     return QStringLiteral("No folder is available to keep the application's data in");
@@ -46,7 +72,7 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return std::nullopt;
         // The next save replaces the original, so the copy must be on disk first.
-        const bool written = file.write(bytes) == bytes.size() && file.flush()
+        const bool written = writeAll(file, bytes) && file.flush()
                              && ::fsync(file.handle()) == 0;
         file.close();
         if (written && file.error() == QFileDevice::NoError)
@@ -111,19 +137,24 @@ void PersistenceService::writeFile(const QString& name, const QByteArray& bytes,
 {
     const QString storage = storageDirectory();
     if (storage.isEmpty()) {
-        Console::printLine(prefix + noStorageFolder());
+        report(prefix, noStorageFolder());
         return;
     }
     // QSaveFile writes a temporary file beside the target and renames it over the old
     // one only when everything was written, so a failure leaves the old file whole.
     QSaveFile file(storage + u'/' + name);
     if (!file.open(QIODevice::WriteOnly)) {
-        Console::printLine(prefix + file.errorString());
+        report(prefix, file.errorString());
         return;
     }
-    file.write(bytes);
+    if (!writeAll(file, bytes)) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        report(prefix, error);
+        return;
+    }
     if (!file.commit())
-        Console::printLine(prefix + file.errorString());
+        report(prefix, file.errorString());
 }
 
 std::optional<QByteArray> PersistenceService::readFile(const QString& name,
@@ -146,10 +177,10 @@ void PersistenceService::reportUnreadable(const QString& path, const QByteArray&
                                           const QString& prefix, const QString& error) const
 {
     const std::optional<QString> kept = keepAside(path, bytes);
-    QString line = prefix + error;
+    QString description = error;
     if (kept)
-        line += QStringLiteral(" (its contents were kept in %1)").arg(*kept);
-    Console::printLine(line);
+        description += QStringLiteral(" (its contents were kept in %1)").arg(*kept);
+    report(prefix, description);
 }
 
 void PersistenceService::saveSources(const QList<FolderSource>& sources) const
@@ -215,7 +246,7 @@ std::optional<QString> PersistenceService::storeCollectionIcon(
     const QString icons = collectionIconsPath();
     if (icons.isEmpty()) {
         if (hasSource)
-            Console::printLine(prefix + noStorageFolder());
+            report(prefix, noStorageFolder());
         return std::nullopt;
     }
 
@@ -245,7 +276,7 @@ std::optional<QString> PersistenceService::storeCollectionIcon(
     if (!hasSource)
         return std::nullopt;
     if (!copied) {
-        Console::printLine(prefix + copyError);
+        report(prefix, copyError);
         return std::nullopt;
     }
     // The name is made only of the id and the extension of the picked file's last
@@ -254,7 +285,7 @@ std::optional<QString> PersistenceService::storeCollectionIcon(
         folder.filePath(idText + u'.' + FileUrl::extension(*sourcePath));
     QFile copy(partial);
     if (!copy.rename(destination)) {
-        Console::printLine(prefix + copy.errorString());
+        report(prefix, copy.errorString());
         QFile::remove(partial);
         return std::nullopt;
     }

@@ -84,21 +84,20 @@ bool mayBeFont(std::string_view name)
     return e == "ttf" || e == "otf" || e == "ttc" || e == "otc" || e == "dfont";
 }
 
-// The display order of nodes as indices; a stable sort by name, localized and case-
-// insensitive.
-void sortByName(const QCollator& collator, const std::vector<NamedNode>& nodes, std::vector<size_t>& order, std::vector<QCollatorSortKey>& keys)
+// Appends the nodes of from to to. Each copy bumps the node's reference count, and the
+// nodes of a big sub-tree were made long ago and are no longer in the cache; the locked
+// increment would wait for each of those misses in turn, so the nodes a little further
+// on are fetched ahead.
+void appendShared(QList<FontNode>& to, const QList<FontNode>& from)
 {
-    order.resize(nodes.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    if (nodes.size() < 2)
-        return;
-    keys.clear();
-    keys.reserve(nodes.size());
-    for (const NamedNode& n : nodes)
-        keys.push_back(collator.sortKey(QString::fromRawData(n.name.data(), n.name.size())));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-    keys.clear();
+    constexpr qsizetype ahead = 12;
+    const FontNode* nodes = from.constData();
+    const qsizetype count = from.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(&nodes[i + ahead].id(), 1, 1);
+        to.append(nodes[i]);
+    }
 }
 
 } // namespace
@@ -113,9 +112,7 @@ struct FileSystemService::Walk
         std::vector<NamedNode> folders;
         std::vector<QList<FontNode>> folderFonts; // parallel to folders
         std::vector<NamedNode> files;
-        std::vector<size_t> order;     // folders in display order
-        std::vector<size_t> fileOrder; // files in display order
-        std::vector<QCollatorSortKey> keys;
+        std::vector<size_t> order;
     };
 
     std::string nativePath; // the path of the folder being scanned, as the kernel takes it
@@ -246,14 +243,23 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     caches.otherNames.squeeze();
     caches.containsFonts = !level.folders.empty() || !level.files.empty();
 
-    sortByName(collator, level.folders, level.order, level.keys);
-    sortByName(collator, level.files, level.fileOrder, level.keys);
+    const auto byName = [this](const NamedNode& a, const NamedNode& b) {
+        return collator.compare(a.name, b.name) < 0;
+    };
+    // The folders are sorted through an index so that their font lists follow along.
+    level.order.resize(level.folders.size());
+    for (size_t i = 0; i < level.order.size(); ++i)
+        level.order[i] = i;
+    std::stable_sort(level.order.begin(), level.order.end(), [&](size_t a, size_t b) {
+        return byName(level.folders[a], level.folders[b]);
+    });
+    std::stable_sort(level.files.begin(), level.files.end(), byName);
 
     caches.children.reserve(qsizetype(level.folders.size() + level.files.size()));
     for (const size_t i : level.order)
         caches.children.append(level.folders[i].node);
-    for (const size_t i : level.fileOrder)
-        caches.children.append(level.files[i].node);
+    for (const NamedNode& file : level.files)
+        caches.children.append(file.node);
 
     // The fonts below, in the order the folder is shown: each sub-folder's fonts in
     // turn, then the folder's own. A folder with no font-holding sub-folder, or with
@@ -268,9 +274,9 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
             total += fonts.size();
         caches.allFonts.reserve(total);
         for (const size_t i : level.order)
-            caches.allFonts.append(level.folderFonts[i]);
-        for (const size_t i : level.fileOrder)
-            caches.allFonts.append(level.files[i].node);
+            appendShared(caches.allFonts, level.folderFonts[i]);
+        for (const NamedNode& file : level.files)
+            caches.allFonts.append(file.node);
     }
     level.folders.clear();
     level.folderFonts.clear();

@@ -190,7 +190,7 @@ void FontActivationService::repairInvalidCaches()
         if (!cache.isLoaded())
             return;
         QStringList directories = folder.buckets();
-        directories.append(folder.root());
+        directories << folder.root() << folder.userFontDirectory();
         for (const QString& directory : std::as_const(directories)) {
             if (!cache.isValid(directory)) {
                 QMutexLocker lock(&mutex);

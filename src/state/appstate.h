@@ -221,9 +221,6 @@ private:
     QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
     void scheduleSearch();
     QCoro::Task<> runSearch(QList<FolderSearchResult> snapshot, QString query, CancellationToken token);
-    static QList<FolderSearchResult> filterIndex(const QList<FolderSearchResult>& index,
-                                                 const QString& query,
-                                                 const CancellationToken& token);
     // Moves the browser to a prepared path inside a source, as a collection member or a
     // search hit does.
     // Removes spaces and tabs (not line breaks) from both ends.

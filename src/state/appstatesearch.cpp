@@ -2,6 +2,8 @@
 // Folder search: a debounced, cancellable filter of the folder index by name.
 #include "state/appstate.h"
 
+#include "state/foldersearchfilter.h"
+
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -45,7 +47,7 @@ QCoro::Task<> AppState::runSearch(QList<FolderSearchResult> snapshot, QString qu
     co_await pause;
     if (!self || token.isCancelled())
         co_return;
-    QFuture<QList<FolderSearchResult>> filtered = QtConcurrent::run(&AppState::filterIndex, snapshot, query, token);
+    QFuture<QList<FolderSearchResult>> filtered = QtConcurrent::run(&filterFolderIndex, snapshot, query, token);
     const QList<FolderSearchResult> hits = co_await filtered;
     if (!self || token.isCancelled())
         co_return;
@@ -53,8 +55,8 @@ QCoro::Task<> AppState::runSearch(QList<FolderSearchResult> snapshot, QString qu
     setIsSearchingFolders(false);
 }
 
-QList<FolderSearchResult> AppState::filterIndex(const QList<FolderSearchResult>& index, const QString& query,
-                                                const CancellationToken& token)
+QList<FolderSearchResult> filterFolderIndex(const QList<FolderSearchResult>& index, const QString& query,
+                                            const CancellationToken& token)
 {
     QList<FolderSearchResult> hits;
     for (const FolderSearchResult& entry : index) {

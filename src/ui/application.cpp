@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/application.h"
 
+#include "persistence/persistenceservice.h"
+#include "services/fontactivationservice.h"
+#include "state/appstate.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -15,7 +18,10 @@ int run(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("quillery"));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    MainWindow window;
+    // One state for the life of the process. Nothing is cancelled or written at exit:
+    // every change was saved when it was made.
+    AppState state(std::make_shared<FontActivationService>(), std::make_shared<PersistenceService>());
+    MainWindow window(state);
     window.show();
     return QApplication::exec();
 }

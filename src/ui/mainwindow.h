@@ -3,12 +3,21 @@
 
 #include <QMainWindow>
 
+class AppState;
+
+// The one window. When it is first shown it asks the state to load the stored library.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppState& state;
 };

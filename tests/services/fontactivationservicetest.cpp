@@ -65,7 +65,7 @@ private Q_SLOTS:
 
 private:
     QString copyOfDejaVu(const QString& relativePath);
-    bool cachesValid(const FontActivationService& service);
+    QString folderWithoutValidCache();
 
     std::unique_ptr<QTemporaryDir> root;
     QString fontDirectory;
@@ -97,19 +97,19 @@ QString FontActivationServiceTest::copyOfDejaVu(const QString& relativePath)
     return path;
 }
 
-bool FontActivationServiceTest::cachesValid(const FontActivationService& service)
+// The first of our folders (and the user font directory) that a fontconfig client would
+// have to scan because its cache is missing or out of date; empty when there is none.
+QString FontActivationServiceTest::folderWithoutValidCache()
 {
     FontconfigCache cache;
     const FontLinkFolder folder(fontDirectory);
     QStringList directories = folder.buckets();
     directories << folder.root() << fontDirectory;
     for (const QString& directory : std::as_const(directories)) {
-        if (!cache.isValid(directory)) {
-            qWarning("no valid cache for %s", qPrintable(directory));
-            return false;
-        }
+        if (!cache.isValid(directory))
+            return directory;
     }
-    return service.linkFolder() == folder.root();
+    return {};
 }
 
 void FontActivationServiceTest::activatedFontIsListedAndDeactivatedIsNot()
@@ -125,14 +125,14 @@ void FontActivationServiceTest::activatedFontIsListedAndDeactivatedIsNot()
     service.flush();
     QCOMPARE(QFile::symLinkTarget(link), font);
     // Every folder on the way has a valid cache, so a new client reads caches only.
-    QVERIFY(cachesValid(service));
+    QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(listedFiles().contains(link));
 
     QVERIFY(service.deactivateFont(url));
     service.flush();
     QVERIFY(!QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo::exists(font));
-    QVERIFY(cachesValid(service));
+    QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(!listedFiles().contains(link));
     QVERIFY(capture.lines().isEmpty());
 }
@@ -243,16 +243,21 @@ void FontActivationServiceTest::staleLinkIsRemovedAtStart()
     // Without a rebuild fontconfig keeps listing the deleted font through its link.
     QVERIFY(listedFiles().contains(goneLink));
 
-    StdoutCapture capture;
-    FontActivationService service(fontDirectory);
-    QVERIFY(!QFileInfo(goneLink).isSymLink());
-    QCOMPARE(QFile::symLinkTarget(keptLink), kept);
-    // The caches are rebuilt in the background; the batch's flush would do it as well.
-    QTRY_VERIFY(cachesValid(service));
+    {
+        StdoutCapture capture;
+        FontActivationService service(fontDirectory);
+        const bool removed = !QFileInfo(goneLink).isSymLink();
+        const bool keptStays = QFile::symLinkTarget(keptLink) == kept;
+        // The caches are rebuilt in the background; destruction waits for that.
+        const QStringList printed = capture.lines();
+        QVERIFY(removed);
+        QVERIFY(keptStays);
+        QVERIFY(printed.isEmpty());
+    }
+    QCOMPARE(folderWithoutValidCache(), QString());
     const QSet<QString> listed = listedFiles();
     QVERIFY(!listed.contains(goneLink));
     QVERIFY(listed.contains(keptLink));
-    QVERIFY(capture.lines().isEmpty());
 }
 
 void FontActivationServiceTest::cachesLeftStaleByAnEarlierRunAreRepairedAtStart()
@@ -264,8 +269,11 @@ void FontActivationServiceTest::cachesLeftStaleByAnEarlierRunAreRepairedAtStart(
     QCOMPARE(folder.ensureBucket(font, &changed), 0);
     QCOMPARE(folder.link(font), 0);
 
-    FontActivationService service(fontDirectory);
-    QTRY_VERIFY(cachesValid(service));
+    {
+        FontActivationService service(fontDirectory);
+        // Repaired in the background, not by anybody's flush().
+        QTRY_COMPARE(folderWithoutValidCache(), QString());
+    }
     QVERIFY(listedFiles().contains(folder.linkFor(font)));
 }
 
@@ -335,7 +343,7 @@ void FontActivationServiceTest::callsFromSeveralThreadsAtOnce()
             qFatal("activation failed");
     });
     service.flush();
-    QVERIFY(cachesValid(service));
+    QCOMPARE(folderWithoutValidCache(), QString());
     QSet<QString> listed = listedFiles();
     for (const QUrl& url : std::as_const(urls))
         QVERIFY(listed.contains(service.linkPathFor(url)));
@@ -350,7 +358,7 @@ void FontActivationServiceTest::callsFromSeveralThreadsAtOnce()
         QVERIFY(!listed.contains(service.linkPathFor(url)));
     // Emptied buckets go away; the caches that remain are valid.
     QVERIFY(FontLinkFolder(fontDirectory).buckets().isEmpty());
-    QVERIFY(cachesValid(service));
+    QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(capture.lines().isEmpty());
 }
 

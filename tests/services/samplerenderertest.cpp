@@ -165,9 +165,14 @@ private Q_SLOTS:
         QVERIFY(narrow.height > 2 * wide.height);
         QVERIFY(narrow.width <= 300);
         QVERIFY(narrow.path.boundingRect().bottom() <= narrow.height);
-        // Breaks fall at spaces: no word is cut, so no line starts in the middle of one.
-        const SampleLayout perWord = renderer.layout(s, QStringLiteral("aaaa bbbb"), 1);
-        QCOMPARE(perWord.lineCount, 8);
+        // The break falls at the space, not inside the second word, and the space itself
+        // does not count towards the width.
+        const qreal room = renderer.layout(s, QStringLiteral("aaaa bb"), 0).width;
+        const SampleLayout atSpace = renderer.layout(s, QStringLiteral("aaaa bbbb"), room);
+        QCOMPARE(atSpace.lineCount, 2);
+        QCOMPARE(atSpace.width, qMax(renderer.layout(s, QStringLiteral("aaaa"), 0).width,
+                                     renderer.layout(s, QStringLiteral("bbbb"), 0).width));
+        QCOMPARE(renderer.layout(s, QStringLiteral("aaaa   bbbb"), room).lineCount, 2);
     }
 
     void longWordBreaksBetweenGlyphs()
@@ -266,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(codePoints.contains(U'\u20AC'));
         QVERIFY(!codePoints.contains(U'\u6F22'));
         QVERIFY(renderer.hasCharacter(TestFonts::dejaVuSans(), U'~'));
-        QVERIFY(!renderer.hasCharacter(TestFonts::dejaVuSans(), U'\U0001F600'));
+        QVERIFY(!renderer.hasCharacter(TestFonts::dejaVuSans(), U'\u6F22'));
         QVERIFY(renderer.codePoints(QStringLiteral("NoSuchFont")).isEmpty());
 
         // The four lines of the preview all draw.

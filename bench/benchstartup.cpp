@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quillery-bench-startup DIR [ACTIVE]: a start of the application with DIR as its one
+// source and ACTIVE of its fonts stored as activated, in a temporary storage folder and a
+// temporary user font folder. Times how long the window waits (load_ms), the first scan
+// (first_refresh_ms) and the restore of the activated fonts (restore_ms).
+#include "benchsupport.h"
+
+#include "model/fontnode.h"
+#include "persistence/persistenceservice.h"
+#include "scanning/filesystemservice.h"
+#include "services/fontactivationservice.h"
+#include "state/appstate.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: quillery-bench-startup DIR [ACTIVE]\n");
+        return 2;
+    }
+    QTemporaryDir temp;
+    // fontconfig reads these when the activation service first uses it.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(temp.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.filePath(QStringLiteral("cache"))));
+    QCoreApplication app(argc, argv);
+    const QString dir = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int wanted = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000;
+
+    QSet<QString> active;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (active.size() < wanted && it.hasNext()) {
+        const QString path = it.next();
+        if (FontNode::hasFontExtension(path))
+            active.insert(path);
+    }
+
+    auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
+    persistence->saveSources({{QUuid::createUuid(), dir, QFileInfo(dir).fileName()}});
+    persistence->saveActivatedFonts(active);
+
+    AppState state(std::make_shared<FontActivationService>(temp.filePath(QStringLiteral("data/fonts"))), persistence);
+    QElapsedTimer timer;
+    timer.start();
+    state.loadPersistedState();
+    const double loadMs = double(timer.nsecsElapsed()) / 1e6;
+    double refreshMs = -1;
+    double restoreMs = -1;
+    const bool finished = QTest::qWaitFor(
+        [&] {
+            if (refreshMs < 0 && !state.isIndexing())
+                refreshMs = double(timer.nsecsElapsed()) / 1e6;
+            if (restoreMs < 0 && !state.isProcessing())
+                restoreMs = double(timer.nsecsElapsed()) / 1e6;
+            return refreshMs >= 0 && restoreMs >= 0;
+        },
+        3600000);
+    if (!finished)
+        return 1;
+
+    Bench::print("fonts", qint64(state.fileSystemService().allFontsCache(dir).value_or(QList<FontNode>()).size()));
+    Bench::print("stored_active", qint64(active.size()));
+    Bench::print("restored", qint64(state.activatedFonts().size()));
+    Bench::print("load_ms", loadMs, 2);
+    Bench::print("first_refresh_ms", refreshMs, 1);
+    Bench::print("restore_ms", restoreMs, 1);
+    return 0;
+}
