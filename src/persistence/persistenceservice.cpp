@@ -42,7 +42,7 @@ void report(const QString& prefix, QString description)
         if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
     }
-    report(prefix, description);
+    Console::printLine(prefix + description);
 }
 
 QString noStorageFolder()

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr qsizetype hashHexLength = 16;
+// Fewer buckets make each rescan bigger; more make a large batch slower, since every
+// bucket cache written costs about a millisecond on top of scanning its fonts. With 64,
+// a batch of a thousand fonts costs what one scan of them in a single folder costs, and
+// a single change in a library of 30,000 active fonts rescans about 500 of them.
+constexpr int bucketCount = 64;
 // Longest extension kept when a name has to be shortened; a longer "extension" is just
 // part of the name.
 constexpr qsizetype longestKeptExtension = 16;
@@ -126,7 +131,8 @@ FontLinkFolder::FontLinkFolder(QString userFontDirectory)
 
 QString FontLinkFolder::bucketFor(const QString& fontPath) const
 {
-    return rootDirectory + u'/' + QString::fromLatin1(pathHash(fontPath).left(1).toHex());
+    const auto bucket = static_cast<unsigned char>(pathHash(fontPath).at(0)) % bucketCount;
+    return rootDirectory + u'/' + QStringLiteral("%1").arg(bucket, 2, 16, QChar(u'0'));
 }
 
 QString FontLinkFolder::linkFor(const QString& fontPath) const

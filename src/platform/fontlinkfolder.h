@@ -7,7 +7,7 @@
 // The folder of symbolic links through which activated fonts reach fontconfig:
 // <user font directory>/Quillery/<bucket>/<link>. Each font path has one fixed link
 // location, derived from a hash of the path, so the folder needs no index of its own.
-// The links are spread over 256 bucket folders so that a change to a few fonts makes
+// The links are spread over 64 bucket folders so that a change to a few fonts makes
 // fontconfig rescan only the few buckets that hold them, not every activated font.
 //
 // Only symbolic links inside the folder are ever created or removed; links are

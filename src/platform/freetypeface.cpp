@@ -12,6 +12,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,24 +36,92 @@ std::shared_ptr<Library> threadLibrary()
     return library;
 }
 
-// Reads for FreeType with pread(). A mapped file would raise SIGBUS if another program
-// truncated it while we parse it, which font tools do when they rewrite a file in place.
+// FreeType's reads from a file, served by pread() through a few cached windows.
+//
+// A mapped file would raise SIGBUS if another program truncated it while we parse it,
+// which font tools do when they rewrite a file in place. Plain reads avoid that, but
+// FreeType asks for a few bytes at a time, so without the windows opening one face
+// would cost thousands of system calls.
+class FileReader
+{
+public:
+    explicit FileReader(int fd, unsigned long size) : fd(fd), size(size) {}
+
+    unsigned long read(unsigned long offset, unsigned char* buffer, unsigned long count)
+    {
+        if (count == 0)   // a seek: 0 means success
+            return offset <= size ? 0 : 1;
+        if (count >= windowSize / 2)
+            return readDirect(offset, buffer, count);
+        unsigned long done = 0;
+        while (done < count) {
+            const unsigned long at = offset + done;
+            Window* window = windowFor(at);
+            if (!window || at >= window->start + window->length)
+                break;   // end of file
+            const unsigned long available = window->start + window->length - at;
+            const unsigned long n = qMin(available, count - done);
+            std::memcpy(buffer + done, window->data.get() + (at - window->start), n);
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    static constexpr unsigned long windowSize = 32 * 1024;
+    static constexpr int windowCount = 4;
+
+    struct Window
+    {
+        std::unique_ptr<unsigned char[]> data;
+        unsigned long start = 0;
+        unsigned long length = 0;
+        quint64 lastUse = 0;
+    };
+
+    unsigned long readDirect(unsigned long offset, unsigned char* buffer, unsigned long count)
+    {
+        unsigned long done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, buffer + done, count - done, off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<unsigned long>(n);
+        }
+        return done;
+    }
+
+    Window* windowFor(unsigned long at)
+    {
+        Window* oldest = &windows[0];
+        for (Window& w : windows) {
+            if (w.data && at >= w.start && at < w.start + w.length) {
+                w.lastUse = ++clock;
+                return &w;
+            }
+            if (!w.data || w.lastUse < oldest->lastUse)
+                oldest = &w;
+        }
+        if (!oldest->data)
+            oldest->data = std::make_unique<unsigned char[]>(windowSize);
+        oldest->start = at & ~(unsigned long)(4096 - 1);
+        oldest->length = readDirect(oldest->start, oldest->data.get(), windowSize);
+        oldest->lastUse = ++clock;
+        return oldest;
+    }
+
+    const int fd;
+    const unsigned long size;
+    Window windows[windowCount];
+    quint64 clock = 0;
+};
+
 unsigned long readFromFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                            unsigned long count)
 {
-    const int fd = int(stream->descriptor.value);
-    if (count == 0)   // a seek: 0 means success
-        return offset <= stream->size ? 0 : 1;
-    unsigned long done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, buffer + done, count - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<unsigned long>(n);
-    }
-    return done;
+    return static_cast<FileReader*>(stream->descriptor.pointer)->read(offset, buffer, count);
 }
 
 QString fromLatin1(const char* text)
@@ -72,6 +141,7 @@ struct FreeTypeFace::Private
     std::shared_ptr<Library> library;
     FT_Face face = nullptr;
     int fd = -1;
+    std::unique_ptr<FileReader> reader;
     FT_StreamRec stream {};
     QByteArray bytes;
 
@@ -106,7 +176,8 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::openFile(const QString& path, qint64
     d->stream.base = nullptr;
     d->stream.size = static_cast<unsigned long>(info.st_size);
     d->stream.pos = 0;
-    d->stream.descriptor.value = d->fd;
+    d->reader = std::make_unique<FileReader>(d->fd, d->stream.size);
+    d->stream.descriptor.pointer = d->reader.get();
     d->stream.read = readFromFile;
     d->stream.close = nullptr;
 

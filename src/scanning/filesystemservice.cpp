@@ -90,13 +90,15 @@ bool mayBeFont(std::string_view name)
 // on are fetched ahead.
 void appendShared(QList<FontNode>& to, const QList<FontNode>& from)
 {
-    constexpr qsizetype ahead = 12;
-    const FontNode* nodes = from.constData();
+    constexpr qsizetype batch = 8;
+    constexpr qsizetype ahead = 2 * batch;
+    const auto begin = from.constBegin();
     const qsizetype count = from.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i + ahead < count)
-            __builtin_prefetch(&nodes[i + ahead].id(), 1, 1);
-        to.append(nodes[i]);
+    for (qsizetype i = 0; i < count; i += batch) {
+        const qsizetype end = std::min(count, i + ahead + batch);
+        for (qsizetype j = i + ahead; j < end; ++j)
+            __builtin_prefetch(&begin[j].id(), 1, 1);
+        to.append(begin + i, begin + std::min(count, i + batch));
     }
 }
 

@@ -210,6 +210,10 @@ private:
     // no path changes membership; otherwise behaves as an assignment of the new set.
     bool updateActivatedFonts(const QList<QString>& paths, bool activate);
 
+    // Applies edit to a copy of the collection with this id and assigns the list when
+    // edit returns true. False when there is no such collection or edit declined.
+    template<typename Edit>
+    bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);

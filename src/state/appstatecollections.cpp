@@ -45,6 +45,18 @@ std::optional<QImage> loadIcon(const QString& path)
 
 } // namespace
 
+template<typename Edit>
+bool AppState::editCollection(const QUuid& id, Edit edit)
+{
+    QList<FontCollection> collections = m_collections;
+    const auto it = std::find_if(collections.begin(), collections.end(),
+                                 [&](const FontCollection& c) { return c.id == id; });
+    if (it == collections.end() || !edit(*it))
+        return false;
+    setCollections(collections);
+    return true;
+}
+
 bool AppState::isFavorites(const QString& name) const
 {
     return m_collator.compare(name, QStringLiteral("Favorites")) == 0;
@@ -84,13 +96,8 @@ void AppState::deleteCollection(const FontCollection& collection)
 
 void AppState::renameCollection(const QUuid& id, const QString& to)
 {
-    QList<FontCollection> collections = m_collections;
-    const auto it = std::find_if(collections.begin(), collections.end(),
-                                 [&](const FontCollection& c) { return c.id == id; });
-    if (it == collections.end())
+    if (!editCollection(id, [&](FontCollection& c) { c.name = to; return true; }))
         return;
-    it->name = to;
-    setCollections(collections);
     sortCollections();
     m_persistenceService->saveCollections(m_collections);
 }
@@ -110,31 +117,27 @@ void AppState::sortCollections()
 
 void AppState::setCollectionIcon(const QUuid& id, const std::optional<QString>& path)
 {
-    QList<FontCollection> collections = m_collections;
-    const auto it = std::find_if(collections.begin(), collections.end(),
-                                 [&](const FontCollection& c) { return c.id == id; });
-    if (it == collections.end())
-        return;
-    const std::optional<QString> stored = m_persistenceService->storeCollectionIcon(id, path);
-    m_iconCache.clear();
-    m_missingIcons.clear();
-    it->iconPath = stored;
-    setCollections(collections);
-    m_persistenceService->saveCollections(m_collections);
+    const bool found = editCollection(id, [&](FontCollection& c) {
+        c.iconPath = m_persistenceService->storeCollectionIcon(id, path);
+        m_iconCache.clear();
+        m_missingIcons.clear();
+        return true;
+    });
+    if (found)
+        m_persistenceService->saveCollections(m_collections);
 }
 
 void AppState::addToCollection(const QUuid& id, const FontNode& node)
 {
-    QList<FontCollection> collections = m_collections;
-    const auto it = std::find_if(collections.begin(), collections.end(),
-                                 [&](const FontCollection& c) { return c.id == id; });
-    if (it == collections.end())
-        return;
     const QString path = node.id();
-    if (it->contains(path))
+    const bool added = editCollection(id, [&](FontCollection& c) {
+        if (c.contains(path))
+            return false;
+        c.members.append({path, node.isDirectory()});
+        return true;
+    });
+    if (!added)
         return;
-    it->members.append({path, node.isDirectory()});
-    setCollections(collections);
     if (!m_fileSystemService->existingPathsContains(FileUrl::normalized(path)))
         refreshFileSystem();
     m_persistenceService->saveCollections(m_collections);
@@ -142,14 +145,12 @@ void AppState::addToCollection(const QUuid& id, const FontNode& node)
 
 void AppState::removeFromCollection(const QUuid& id, const CollectionMember& member)
 {
-    QList<FontCollection> collections = m_collections;
-    const auto it = std::find_if(collections.begin(), collections.end(),
-                                 [&](const FontCollection& c) { return c.id == id; });
-    if (it == collections.end())
-        return;
-    it->members.removeIf([&](const CollectionMember& m) { return m.path == member.path; });
-    setCollections(collections);
-    m_persistenceService->saveCollections(m_collections);
+    const bool found = editCollection(id, [&](FontCollection& c) {
+        c.members.removeIf([&](const CollectionMember& m) { return m.path == member.path; });
+        return true;
+    });
+    if (found)
+        m_persistenceService->saveCollections(m_collections);
 }
 
 QList<FontNode> AppState::allFontsInCollection(const FontCollection& collection) const
