@@ -15,38 +15,50 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QCoroFuture>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
-constexpr int runsPerFont = 21;
+constexpr int runsPerFont = 41;
 
 double microseconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1000.0;
 }
 
-// Median over fonts of each font's median.
-template<typename Operation>
-double perFontMedian(const QStringList& files, Operation operation)
+// Median over fonts of each font's median, for two operations measured in turns so
+// that both see the same machine load.
+template<typename First, typename Second>
+std::pair<double, double> perFontMedians(const QStringList& files, First first, Second second)
 {
-    QList<double> perFont;
+    QList<double> firstPerFont;
+    QList<double> secondPerFont;
     for (const QString& file : files) {
-        operation(file);   // warm the page cache and the library
-        QList<double> samples;
+        first(file);   // warm the page cache and the library
+        second(file);
+        QList<double> firstSamples;
+        QList<double> secondSamples;
         for (int i = 0; i < runsPerFont; ++i) {
             QElapsedTimer timer;
             timer.start();
-            operation(file);
-            samples.append(microseconds(timer));
+            first(file);
+            firstSamples.append(microseconds(timer));
+            timer.restart();
+            second(file);
+            secondSamples.append(microseconds(timer));
         }
-        perFont.append(Bench::median(samples));
+        firstPerFont.append(Bench::median(firstSamples));
+        secondPerFont.append(Bench::median(secondSamples));
     }
-    return Bench::median(perFont);
+    return {Bench::median(firstPerFont), Bench::median(secondPerFont)};
 }
 
 // The floor: open the face, the three names and the glyph count, nothing else.
@@ -71,6 +83,20 @@ QCoro::Task<double> awaitedHit(FontPreviewService* service, QUrl url)
     co_return microseconds(timer);
 }
 
+int nothing()
+{
+    return 0;
+}
+
+// The floor of any awaited request: a hop to a one-thread pool and back, doing nothing.
+QCoro::Task<double> bareRoundTrip(QThreadPool* pool)
+{
+    QElapsedTimer timer;
+    timer.start();
+    co_await QtConcurrent::run(pool, &nothing);
+    co_return microseconds(timer);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,12 +113,11 @@ int main(int argc, char** argv)
     }
     Bench::print("fonts", qint64(files.size()));
 
-    const double loadUs = perFontMedian(files, [](const QString& file) {
-        FontMetadata::load(QUrl::fromLocalFile(file));
-    });
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
-    const double freeTypeUs = perFontMedian(files, [library](const QString& file) { freeTypeOnly(library, file); });
+    const auto [loadUs, freeTypeUs] = perFontMedians(
+        files, [](const QString& file) { FontMetadata::load(QUrl::fromLocalFile(file)); },
+        [library](const QString& file) { freeTypeOnly(library, file); });
     FT_Done_FreeType(library);
     Bench::print("load_us", loadUs);
     Bench::print("freetype_us", freeTypeUs);
@@ -103,8 +128,11 @@ int main(int argc, char** argv)
     FontPreviewService service(128, &FontMetadata::load, &registry);
     for (const QString& file : files)
         QCoro::waitFor(service.load(QUrl::fromLocalFile(file)));
+    QThreadPool bare;
+    bare.setMaxThreadCount(1);
     QList<double> roundTrips;
     QList<double> turns;
+    QList<double> bareTrips;
     for (int round = 0; round < 50; ++round) {
         for (const QString& file : files) {
             const QUrl url = QUrl::fromLocalFile(file);
@@ -113,10 +141,12 @@ int main(int argc, char** argv)
             timer.start();
             service.loadSynchronously(url);   // the executor's turn alone; nothing is outstanding
             turns.append(microseconds(timer));
+            bareTrips.append(QCoro::waitFor(bareRoundTrip(&bare)));
         }
     }
     Bench::print("cache_hit_us", Bench::median(roundTrips));
     Bench::print("cache_hit_turn_us", Bench::median(turns));
+    Bench::print("executor_round_trip_us", Bench::median(bareTrips));
 
     // One 36 pt line at new axis values each time, as while a slider is dragged. The
     // first variable font given is used, else the first font.

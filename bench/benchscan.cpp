@@ -102,34 +102,37 @@ int main(int argc, char** argv)
     // Warm-up: fills the kernel's caches and loads the collation tables.
     refresh(source);
 
+    // The memory of one scan that is kept: the scanner alone. (The search index is the
+    // application state's, not the scanner's.)
     malloc_trim(0);
     const qint64 before = Bench::residentBytes();
-    Refresh kept = refresh(source);
+    auto kept = std::make_unique<FileSystemService>();
+    kept->preScan(FileUrl::fromPath(rootPath));
+    kept->freeze();
     malloc_trim(0);
     const qint64 after = Bench::residentBytes();
 
-    const qint64 fonts = kept.scanner->allFontsCache(rootPath).value_or(QList<FontNode>()).size();
+    const qint64 fonts = kept->allFontsCache(rootPath).value_or(QList<FontNode>()).size();
     qint64 fontFolders = 0;
-    for (const QString& folder : kept.scanner->scannedFolders()) {
-        if (kept.scanner->containsFontsCache(folder).value_or(false))
+    for (const QString& folder : kept->scannedFolders()) {
+        if (kept->containsFontsCache(folder).value_or(false))
             ++fontFolders;
     }
-    const qint64 existing = kept.scanner->existingPathCount();
-    kept = {};
+    const qint64 existing = kept->existingPathCount();
+    kept.reset();
 
-    QList<double> scanTimes;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        Refresh r = refresh(source);
-        scanTimes.append(millisecondsOf(timer));
-    }
-
+    // Scans and walks take turns, so that both see the same load on the machine.
     std::string nativeRoot = QFile::encodeName(rootPath).toStdString();
     walk(nativeRoot);
+    QList<double> scanTimes;
     QList<double> walkTimes;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
+        timer.start();
+        {
+            const Refresh r = refresh(source);
+            scanTimes.append(millisecondsOf(timer));
+        }
         timer.start();
         walk(nativeRoot);
         walkTimes.append(millisecondsOf(timer));

@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 
 QString fromStd(const std::string& text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return JsonText::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // The library's messages start with a tag such as "[json.exception.parse_error.101] ";

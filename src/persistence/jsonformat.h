@@ -26,7 +26,8 @@ namespace JsonFormat {
 
 QByteArray encodeSources(const QList<FolderSource>& sources);
 QByteArray encodeCollections(const QList<FontCollection>& collections);
-// The paths are written sorted, so the same set always gives the same bytes.
+// The paths are written in the order of their encoded text, so the same set always
+// gives the same bytes.
 QByteArray encodeActivatedFonts(const QSet<QString>& paths);
 
 std::optional<QList<FolderSource>> decodeSources(const QByteArray& bytes, QString* error);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/jsontext.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -173,6 +174,15 @@ void appendString(QByteArray& out, QStringView text)
     out.resize(o - out.constData());
 }
 
+QString fromUtf8(const char* data, qsizetype size)
+{
+    if (size < 3 || std::memcmp(data, "\xef\xbb\xbf", 3) != 0)
+        return QString::fromUtf8(data, size);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless
+                                                     | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, size));
+}
+
 bool isValidUtf8(const char* data, qsizetype size)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
@@ -273,7 +283,7 @@ std::optional<QSet<QString>> readStringSet(const QByteArray& bytes)
             if (ascii)
                 set.insert(QString::fromLatin1(text, o - text));
             else if (isValidUtf8(text, o - text))
-                set.insert(QString::fromUtf8(text, o - text));
+                set.insert(fromUtf8(text, o - text));
             else
                 return std::nullopt;
             skipSpace();

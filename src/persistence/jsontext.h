@@ -25,6 +25,10 @@ void appendString(QByteArray& out, QStringView text);
 // this never accepts a file the full parser would reject.
 std::optional<QSet<QString>> readStringSet(const QByteArray& bytes);
 
+// UTF-8 to text, keeping a leading U+FEFF (QString::fromUtf8 drops it as a byte order
+// mark, which would change a name that starts with one).
+QString fromUtf8(const char* data, qsizetype size);
+
 // True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past
 // U+10FFFF).
 bool isValidUtf8(const char* data, qsizetype size);

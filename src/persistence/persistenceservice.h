@@ -20,8 +20,9 @@
 // a failure as one line on standard output with a fixed prefix; nothing throws.
 //
 // A list file that exists but cannot be decoded reads as an empty list, and its bytes are
-// first kept beside it as "<name>.unreadable" (numbered when that exists), so a later save
-// cannot destroy a file the user may still want to repair.
+// first kept beside it as "<name>.unreadable" (".unreadable.1", ".2" ... when that exists;
+// a copy with the same bytes is reused), so a later save cannot destroy a file the user
+// may still want to repair. The failure line then names the copy.
 class PersistenceService final
 {
 public:
@@ -50,8 +51,11 @@ public:
     QList<FontCollection> loadCollections() const;
     QSet<QString> loadActivatedFonts() const;
 
-    // Replaces the collection's icon file with a copy of sourcePath and returns the
-    // copy's path; with no path (or an empty one) only removes the old file.
+    // Replaces the collection's icon file (CollectionIcons/<ID>.<extension of sourcePath>)
+    // with a copy of sourcePath and returns the copy's path; with no path (or an empty
+    // one) only removes the old file. Every file in the folder whose name without its last
+    // extension is the id goes, also when the copy fails ("Failed to copy collection
+    // icon: " is printed then). Picking the stored icon itself keeps it.
     std::optional<QString> storeCollectionIcon(const QUuid& collectionId,
                                                const std::optional<QString>& sourcePath) const;
 

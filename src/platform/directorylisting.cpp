@@ -30,14 +30,25 @@ void resolveLink(int dirFd, const char* name, DirectoryListing::Entry& entry)
 
 } // namespace
 
-bool DirectoryListing::read(const char* path, bool followLink)
+void DirectoryListing::close()
 {
+    if (openFd >= 0)
+        ::close(openFd);
+    openFd = -1;
+}
+
+bool DirectoryListing::read(int parentFd, const char* path, bool followLink, bool keepOpen)
+{
+    close();
     list.clear();
     names.clear();
     nameOffsets.clear();
 
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path, flags);
+    int fd;
+    do
+        fd = ::openat(parentFd, path, flags);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
 
@@ -91,7 +102,10 @@ bool DirectoryListing::read(const char* path, bool followLink)
             list.push_back(entry);
         }
     }
-    ::close(fd);
+    if (keepOpen && !failed)
+        openFd = fd;
+    else
+        ::close(fd);
     if (failed) {
         list.clear();
         return false;

@@ -18,6 +18,7 @@ class DirectoryListing final
 public:
     struct Entry
     {
+        // Followed by a NUL byte, so name.data() can be handed to the kernel.
         std::string_view name;
         // False when the entry's type could not be found out (it vanished between the
         // listing and the lstat(), or lstat() failed).
@@ -29,16 +30,28 @@ public:
         bool isDanglingLink = false;
     };
 
-    // Lists the folder at path (a NUL-terminated native path). With followLink false a
-    // symbolic link at path itself is not opened. Returns false, with no entries, when
+    DirectoryListing() = default;
+    ~DirectoryListing() { close(); }
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    // Lists the folder at path, taken relative to the open folder parentFd (AT_FDCWD
+    // for an absolute path or one relative to the working folder). With followLink false
+    // a symbolic link at path itself is not opened. Returns false, with no entries, when
     // the folder cannot be opened or read (missing, not a folder, no permission).
-    bool read(const char* path, bool followLink = true);
+    // With keepOpen the folder stays open as fd() until close() or the next read(), so
+    // that what lies in it can be opened relative to it.
+    bool read(int parentFd, const char* path, bool followLink, bool keepOpen);
     const std::vector<Entry>& entries() const { return list; }
+    // The open folder, or -1.
+    int fd() const { return openFd; }
+    void close();
 
 private:
     std::vector<Entry> list;
     std::string names; // the entries' names, each ending in a NUL byte
     std::vector<size_t> nameOffsets;
     std::vector<char> buffer; // what the kernel writes the raw entries into
+    int openFd = -1;
     static constexpr size_t bufferSize = 64 * 1024;
 };

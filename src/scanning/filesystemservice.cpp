@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -102,6 +103,29 @@ void appendShared(QList<FontNode>& to, const QList<FontNode>& from)
     }
 }
 
+// The display order of nodes, as indices: by name, localized and case-insensitive, and
+// stable, so that names that compare equal keep the listing's order. Folders hold few
+// entries, and for those a binary insertion sort needs the fewest comparisons, which
+// are what costs here.
+void sortByName(const QCollator& collator, const std::vector<NamedNode>& nodes, std::vector<size_t>& order)
+{
+    order.resize(nodes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto less = [&](size_t a, size_t b) { return collator.compare(nodes[a].name, nodes[b].name) < 0; };
+    if (order.size() > 32) {
+        std::stable_sort(order.begin(), order.end(), less);
+        return;
+    }
+    for (auto it = order.begin() + (order.empty() ? 0 : 1); it != order.end(); ++it) {
+        const size_t item = *it;
+        // After every element that does not sort after it: that keeps the sort stable.
+        const auto at = std::upper_bound(order.begin(), it, item, less);
+        std::move_backward(at, it, it + 1);
+        *at = item;
+    }
+}
+
 } // namespace
 
 // Scratch space of one preScan(), reused from folder to folder so that the walk
@@ -114,10 +138,13 @@ struct FileSystemService::Walk
         std::vector<NamedNode> folders;
         std::vector<QList<FontNode>> folderFonts; // parallel to folders
         std::vector<NamedNode> files;
-        std::vector<size_t> order;
+        std::vector<size_t> order;     // folders in display order
+        std::vector<size_t> fileOrder; // files in display order
     };
 
+    static constexpr size_t maxOpenDepth = 64;
     std::string nativePath; // the path of the folder being scanned, as the kernel takes it
+    const char* entryName = nullptr; // its name in its parent's listing
     std::vector<std::unique_ptr<Level>> levels;
     size_t depth = 0;
 };
@@ -170,9 +197,11 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
         return {it->allFonts, it->containsFonts};
     if (cancelled())
         return {};
+    // A folder that is being scanned cannot be reached again while it is (a child's path
+    // is always longer than its parent's, and links to folders are not followed), so only
+    // the abandoned ones need remembering: they are never scanned again by this scanner.
     if (visitedDirectories.contains(path))
         return {};
-    visitedDirectories.insert(path);
     // A sub-folder has just been seen in its parent's listing; only a root needs asking
     // about.
     if (!listedByParent)
@@ -181,11 +210,20 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     if (walk.levels.size() <= walk.depth)
         walk.levels.push_back(std::make_unique<Walk::Level>());
     Walk::Level& level = *walk.levels[walk.depth];
+    // A sub-folder is opened relative to its parent, which stays open while its entries
+    // are gone through; that spares the kernel a walk down the whole path. Beyond a depth
+    // that no real library reaches, folders are opened by their full path instead, so
+    // that the scan never holds many descriptors.
+    const Walk::Level* parent = walk.depth > 0 ? walk.levels[walk.depth - 1].get() : nullptr;
+    const bool relative = parent && parent->listing.fd() >= 0;
+    const bool keepOpen = walk.depth < Walk::maxOpenDepth;
     // Below a root, a folder that was swapped for a symbolic link after its parent was
     // listed is not followed either.
-    if (!level.listing.read(walk.nativePath.c_str(), !listedByParent)) {
+    const bool read = relative
+        ? level.listing.read(parent->listing.fd(), walk.entryName, false, keepOpen)
+        : level.listing.read(AT_FDCWD, walk.nativePath.c_str(), !listedByParent, keepOpen);
+    if (!read) {
         folderCaches.insert(path, FolderCaches{});
-        visitedDirectories.remove(path);
         return {};
     }
     level.folders.clear();
@@ -199,8 +237,11 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     qsizetype nameStart = 0;
     for (const DirectoryListing::Entry& entry : level.listing.entries()) {
         // The flags came with the listing; this is the point after reading them.
-        if (cancelled())
-            return {}; // abandoned: nothing stored, the path stays in visitedDirectories
+        if (cancelled()) {
+            // Abandoned: nothing is stored, and the folder is not scanned again.
+            visitedDirectories.insert(path);
+            return {};
+        }
         const bool isDirectory = entry.flagsRead && entry.isDirectory;
         if (isDirectory && entry.isSymbolicLink)
             continue;
@@ -215,6 +256,7 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
             if (nativeNeedsSlash)
                 walk.nativePath += '/';
             walk.nativePath += entry.name;
+            walk.entryName = entry.name.data();
             ++walk.depth;
             ScanResult sub = deepScan(walk, childPath, true);
             --walk.depth;
@@ -242,26 +284,18 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
             ++caches.otherCount;
         }
     }
+    level.listing.close();
     caches.otherNames.squeeze();
     caches.containsFonts = !level.folders.empty() || !level.files.empty();
 
-    const auto byName = [this](const NamedNode& a, const NamedNode& b) {
-        return collator.compare(a.name, b.name) < 0;
-    };
-    // The folders are sorted through an index so that their font lists follow along.
-    level.order.resize(level.folders.size());
-    for (size_t i = 0; i < level.order.size(); ++i)
-        level.order[i] = i;
-    std::stable_sort(level.order.begin(), level.order.end(), [&](size_t a, size_t b) {
-        return byName(level.folders[a], level.folders[b]);
-    });
-    std::stable_sort(level.files.begin(), level.files.end(), byName);
+    sortByName(collator, level.folders, level.order);
+    sortByName(collator, level.files, level.fileOrder);
 
     caches.children.reserve(qsizetype(level.folders.size() + level.files.size()));
     for (const size_t i : level.order)
-        caches.children.append(level.folders[i].node);
-    for (const NamedNode& file : level.files)
-        caches.children.append(file.node);
+        caches.children.append(std::move(level.folders[i].node));
+    for (const size_t i : level.fileOrder)
+        caches.children.append(std::move(level.files[i].node));
 
     // The fonts below, in the order the folder is shown: each sub-folder's fonts in
     // turn, then the folder's own. A folder with no font-holding sub-folder, or with
@@ -277,8 +311,7 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
         caches.allFonts.reserve(total);
         for (const size_t i : level.order)
             appendShared(caches.allFonts, level.folderFonts[i]);
-        for (const NamedNode& file : level.files)
-            caches.allFonts.append(file.node);
+        caches.allFonts.append(caches.children.constBegin() + qsizetype(level.folders.size()), caches.children.constEnd());
     }
     level.folders.clear();
     level.folderFonts.clear();
@@ -286,7 +319,6 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
 
     const ScanResult result{caches.allFonts, caches.containsFonts};
     folderCaches.insert(path, std::move(caches));
-    visitedDirectories.remove(path);
     return result;
 }
 
@@ -370,8 +402,9 @@ QList<FontNode> FileSystemService::allFolders(const QUrl& root) const
         if (it == folderCaches.cend())
             continue;
         for (const FontNode& child : it->children) {
+            // Folders come first in a children list.
             if (!child.isDirectory())
-                continue;
+                break;
             result.append(child);
             // The child's id is the key its folder was stored under.
             stack.append(child.id());

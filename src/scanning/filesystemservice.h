@@ -22,18 +22,36 @@
 // its parent's path, a slash and the entry name, so everything below a root starts with
 // the root's path as the caller gave it.
 //
-// Not supported: following symbolic links to folders (they are skipped), hidden entries
-// (names that begin with a full stop), and entry names that are not valid UTF-8 (skipped,
-// because they cannot be named again through a QString).
+// For every scanned folder it keeps the children shown (sub-folders that hold a font
+// somewhere below, then font files, each group sorted by name with the collator of the
+// default locale, case-insensitive and stable), every font below it (in the order the
+// browser shows them: each sub-folder's fonts in turn, then the folder's own) and
+// whether there is any. A node is one shared object wherever it appears. A folder that
+// cannot be listed is stored as empty, without a message.
+//
+// Existing paths are every entry a scanned folder listed (shown or not) and what
+// recordExistence() found. Symbolic links are looked through: a link to a font file is a
+// font, a link to a folder is skipped (neither shown, counted nor followed) and a link to
+// nothing is left out like a missing file.
+//
+// Not supported: following symbolic links to folders, hidden entries (names that begin
+// with a full stop), and entry names that are not valid UTF-8 (skipped, because they
+// cannot be named again through a QString).
+//
+// Dropping the scanner of a large library frees a great many small blocks, which takes a
+// noticeable moment; a GUI thread may want to let it go on another thread.
 class FileSystemService final
 {
 public:
     // isCancelled is polled at the start of every folder and after each entry's flags
     // are read; when it returns true the scan winds down, leaving the scanner
-    // incomplete. Without one the scan always runs to the end.
+    // incomplete (a folder cut short has no entry and is not scanned again by this
+    // scanner). Without one the scan always runs to the end.
     explicit FileSystemService(std::function<bool()> isCancelled = {});
 
-    // Scanning, before freeze().
+    // Scanning, before freeze(); afterwards they do nothing. preScan() scans a root once
+    // (a second call with the same root does nothing, and a folder already scanned under
+    // another root is not listed again).
     void preScan(const QUrl& root);
     void recordExistence(const QUrl& url);
     void freeze();
@@ -81,9 +99,8 @@ private:
     // folderCaches, where the nodes already hold the paths) and the paths that
     // recordExistence() found: roots and collection members.
     QSet<QString> recordedPaths;
-    // Folders whose scan has started but not finished: in progress higher up the
-    // recursion, or abandoned by a cancellation. A finished folder is found in
-    // folderCaches first, so it need not stay here.
+    // Folders whose scan was abandoned by a cancellation. A finished folder is found in
+    // folderCaches first, and one in progress cannot be reached again while it is.
     QSet<QString> visitedDirectories;
     QHash<QString, FolderCaches> folderCaches;
     QSet<QString> preScannedRoots;

@@ -140,7 +140,8 @@ SampleLayout SampleRenderer::layout(const SampleStyle& style, const QString& tex
     const qreal scale = qMin(style.pointSize, 100000.0) / upem;   // pixels per font unit
 
     hb_font_t* font = hb_font_create(face->face());
-    // Positions and outlines in font units; the whole layout is scaled once at the end.
+    // Positions and outlines in font units, so that cached outlines serve every size;
+    // each glyph is scaled to pixels as it is placed.
     hb_font_set_scale(font, upem, upem);
     const QList<hb_variation_t> variations = variationsOf(style.axes);
     hb_font_set_variations(font, variations.constData(), unsigned(variations.size()));
@@ -159,8 +160,6 @@ SampleLayout SampleRenderer::layout(const SampleStyle& style, const QString& tex
 
     const bool wraps = std::isfinite(width) && width > 0;
     const qreal limit = wraps ? width / scale : 0;
-    QPainterPath ink;
-    ink.setFillRule(Qt::WindingFill);
     qreal widest = 0;
     hb_buffer_t* buffer = hb_buffer_create();
 
@@ -180,8 +179,14 @@ SampleLayout SampleRenderer::layout(const SampleStyle& style, const QString& tex
                     glyphs.glyphs.clear();
                 it = glyphs.glyphs.insert(glyph, outline);
             }
-            if (!it->isEmpty())
-                ink.addPath(it->translated(x + pos[i].x_offset, baseline + pos[i].y_offset));
+            if (!it->isEmpty()) {
+                // Font units with y up to pixels with y down, in place on the line.
+                const QTransform place(scale, 0, 0, -scale, (x + pos[i].x_offset) * scale,
+                                       -(baseline + pos[i].y_offset) * scale);
+                QPainterPath placed = place.map(*it);
+                placed.setFillRule(Qt::WindingFill);
+                result.glyphs.append(std::move(placed));
+            }
             x += pos[i].x_advance;
             if (!isBreakingSpace(text.at(qsizetype(info[i].cluster)).unicode()))
                 inkRight = x;
@@ -231,7 +236,22 @@ SampleLayout SampleRenderer::layout(const SampleStyle& style, const QString& tex
                 }
                 x += advance;
             }
-            // Break after the last space that fits, or else between glyphs.
+            // Break after the last space that fits, or else between glyphs, but never
+            // inside a cluster (a letter and its marks, a ligature).
+            auto sameCluster = [&](unsigned a, unsigned b) {
+                return info[glyphAt(a)].cluster == info[glyphAt(b)].cluster;
+            };
+            if (i < count && lastSpace <= lineStart) {
+                unsigned boundary = i;
+                while (boundary > lineStart && sameCluster(boundary, boundary - 1))
+                    --boundary;
+                if (boundary == lineStart) {   // the first cluster alone is too wide: keep it whole
+                    boundary = lineStart + 1;
+                    while (boundary < count && sameCluster(boundary, boundary - 1))
+                        ++boundary;
+                }
+                i = boundary;
+            }
             const unsigned lineEnd = i == count ? count : lastSpace > lineStart ? lastSpace : i;
             if (rtl)
                 placeLine(info, pos, count - lineEnd, count - lineStart);
@@ -248,9 +268,6 @@ SampleLayout SampleRenderer::layout(const SampleStyle& style, const QString& tex
     hb_buffer_destroy(buffer);
     hb_font_destroy(font);
 
-    // Font units, y up, to pixels, y down.
-    result.path = QTransform::fromScale(scale, -scale).map(ink);
-    result.path.setFillRule(Qt::WindingFill);
     result.width = widest * scale;
     result.height = result.lineCount * result.lineHeight;
     return result;
@@ -282,13 +299,24 @@ bool SampleRenderer::hasCharacter(const QString& font, char32_t codePoint) const
     return found;
 }
 
+QPainterPath SampleLayout::outline() const
+{
+    QPainterPath all;
+    all.setFillRule(Qt::WindingFill);
+    for (const QPainterPath& glyph : glyphs)
+        all.addPath(glyph);
+    return all;
+}
+
 void SampleLayout::draw(QPainter& painter, const QPointF& origin, const QColor& colour) const
 {
-    if (path.isEmpty())
+    if (glyphs.isEmpty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(origin);
-    painter.fillPath(path, colour);
+    const QBrush brush(colour);
+    for (const QPainterPath& glyph : glyphs)
+        painter.fillPath(glyph, brush);
     painter.restore();
 }

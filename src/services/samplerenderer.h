@@ -38,8 +38,13 @@ struct SampleLayout
     qreal height = 0;         // lineCount times the font's line height
     qreal lineHeight = 0;     // ascender + descender + line gap
     int missingGlyphs = 0;    // characters the font has no glyph for (drawn as its .notdef)
-    QPainterPath path;        // Qt::WindingFill, so overlapping contours stay filled
+    // One outline per drawn glyph, in place, each with Qt::WindingFill so that
+    // overlapping contours (common in variable fonts) stay filled. Kept apart because
+    // QPainter fills many small paths much faster than one large one.
+    QList<QPainterPath> glyphs;
 
+    // All glyphs as one path.
+    QPainterPath outline() const;
     // Fills the outlines with their top left at origin. Draws nothing for an empty layout.
     void draw(QPainter& painter, const QPointF& origin, const QColor& colour) const;
 };

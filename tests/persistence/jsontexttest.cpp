@@ -5,6 +5,7 @@
 #include "persistence/jsontext.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -40,7 +41,9 @@ std::optional<QSet<QString>> libraryRead(const QByteArray& bytes)
         if (!value.is_string())
             return std::nullopt;
         const std::string& text = value.get_ref<const std::string&>();
-        set.insert(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        // Not QString::fromUtf8(), which drops a leading U+FEFF.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        set.insert(decoder.decode(QByteArrayView(text.data(), qsizetype(text.size()))));
     }
     return set;
 }

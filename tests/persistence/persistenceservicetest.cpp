@@ -193,7 +193,8 @@ private Q_SLOTS:
     {
         const QList<FolderSource> sources{
             FolderSource{sourceId, QStringLiteral("/Users/me/Fonts"), QStringLiteral("Fonts")},
-            FolderSource{collectionId, QStringLiteral("/mnt/Шрифты/«Neu»"), QStringLiteral("")}};
+            FolderSource{collectionId, QStringLiteral("/mnt/Шрифты/«Neu»"), QStringLiteral("")},
+            FolderSource{sourceId, QStringLiteral("/F"), QStringLiteral("\uFEFFstarts with U+FEFF")}};
         const QList<FontCollection> collections{
             FontCollection{collectionId, QStringLiteral("Zeta"), {}, std::nullopt},
             FontCollection{sourceId, QStringLiteral("Alpha \"1\""),
@@ -202,6 +203,7 @@ private Q_SLOTS:
         QSet<QString> fonts;
         for (int i = 0; i < 300; ++i)
             fonts.insert(QStringLiteral("/F/Family %1/Ünïcode\\%1.otf").arg(i));
+        fonts.insert(QStringLiteral("\uFEFF/starts with U+FEFF.otf"));
         service->saveSources(sources);
         service->saveCollections(collections);
         service->saveActivatedFonts(fonts);

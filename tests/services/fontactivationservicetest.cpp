@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,17 @@ QSet<QString> listedFiles()
             files.insert(QFile::decodeName(line));
     }
     return files;
+}
+
+// Runs one call with standard output captured, so that a failing check of the test
+// itself still reaches the test log; what the call printed is appended to `printed`.
+template <typename Call>
+bool printing(QStringList& printed, Call call)
+{
+    StdoutCapture capture;
+    const bool result = call();
+    printed += capture.lines();
+    return result;
 }
 
 bool hasFcList()
@@ -120,21 +132,21 @@ void FontActivationServiceTest::activatedFontIsListedAndDeactivatedIsNot()
     const QString link = service.linkPathFor(url);
     QVERIFY(link.startsWith(fontDirectory + QStringLiteral("/Quillery/")));
 
-    StdoutCapture capture;
-    QVERIFY(service.activateFont(url));
+    QStringList printed;
+    QVERIFY(printing(printed, [&] { return service.activateFont(url); }));
     service.flush();
     QCOMPARE(QFile::symLinkTarget(link), font);
     // Every folder on the way has a valid cache, so a new client reads caches only.
     QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(listedFiles().contains(link));
 
-    QVERIFY(service.deactivateFont(url));
+    QVERIFY(printing(printed, [&] { return service.deactivateFont(url); }));
     service.flush();
     QVERIFY(!QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo::exists(font));
     QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(!listedFiles().contains(link));
-    QVERIFY(capture.lines().isEmpty());
+    QCOMPARE(printed, QStringList());
 }
 
 void FontActivationServiceTest::repeatedCallsAreSilentSuccesses()
@@ -142,16 +154,19 @@ void FontActivationServiceTest::repeatedCallsAreSilentSuccesses()
     const QString font = copyOfDejaVu(QStringLiteral("QuilleryTwice.ttf"));
     const QUrl url = QUrl::fromLocalFile(font);
     FontActivationService service(fontDirectory);
-    StdoutCapture capture;
-    QVERIFY(service.deactivateFont(url));
-    QVERIFY(service.activateFont(url));
-    QVERIFY(service.activateFont(url));
+    QStringList printed;
+    const auto activate = [&] { return service.activateFont(url); };
+    const auto deactivate = [&] { return service.deactivateFont(url); };
+    QVERIFY(printing(printed, deactivate));
+    QVERIFY(printing(printed, activate));
+    QVERIFY(printing(printed, activate));
     service.flush();
     QVERIFY(listedFiles().contains(service.linkPathFor(url)));
-    QVERIFY(service.deactivateFont(url));
-    QVERIFY(service.deactivateFont(url));
+    QVERIFY(printing(printed, deactivate));
+    QVERIFY(printing(printed, deactivate));
     service.flush();
-    QVERIFY(capture.lines().isEmpty());
+    QVERIFY(!listedFiles().contains(service.linkPathFor(url)));
+    QCOMPARE(printed, QStringList());
 }
 
 void FontActivationServiceTest::unusableFileIsRefusedWithOneLine_data()
@@ -181,9 +196,9 @@ void FontActivationServiceTest::unusableFileIsRefusedWithOneLine()
 
     FontActivationService service(fontDirectory);
     const QUrl url = QUrl::fromLocalFile(path);
-    StdoutCapture capture;
-    QVERIFY(!service.activateFont(url));
-    QCOMPARE(capture.lines(), QStringList{"Failed to activate font at " + path + ": " + description});
+    QStringList printed;
+    QVERIFY(!printing(printed, [&] { return service.activateFont(url); }));
+    QCOMPARE(printed, QStringList{"Failed to activate font at " + path + ": " + description});
     QVERIFY(!QFileInfo(service.linkPathFor(url)).isSymLink());
 }
 
@@ -216,10 +231,10 @@ void FontActivationServiceTest::veryLongFileNameStaysWithinNameMax()
     const QString font = copyOfDejaVu(name);
     QVERIFY(!font.isEmpty());
     FontActivationService service(fontDirectory);
-    StdoutCapture capture;
-    QVERIFY(service.activateFont(QUrl::fromLocalFile(font)));
+    QStringList printed;
+    QVERIFY(printing(printed, [&] { return service.activateFont(QUrl::fromLocalFile(font)); }));
     service.flush();
-    QVERIFY(capture.lines().isEmpty());
+    QCOMPARE(printed, QStringList());
     const QString link = service.linkPathFor(QUrl::fromLocalFile(font));
     QVERIFY(QFileInfo(link).fileName().toUtf8().size() <= NAME_MAX);
     QVERIFY(link.endsWith(QStringLiteral(".ttf")));
@@ -303,22 +318,25 @@ void FontActivationServiceTest::collidingLinkIsReplacedButAFileInTheWayIsKept()
     // A link of ours at that name that points elsewhere: not this font, so deactivating
     // leaves it, and activating replaces it.
     QVERIFY(QFile::link(root->filePath(QStringLiteral("Other.ttf")), link));
-    StdoutCapture capture;
-    QVERIFY(service.deactivateFont(url));
+    QStringList printed;
+    const auto activate = [&] { return service.activateFont(url); };
+    const auto deactivate = [&] { return service.deactivateFont(url); };
+    QVERIFY(printing(printed, deactivate));
     QVERIFY(QFileInfo(link).isSymLink());
-    QVERIFY(service.activateFont(url));
+    QVERIFY(printing(printed, activate));
     QCOMPARE(QFile::symLinkTarget(link), font);
-    QVERIFY(capture.lines().isEmpty());
+    QCOMPARE(printed, QStringList());
 
     // Something that is not a symbolic link is never replaced or removed.
-    QVERIFY(service.deactivateFont(url));
+    QVERIFY(printing(printed, deactivate));
     QFile inTheWay(link);
     QVERIFY(inTheWay.open(QIODevice::WriteOnly));
     inTheWay.write("keep me");
     inTheWay.close();
-    QVERIFY(!service.activateFont(url));
-    QCOMPARE(capture.lines(), QStringList{"Failed to activate font at " + font + ": File exists"});
-    QVERIFY(service.deactivateFont(url));
+    QVERIFY(!printing(printed, activate));
+    QCOMPARE(printed, QStringList{"Failed to activate font at " + font + ": File exists"});
+    QVERIFY(printing(printed, deactivate));
+    QCOMPARE(printed.size(), 1);
     QVERIFY(inTheWay.open(QIODevice::ReadOnly));
     QCOMPARE(inTheWay.readAll(), QByteArray("keep me"));
 }
@@ -337,21 +355,24 @@ void FontActivationServiceTest::callsFromSeveralThreadsAtOnce()
         urls.append(QUrl::fromLocalFile(path));
     }
     FontActivationService service(fontDirectory);
-    StdoutCapture capture;
-    QtConcurrent::blockingMap(urls, [&service](const QUrl& url) {
-        if (!service.activateFont(url))
-            qFatal("activation failed");
+    QStringList printed;
+    std::atomic<int> failures = 0;
+    printing(printed, [&] {
+        QtConcurrent::blockingMap(urls, [&](const QUrl& url) { failures += !service.activateFont(url); });
+        return true;
     });
+    QCOMPARE(failures.load(), 0);
     service.flush();
     QCOMPARE(folderWithoutValidCache(), QString());
     QSet<QString> listed = listedFiles();
     for (const QUrl& url : std::as_const(urls))
         QVERIFY(listed.contains(service.linkPathFor(url)));
 
-    QtConcurrent::blockingMap(urls, [&service](const QUrl& url) {
-        if (!service.deactivateFont(url))
-            qFatal("deactivation failed");
+    printing(printed, [&] {
+        QtConcurrent::blockingMap(urls, [&](const QUrl& url) { failures += !service.deactivateFont(url); });
+        return true;
     });
+    QCOMPARE(failures.load(), 0);
     service.flush();
     listed = listedFiles();
     for (const QUrl& url : std::as_const(urls))
@@ -359,7 +380,7 @@ void FontActivationServiceTest::callsFromSeveralThreadsAtOnce()
     // Emptied buckets go away; the caches that remain are valid.
     QVERIFY(FontLinkFolder(fontDirectory).buckets().isEmpty());
     QCOMPARE(folderWithoutValidCache(), QString());
-    QVERIFY(capture.lines().isEmpty());
+    QCOMPARE(printed, QStringList());
 }
 
 void FontActivationServiceTest::refusedByTheFileSystem_data()

@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(layout.lineHeight > 36);
         QCOMPARE(layout.height, layout.lineHeight);
         QCOMPARE(layout.width, 0.0);
-        QVERIFY(layout.path.isEmpty());
+        QVERIFY(layout.outline().isEmpty());
         QCOMPARE(ink(render(renderer, style(TestFonts::dejaVuSans()), QString(), 400)), 0);
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(narrow.lineCount > 2);
         QVERIFY(narrow.height > 2 * wide.height);
         QVERIFY(narrow.width <= 300);
-        QVERIFY(narrow.path.boundingRect().bottom() <= narrow.height);
+        QVERIFY(narrow.outline().boundingRect().bottom() <= narrow.height);
         // The break falls at the space, not inside the second word, and the space itself
         // does not count towards the width.
         const qreal room = renderer.layout(s, QStringLiteral("aaaa bb"), 0).width;
@@ -189,6 +189,18 @@ private Q_SLOTS:
         const QImage one = render(renderer, s, word, 0, QSize(2000, 100));
         const QImage many = render(renderer, s, word, 200, QSize(400, 1000));
         QVERIFY(qAbs(ink(one) - ink(many)) < ink(one) / 50);
+    }
+
+    void glyphBreaksKeepMarksWithTheirLetter()
+    {
+        SampleRenderer renderer(registry);
+        // x with a combining acute has no precomposed form, so it stays two glyphs.
+        QString word;
+        for (int i = 0; i < 10; ++i)
+            word += QStringLiteral("x\u0301");
+        const SampleLayout layout = renderer.layout(style(TestFonts::dejaVuSans()), word, 1);
+        QCOMPARE(layout.missingGlyphs, 0);
+        QCOMPARE(layout.lineCount, 10);
     }
 
     void lineFeedStartsANewLine()
@@ -225,7 +237,10 @@ private Q_SLOTS:
         SampleRenderer renderer(registry);
         const SampleLayout layout = renderer.layout(style(TestFonts::interVariable(), 96, {{QStringLiteral("wght"), 900}}),
                                                     QStringLiteral("AKkx"));
-        QCOMPARE(layout.path.fillRule(), Qt::WindingFill);
+        QVERIFY(!layout.glyphs.isEmpty());
+        for (const QPainterPath& glyph : layout.glyphs)
+            QCOMPARE(glyph.fillRule(), Qt::WindingFill);
+        QCOMPARE(layout.outline().fillRule(), Qt::WindingFill);
     }
 
     void unknownFontDrawsNothing()
@@ -280,7 +295,7 @@ private Q_SLOTS:
             const SampleLayout layout = renderer.layout(style(TestFonts::interVariable(), 20), line, 0);
             QCOMPARE(layout.lineCount, 1);
             QCOMPARE(layout.missingGlyphs, 0);
-            QVERIFY(!layout.path.isEmpty());
+            QVERIFY(!layout.outline().isEmpty());
         }
     }
 
