@@ -9,7 +9,6 @@
 #include "benchsupport.h"
 
 #include "model/fontnode.h"
-#include "platform/fontconfigcache.h"
 #include "platform/fontfileprobe.h"
 #include "services/fontactivationservice.h"
 
@@ -62,21 +61,6 @@ QStringList distinctPaths(const QStringList& fonts, qsizetype count, const QStri
     return paths;
 }
 
-double baselineMilliseconds(const QStringList& paths, const QString& directory)
-{
-    QDir().mkpath(directory);
-    QElapsedTimer timer;
-    timer.start();
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QByteArray link = QFile::encodeName(directory + QStringLiteral("/%1-").arg(i)
-                                                  + QFileInfo(paths[i]).fileName());
-        if (::symlink(QFile::encodeName(paths[i]).constData(), link.constData()) != 0)
-            return -1;
-    }
-    FontconfigCache cache;
-    cache.rebuild(directory);
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // Runs the calls chunk by chunk on a pool thread, one chunk at a time, then flushes;
 // *flushMs receives the time of the flush alone.
@@ -154,10 +138,10 @@ int main(int argc, char** argv)
         urls.append(QUrl::fromLocalFile(path));
 
     // The first scan reads the files into the page cache; time the ones after it.
-    baselineMilliseconds(paths, work.filePath(QStringLiteral("baseline-warm")));
+    Bench::symlinkBaselineMs(paths, work.filePath(QStringLiteral("baseline-warm")));
     QList<double> baselines;
     for (int run = 0; run < 3; ++run)
-        baselines.append(baselineMilliseconds(paths, work.filePath(QStringLiteral("baseline-%1").arg(run))));
+        baselines.append(Bench::symlinkBaselineMs(paths, work.filePath(QStringLiteral("baseline-%1").arg(run))));
     const double baseline = Bench::median(baselines);
 
     FontActivationService service(work.filePath(QStringLiteral("xdg_data_home/fonts")));

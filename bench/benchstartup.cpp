@@ -14,10 +14,10 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
 
@@ -55,17 +55,25 @@ int main(int argc, char* argv[])
     const double loadMs = double(timer.nsecsElapsed()) / 1e6;
     double refreshMs = -1;
     double restoreMs = -1;
-    const bool finished = QTest::qWaitFor(
-        [&] {
-            if (refreshMs < 0 && !state.isIndexing())
-                refreshMs = double(timer.nsecsElapsed()) / 1e6;
-            if (restoreMs < 0 && !state.isProcessing())
-                restoreMs = double(timer.nsecsElapsed()) / 1e6;
-            return refreshMs >= 0 && restoreMs >= 0;
-        },
-        3600000);
-    if (!finished)
-        return 1;
+    // A real event loop: the waits of QTest sleep between rounds, which would count here.
+    QEventLoop loop;
+    const auto check = [&] {
+        if (refreshMs < 0 && !state.isIndexing())
+            refreshMs = double(timer.nsecsElapsed()) / 1e6;
+        if (restoreMs < 0 && !state.isProcessing())
+            restoreMs = double(timer.nsecsElapsed()) / 1e6;
+        if (refreshMs >= 0 && restoreMs >= 0)
+            loop.quit();
+    };
+    QObject::connect(&state, &AppState::isIndexingChanged, &loop, check);
+    QObject::connect(&state, &AppState::isProcessingChanged, &loop, check);
+    check();
+    if (refreshMs < 0 || restoreMs < 0)
+        loop.exec();
+
+    // The floor under the restore: plain links to the same fonts and one cache rebuild.
+    const double baselineMs = Bench::symlinkBaselineMs(QStringList(active.cbegin(), active.cend()),
+                                                       temp.filePath(QStringLiteral("baseline")));
 
     Bench::print("fonts", qint64(state.fileSystemService().allFontsCache(dir).value_or(QList<FontNode>()).size()));
     Bench::print("stored_active", qint64(active.size()));
@@ -73,5 +81,7 @@ int main(int argc, char* argv[])
     Bench::print("load_ms", loadMs, 2);
     Bench::print("first_refresh_ms", refreshMs, 1);
     Bench::print("restore_ms", restoreMs, 1);
+    Bench::print("restore_baseline_ms", baselineMs, 1);
+    Bench::print("restore_ratio", baselineMs > 0 ? restoreMs / baselineMs : 0.0, 2);
     return 0;
 }

@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchsupport.h"
 
+#include "platform/fontconfigcache.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <fstream>
 #include <unistd.h>
@@ -34,6 +41,22 @@ void print(const char* name, qint64 value)
 {
     std::printf("%s: %lld\n", name, static_cast<long long>(value));
     std::fflush(stdout);
+}
+
+double symlinkBaselineMs(const QStringList& paths, const QString& directory)
+{
+    QDir().mkpath(directory);
+    QElapsedTimer timer;
+    timer.start();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QByteArray link = QFile::encodeName(directory + QStringLiteral("/%1-").arg(i)
+                                                  + QFileInfo(paths[i]).fileName());
+        if (::symlink(QFile::encodeName(paths[i]).constData(), link.constData()) != 0)
+            return -1;
+    }
+    FontconfigCache cache;
+    cache.rebuild(directory);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace Bench

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <cstdio>
@@ -15,5 +16,9 @@ qint64 residentBytes();
 // Prints "name: value" on standard output.
 void print(const char* name, double value, int decimals = 2);
 void print(const char* name, qint64 value);
+
+// The floor under activating paths: one plain symbolic link per path in directory,
+// then one forced rebuild of its fontconfig cache. Milliseconds, or -1 on failure.
+double symlinkBaselineMs(const QStringList& paths, const QString& directory);
 
 } // namespace Bench

@@ -143,6 +143,7 @@ struct FileSystemService::Walk
     };
 
     static constexpr size_t maxOpenDepth = 64;
+    static constexpr qsizetype linearSearchLimit = 32;
     std::string nativePath; // the path of the folder being scanned, as the kernel takes it
     const char* entryName = nullptr; // its name in its parent's listing
     std::vector<std::unique_ptr<Level>> levels;
@@ -297,6 +298,15 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     for (const size_t i : level.fileOrder)
         caches.children.append(std::move(level.files[i].node));
 
+    if (caches.children.size() > Walk::linearSearchLimit) {
+        caches.childrenByPath.resize(caches.children.size());
+        for (qsizetype i = 0; i < caches.children.size(); ++i)
+            caches.childrenByPath[i] = quint32(i);
+        const QList<FontNode>& children = caches.children;
+        std::sort(caches.childrenByPath.begin(), caches.childrenByPath.end(),
+                  [&](quint32 a, quint32 b) { return children[a].id() < children[b].id(); });
+    }
+
     // The fonts below, in the order the folder is shown: each sub-folder's fonts in
     // turn, then the folder's own. A folder with no font-holding sub-folder, or with
     // one and no fonts of its own, shares a list that exists already.
@@ -318,7 +328,7 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     level.files.clear();
 
     const ScanResult result{caches.allFonts, caches.containsFonts};
-    folderCaches.insert(path, std::move(caches));
+    folderCaches.emplace(path, std::move(caches));
     return result;
 }
 
@@ -358,8 +368,16 @@ bool FileSystemService::isListedIn(const QString& folderPath, const QString& pat
     const auto it = folderCaches.constFind(folderPath);
     if (it == folderCaches.cend())
         return false;
-    for (const FontNode& child : it->children) {
-        if (child.id() == path)
+    const QList<FontNode>& children = it->children;
+    if (it->childrenByPath.isEmpty()) {
+        for (const FontNode& child : children) {
+            if (child.id() == path)
+                return true;
+        }
+    } else {
+        const auto at = std::lower_bound(it->childrenByPath.cbegin(), it->childrenByPath.cend(), path,
+                                         [&](quint32 i, const QString& p) { return children[i].id() < p; });
+        if (at != it->childrenByPath.cend() && children[*at].id() == path)
             return true;
     }
     if (it->otherCount == 0)

@@ -84,6 +84,9 @@ private:
         // folders without fonts), as "/name/name/"; with the children they are the
         // folder's part of the existing paths.
         QString otherNames;
+        // For a folder with many children, their indices in the order of their paths, so
+        // that an existence test need not go through all of them.
+        QList<quint32> childrenByPath;
         int otherCount = 0;
         bool containsFonts = false;
     };

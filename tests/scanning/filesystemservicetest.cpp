@@ -487,6 +487,28 @@ private Q_SLOTS:
         QVERIFY(scanner.existingPathsContains(font));
     }
 
+    void existenceInALargeFolder()
+    {
+        QTemporaryDir dir;
+        QStringList entries;
+        for (int i = 0; i < 120; ++i)
+            entries.append(QStringLiteral("%1Font%2.%3").arg(i % 2 ? "b" : "A").arg(i).arg(i % 3 ? "ttf" : "OTF"));
+        entries.append({"Sub/x.ttf", "notes.txt", "Empty/"});
+        makeTree(dir.path(), entries);
+        FileSystemService scanner;
+        scanner.preScan(urlOf(dir.path()));
+        QCOMPARE(scanner.childrenCache(dir.path())->size(), 121);
+        for (const QString& entry : std::as_const(entries)) {
+            const QString path = dir.path() + u'/' + entry.section(u'/', 0, 0);
+            QVERIFY2(scanner.existingPathsContains(path), qPrintable(path));
+        }
+        QVERIFY(!scanner.existingPathsContains(dir.path() + QStringLiteral("/AFont1.ttf")));
+        QVERIFY(!scanner.existingPathsContains(dir.path() + QStringLiteral("/afont0.OTF")));
+        QVERIFY(!scanner.existingPathsContains(dir.path() + QStringLiteral("/notes")));
+        QVERIFY(!scanner.existingPathsContains(dir.path() + QStringLiteral("/Sub/y.ttf")));
+        QCOMPARE(scanner.existingPathCount(), 1 + 120 + 4);
+    }
+
     void scannedAndRecordedPathsAreCountedOnce()
     {
         QTemporaryDir dir;
