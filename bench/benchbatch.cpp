@@ -59,7 +59,7 @@ QList<FolderSearchResult> syntheticIndex(int folders)
             + u' ' + QString::number(i);
         const QString path = source.path + QStringLiteral("/Family ") + QString::number(i / 10) + u'/' + name;
         const FontNode folder = FontNode::fromPath(path, true);
-        index.append({FolderSearchResult::makeId(source, path), folder, source, {}});
+        index.append({folder, source, {}});
     }
     return index;
 }

@@ -8,6 +8,7 @@
 #include "model/foldersearchresult.h"
 #include "model/foldersource.h"
 #include "scanning/filesystemservice.h"
+#include "scanning/libraryscan.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,24 +27,10 @@ namespace {
 
 constexpr int runs = 5;
 
-struct Refresh
+// Exactly what a library refresh runs on its background thread.
+LibraryScan refresh(const FolderSource& source)
 {
-    std::unique_ptr<FileSystemService> scanner;
-    QList<FolderSearchResult> index;
-};
-
-Refresh refresh(const FolderSource& source)
-{
-    Refresh r;
-    r.scanner = std::make_unique<FileSystemService>();
-    const QUrl root = FileUrl::fromPath(source.path);
-    r.scanner->preScan(root);
-    const QList<FontNode> folders = r.scanner->allFolders(root);
-    r.index.reserve(folders.size());
-    for (const FontNode& folder : folders)
-        r.index.append({FolderSearchResult::makeId(source, folder.id()), folder, source, {}});
-    r.scanner->freeze();
-    return r;
+    return scanLibrary({source}, {}, CancellationToken());
 }
 
 bool isFontName(const char* name)
@@ -102,15 +89,14 @@ int main(int argc, char** argv)
     // Warm-up: fills the kernel's caches and loads the collation tables.
     refresh(source);
 
-    // The memory of one scan that is kept: the scanner alone. (The search index is the
-    // application state's, not the scanner's.)
+    // The memory of one scan that is kept: the scanner and the search index, as the
+    // application holds them between refreshes.
     malloc_trim(0);
     const qint64 before = Bench::residentBytes();
-    auto kept = std::make_unique<FileSystemService>();
-    kept->preScan(FileUrl::fromPath(rootPath));
-    kept->freeze();
+    LibraryScan retained = refresh(source);
     malloc_trim(0);
     const qint64 after = Bench::residentBytes();
+    const FileSystemService* kept = retained.scanner.get();
 
     const qint64 fonts = kept->allFontsCache(rootPath).value_or(QList<FontNode>()).size();
     qint64 fontFolders = 0;
@@ -119,7 +105,12 @@ int main(int argc, char** argv)
             ++fontFolders;
     }
     const qint64 existing = kept->existingPathCount();
-    kept.reset();
+    const qint64 indexEntries = retained.index.size();
+    // What the index alone keeps: the memory given back when it goes.
+    retained.index = {};
+    malloc_trim(0);
+    const qint64 withoutIndex = Bench::residentBytes();
+    retained = {};
 
     // Scans and walks take turns, so that both see the same load on the machine.
     std::string nativeRoot = QFile::encodeName(rootPath).toStdString();
@@ -130,7 +121,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         {
-            const Refresh r = refresh(source);
+            const LibraryScan r = refresh(source);
             scanTimes.append(millisecondsOf(timer));
         }
         timer.start();
@@ -143,9 +134,11 @@ int main(int argc, char** argv)
     Bench::print("fonts", fonts);
     Bench::print("font_folders", fontFolders);
     Bench::print("existing_paths", existing);
+    Bench::print("index_entries", indexEntries);
     Bench::print("scan_ms", scanMs, 1);
     Bench::print("walk_ms", walkMs, 1);
     Bench::print("ratio", walkMs > 0 ? scanMs / walkMs : 0.0);
     Bench::print("bytes_per_font", fonts > 0 ? (after - before) / fonts : qint64(0));
+    Bench::print("index_bytes_per_font", fonts > 0 ? (after - withoutIndex) / fonts : qint64(0));
     return 0;
 }

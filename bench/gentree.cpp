@@ -2,6 +2,7 @@
 // quillery-gentree DIR N: writes a synthetic font library of N empty font files under
 // DIR, about ten to a folder, folders up to six levels deep. The same arguments always
 // give the same tree.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -8,13 +8,16 @@
 #include <QString>
 
 // One hit of the folder search; the whole list of them is the search index. Told apart
-// by id only, which is the source's id text, a colon and the folder's path.
+// by id() only: the source's id text, a colon and the folder's path. The id is derived
+// rather than stored, because an index of every folder of a large library would
+// otherwise keep a second copy of every folder path.
 struct FolderSearchResult
 {
-    QString id;
     FontNode folder;
     FolderSource source;
     QList<FontNode> navigationPath;
+
+    QString id() const { return makeId(source, folder.id()); }
 
     static QString makeId(const FolderSource& source, const QString& folderPath)
     {

@@ -220,10 +220,10 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     const bool keepOpen = walk.depth < Walk::maxOpenDepth;
     // Below a root, a folder that was swapped for a symbolic link after its parent was
     // listed is not followed either.
-    const bool read = relative
+    const bool listed = relative
         ? level.listing.read(parent->listing.fd(), walk.entryName, false, keepOpen)
         : level.listing.read(AT_FDCWD, walk.nativePath.c_str(), !listedByParent, keepOpen);
-    if (!read) {
+    if (!listed) {
         folderCaches.insert(path, FolderCaches{});
         return {};
     }

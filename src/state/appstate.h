@@ -192,8 +192,6 @@ Q_SIGNALS:
     void shouldFocusSidebarChanged();
 
 private:
-    struct LibraryScan;
-
     // Setters of the fields that only the state itself writes.
     void setSources(const QList<FolderSource>& sources);
     void setCollections(const QList<FontCollection>& collections);
@@ -219,9 +217,6 @@ private:
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
                                     int generation, CancellationToken token);
-    static LibraryScan scanLibrary(const QList<FolderSource>& sources,
-                                   const QList<CollectionMember>& members,
-                                   const CancellationToken& token);
     QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
     void scheduleSearch();
     QCoro::Task<> runSearch(QList<FolderSearchResult> snapshot, QString query, CancellationToken token);

@@ -6,22 +6,18 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
+#include "scanning/libraryscan.h"
 #include "services/findertagservice.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTimer>
 
-#include <algorithm>
 #include <chrono>
-
-struct AppState::LibraryScan
-{
-    std::shared_ptr<FileSystemService> scanner;
-    QList<FolderSearchResult> index;
-};
+#include <utility>
 
 void AppState::addSource(const QUrl& url)
 {
@@ -100,12 +96,15 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
     if (!self || token.isCancelled())
         co_return;
 
-    QFuture<LibraryScan> scanned = QtConcurrent::run(&AppState::scanLibrary, sources, members, token);
+    QFuture<LibraryScan> scanned = QtConcurrent::run(&scanLibrary, sources, members, token);
     LibraryScan scan = co_await scanned;
     if (!self || token.isCancelled() || generation != self->m_libraryGeneration)
         co_return;
 
-    m_fileSystemService = std::move(scan.scanner);
+    // Tearing down the previous scan frees one allocation per path; that is done on a
+    // pool thread so the window does not stall at every refresh.
+    std::shared_ptr<const FileSystemService> previous = std::exchange(m_fileSystemService, std::move(scan.scanner));
+    QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
     m_searchIndex = std::move(scan.index);
     m_activationStateCache.clear();
     m_collectionFontsCache.clear();
@@ -116,42 +115,4 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
     setCachedColumns(buildColumns());
     scheduleSearch();
     setIsIndexing(false);
-}
-
-AppState::LibraryScan AppState::scanLibrary(const QList<FolderSource>& sources,
-                                            const QList<CollectionMember>& members,
-                                            const CancellationToken& token)
-{
-    auto scanner = std::make_shared<FileSystemService>([token] { return token.isCancelled(); });
-    for (const FolderSource& source : sources) {
-        if (token.isCancelled())
-            break;
-        scanner->preScan(FileUrl::fromPath(source.path));
-    }
-    for (const CollectionMember& member : members) {
-        if (token.isCancelled())
-            break;
-        const QUrl url = FileUrl::fromPath(member.path);
-        scanner->recordExistence(url);
-        if (member.isDirectory)
-            scanner->preScan(url);
-    }
-
-    QList<FolderSearchResult> index;
-    for (const FolderSource& source : sources) {
-        if (token.isCancelled())
-            break;
-        const QUrl root = FileUrl::fromPath(source.path);
-        for (const FontNode& folder : scanner->allFolders(root)) {
-            index.append({FolderSearchResult::makeId(source, folder.id()), folder, source,
-                          buildNavigationPath(root, folder.url())});
-        }
-    }
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(index.begin(), index.end(), [&](const FolderSearchResult& a, const FolderSearchResult& b) {
-        return collator.compare(a.folder.name(), b.folder.name()) < 0;
-    });
-    scanner->freeze();
-    return {std::move(scanner), std::move(index)};
 }

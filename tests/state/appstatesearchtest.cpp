@@ -64,8 +64,23 @@ private Q_SLOTS:
         QCOMPARE(folderIds(f->state->searchResults()), paths);
         QSet<QString> ids;
         for (const FolderSearchResult& r : f->state->searchResults())
-            ids.insert(r.id);
+            ids.insert(r.id());
         QCOMPARE(ids.size(), expected.size());
+    }
+
+    void indexChainsOpenEachFolder()
+    {
+        // Serif Display, Sans and Deep Serif, one of them two levels down.
+        f->state->setSearchQuery(QStringLiteral("s"));
+        QTRY_VERIFY(!f->state->isSearchingFolders());
+        QCOMPARE(f->state->searchResults().size(), 3);
+        for (const FolderSearchResult& hit : f->state->searchResults()) {
+            const QList<FontNode> expected = AppState::buildNavigationPath(QUrl::fromLocalFile(hit.source.path), hit.folder.url());
+            QCOMPARE(hit.navigationPath, expected);
+            for (qsizetype i = 0; i < expected.size(); ++i)
+                QCOMPARE(hit.navigationPath[i].name(), expected[i].name());
+            QCOMPARE(hit.id(), uuidText(hit.source.id) + u':' + hit.folder.id());
+        }
     }
 
     void isSearching_data()

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scanning/libraryscan.h"
+
+#include "model/fileurl.h"
+#include "scanning/filesystemservice.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Appends the index entries of one source. allFolders() lists a folder after its
+// parent, so each chain is its parent's chain plus the folder, and the chains share the
+// scanner's nodes instead of building new ones.
+void indexSource(const FileSystemService& scanner, const FolderSource& source, QList<FolderSearchResult>& index)
+{
+    const QUrl root = FileUrl::fromPath(source.path);
+    const QString rootPath = FileUrl::pathOf(root);
+    QHash<QString, QList<FontNode>> chains;
+    chains.insert(rootPath, {});
+    const QList<FontNode> folders = scanner.allFolders(root);
+    index.reserve(index.size() + folders.size());
+    for (const FontNode& folder : folders) {
+        // Sized exactly: the index keeps every chain until the next refresh.
+        const QList<FontNode> parent = chains.value(FileUrl::deletingLastComponent(folder.id()));
+        QList<FontNode> chain;
+        chain.reserve(parent.size() + 1);
+        chain.append(parent);
+        chain.append(folder);
+        chains.insert(folder.id(), chain);
+        index.append({folder, source, chain});
+    }
+}
+
+// A stable sort by folder name, localized and ignoring case. The index holds every folder
+// of the library, so each name's collation key is made once instead of in every one of
+// the n log n comparisons.
+QList<FolderSearchResult> sortedByName(QList<FolderSearchResult> index)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(index.size()));
+    for (const FolderSearchResult& entry : std::as_const(index))
+        keys.push_back(collator.sortKey(entry.folder.name()));
+    std::vector<qsizetype> order(size_t(index.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    QList<FolderSearchResult> sorted;
+    sorted.reserve(index.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(index[i]));
+    return sorted;
+}
+
+} // namespace
+
+LibraryScan scanLibrary(const QList<FolderSource>& sources, const QList<CollectionMember>& members,
+                        const CancellationToken& token)
+{
+    auto scanner = std::make_shared<FileSystemService>([token] { return token.isCancelled(); });
+    for (const FolderSource& source : sources) {
+        if (token.isCancelled())
+            break;
+        scanner->preScan(FileUrl::fromPath(source.path));
+    }
+    for (const CollectionMember& member : members) {
+        if (token.isCancelled())
+            break;
+        const QUrl url = FileUrl::fromPath(member.path);
+        scanner->recordExistence(url);
+        if (member.isDirectory)
+            scanner->preScan(url);
+    }
+
+    QList<FolderSearchResult> index;
+    for (const FolderSource& source : sources) {
+        if (token.isCancelled())
+            break;
+        indexSource(*scanner, source, index);
+    }
+    scanner->freeze();
+    return {std::move(scanner), sortedByName(std::move(index))};
+}
