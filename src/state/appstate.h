@@ -220,10 +220,10 @@ private:
     QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
     void scheduleSearch();
     QCoro::Task<> runSearch(QList<FolderSearchResult> snapshot, QString query, CancellationToken token);
-    // Moves the browser to a prepared path inside a source, as a collection member or a
-    // search hit does.
     // Removes spaces and tabs (not line breaks) from both ends.
     static QString trimSpacesAndTabs(const QString& text);
+    // Moves the browser to a prepared path inside a source, as a collection member or a
+    // search hit does.
     void showInBrowser(const QUuid& sourceId, const QList<FontNode>& path, bool clearSearch);
     void arrowVertical(bool up);
 

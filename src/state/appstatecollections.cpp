@@ -196,7 +196,8 @@ QList<CollectionMember> AppState::sortedMembers(const FontCollection& collection
     std::stable_sort(members.begin(), members.end(), [this](const CollectionMember& a, const CollectionMember& b) {
         if (a.isDirectory != b.isDirectory)
             return a.isDirectory;
-        return m_collator.compare(FileUrl::lastComponent(a.path), FileUrl::lastComponent(b.path)) < 0;
+        return m_collator.compare(FileUrl::lastComponent(FileUrl::normalized(a.path)),
+                                  FileUrl::lastComponent(FileUrl::normalized(b.path))) < 0;
     });
     m_sortedMembersCache.insert(collection.id, members);
     return members;

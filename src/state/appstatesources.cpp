@@ -19,8 +19,21 @@
 #include <chrono>
 #include <utility>
 
+namespace {
+
+// Tearing down a scan frees one allocation per path of the library; that happens on a
+// pool thread so the window does not stall at every refresh.
+void releaseInBackground(LibraryScan scan)
+{
+    QThreadPool::globalInstance()->start([scan = std::move(scan)]() mutable { scan = {}; });
+}
+
+} // namespace
+
 void AppState::addSource(const QUrl& url)
 {
+    if (!url.isLocalFile())
+        return;
     const QString path = FileUrl::pathOf(url);
     for (const FolderSource& source : m_sources) {
         if (source.path == path)
@@ -47,8 +60,13 @@ void AppState::removeSource(FolderSource source)
     }
     setIsProcessing(true);
 
-    // The rest runs as a task of its own; the caller does not wait for it.
+    // The rest runs as a task of its own; the caller does not wait for it, and it never
+    // finishes inside this call (the caller may be walking the list of sources).
     [](QPointer<AppState> self, FolderSource source, QList<FontNode> active) -> QCoro::Task<> {
+        QCoro::Task<> yield = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await yield;
+        if (!self)
+            co_return;
         const QString label = QStringLiteral("Deactivating");
         co_await self->batchProcess(active, false, label);
         if (!self)
@@ -98,14 +116,16 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
 
     QFuture<LibraryScan> scanned = QtConcurrent::run(&scanLibrary, sources, members, token);
     LibraryScan scan = co_await scanned;
-    if (!self || token.isCancelled() || generation != self->m_libraryGeneration)
+    // The future holds a copy of the result; only scan may own it from here on.
+    scanned = QFuture<LibraryScan>();
+    if (!self || token.isCancelled() || generation != self->m_libraryGeneration) {
+        releaseInBackground(std::move(scan));
         co_return;
+    }
 
-    // Tearing down the previous scan frees one allocation per path; that is done on a
-    // pool thread so the window does not stall at every refresh.
-    std::shared_ptr<const FileSystemService> previous = std::exchange(m_fileSystemService, std::move(scan.scanner));
-    QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous.reset(); });
-    m_searchIndex = std::move(scan.index);
+    LibraryScan previous{std::const_pointer_cast<FileSystemService>(std::exchange(m_fileSystemService, scan.scanner)),
+                         std::exchange(m_searchIndex, std::move(scan.index))};
+    releaseInBackground(std::move(previous));
     m_activationStateCache.clear();
     m_collectionFontsCache.clear();
     m_collectionStateCache.clear();

@@ -57,10 +57,14 @@ private Q_SLOTS:
         QVERIFY(!f.state->isProcessing());
         QCOMPARE(f.state->activatedFonts().size(), count);
         QCOMPARE(f.activation->flushCount(), 1);
-        // The service sees the fonts in the scanner's order, which is the listing order.
-        QStringList calls = f.activation->calls();
-        std::sort(calls.begin(), calls.end());
-        QCOMPARE(calls, expectedCalls);
+        // The service sees the fonts in the order of the folder's font list.
+        const QList<FontNode> family = f.state->fileSystemService().allFontsCache(f.folder(QStringLiteral("Family"))).value();
+        QStringList inListOrder;
+        for (const FontNode& font : family)
+            inListOrder << u'+' + font.id();
+        QCOMPARE(f.activation->calls(), inListOrder);
+        std::sort(inListOrder.begin(), inListOrder.end());
+        QCOMPARE(inListOrder, expectedCalls);
         QCOMPARE(f.persistence->loadActivatedFonts(), f.state->activatedFonts());
     }
 
@@ -151,27 +155,44 @@ private Q_SLOTS:
                  ActivationState::inactive);
     }
 
-    void busyStateRefusesToggles()
+    void busyStateRefusesEveryBatch()
     {
         StateFixture f;
-        const QString a = f.touch(QStringLiteral("a.ttf"));
-        const QString b = f.touch(QStringLiteral("b.ttf"));
-        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        const QString a = f.touch(QStringLiteral("one/a.ttf"));
+        const QString b = f.touch(QStringLiteral("one/b.ttf"));
+        f.touch(QStringLiteral("two/c.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("one"))));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("two"))));
+        f.state->createCollection(QStringLiteral("C"));
+        f.state->addToCollection(f.state->collections().first().id, FontNode::fromPath(b, false));
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(b, false)));
+        f.activation->clear();
 
-        // A batch is running: the second toggle must neither start nor save.
+        // A batch is running: nothing else may start, and nothing is saved for them.
+        QVERIFY(!f.state->isIndexing());
+        QCOMPARE(f.state->activatedFonts(), QSet<QString>{b});
+        f.activation->hold();
         QCoro::Task<> first = f.state->toggleActivation(FontNode::fromPath(a, false));
         QVERIFY(f.state->isProcessing());
         QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(b, false)));
         QCoro::waitFor(f.state->deactivateAllFonts());
+        QCoro::waitFor(f.state->toggleCollectionActivation(f.state->collections().first()));
+        f.state->removeSource(f.state->sources().at(1));
+        f.activation->release();
         QCoro::waitFor(first);
         QCOMPARE(f.activation->calls(), QStringList{u'+' + a});
+        QCOMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
+        QCOMPARE(f.state->sources().size(), 2);
 
-        // A refresh is pending: nothing happens either.
+        // A refresh is pending: the same.
         f.state->refreshFileSystem();
         QVERIFY(f.state->isIndexing());
         QFile::remove(f.storePath(QStringLiteral("activated_fonts.json")));
         QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(b, false)));
+        QCoro::waitFor(f.state->deactivateAllFonts());
+        QCoro::waitFor(f.state->toggleCollectionActivation(f.state->collections().first()));
         QVERIFY(!QFile::exists(f.storePath(QStringLiteral("activated_fonts.json"))));
+        QCOMPARE(f.activation->calls(), QStringList{u'+' + a});
         QTRY_VERIFY(!f.state->isIndexing());
     }
 

@@ -113,6 +113,12 @@ private Q_SLOTS:
             order << m.path.section(u'/', -1);
         QCOMPARE(order, (QStringList{"Empty", "Sans", "a.ttf", "gone.ttf", "readme.txt"}));
 
+        // The expansion is kept until a refresh is applied.
+        f.touch(QStringLiteral("one/Sans/c.ttf"));
+        QCOMPARE(f.state->allFontsInCollection(c).size(), 2);
+        QVERIFY(f.refreshAndWait());
+        QCOMPARE(f.state->allFontsInCollection(c).size(), 3);
+
         f.state->removeFromCollection(id, {a, true});
         QCOMPARE(f.state->collections().first().members.size(), 4);
         QVERIFY(!f.state->collections().first().contains(a));
@@ -181,6 +187,19 @@ private Q_SLOTS:
         broken.close();
         const QString brokenPng = f.temp.filePath(QStringLiteral("broken.png"));
         QFile::copy(storedSvg, brokenPng);
+        QVERIFY(!f.state->collectionIcon(QUrl::fromLocalFile(brokenPng)));
+        QVERIFY(image.save(brokenPng, "PNG"));
+        QVERIFY(!f.state->collectionIcon(QUrl::fromLocalFile(brokenPng)));
+        // An applied refresh forgets the failure.
+        QVERIFY(f.refreshAndWait());
+        QVERIFY(f.state->collectionIcon(QUrl::fromLocalFile(brokenPng)));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not an image");
+        broken.close();
+        QFile::remove(brokenPng);
+        QFile::copy(storedSvg, brokenPng);
+        QVERIFY(f.state->collectionIcon(QUrl::fromLocalFile(brokenPng)));
+        QVERIFY(f.refreshAndWait());
         QVERIFY(!f.state->collectionIcon(QUrl::fromLocalFile(brokenPng)));
         QVERIFY(image.save(brokenPng, "PNG"));
         QVERIFY(!f.state->collectionIcon(QUrl::fromLocalFile(brokenPng)));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statefixture.h"
 
+#include "scanning/filesystemservice.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -174,10 +176,18 @@ private Q_SLOTS:
         QVERIFY(s.navigationPath().isEmpty());
         QCOMPARE(s.cachedColumns().size(), 1);
 
-        // Unknown paths and paths outside every source change nothing.
+        // An unknown path, and a known one outside every source, change nothing.
+        QDir().mkpath(f->temp.filePath(QStringLiteral("outside")));
+        const QString outside = f->temp.filePath(QStringLiteral("outside/o.ttf"));
+        QFile(outside).open(QIODevice::WriteOnly);
+        s.createCollection(QStringLiteral("C"));
+        s.addToCollection(s.collections().first().id, FontNode::fromPath(outside, false));
+        QTRY_VERIFY(!s.isIndexing());
+        QVERIFY(s.fileSystemService().existingPathsContains(outside));
+        s.selectNode(f->node(QStringLiteral("B"), true), 0);
         s.navigateToMember({f->folder(QStringLiteral("A/missing.ttf")), false});
-        s.navigateToMember({QStringLiteral("/usr"), true});
-        QVERIFY(s.navigationPath().isEmpty());
+        s.navigateToMember({outside, false});
+        QCOMPARE(names(s.navigationPath()), QStringList{"B"});
     }
 };
 

@@ -103,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(!f->state->isSearchingFolders());
     }
 
-    void aBurstOfQueriesRunsOneFilter()
+    void aBurstOfQueriesDeliversOnlyTheLastQuery()
     {
         QSignalSpy results(f->state.get(), &AppState::searchResultsChanged);
         const QStringList burst{"M", "Mo", "Mon", "Mono", "mono"};
@@ -112,7 +112,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!f->state->isSearchingFolders());
         // Each change empties the results at once (five), and one filter delivers hits.
         QCOMPARE(results.count(), 6);
-        QCOMPARE(f->state->searchResults().size(), 2);
+        QCOMPARE(folderIds(f->state->searchResults()),
+                 (QStringList{f->folder(QStringLiteral("one/Mono")), f->folder(QStringLiteral("two/Mono"))}));
     }
 
     void theSameQueryAgainSchedulesNothing()

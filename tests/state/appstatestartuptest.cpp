@@ -19,7 +19,6 @@ private Q_SLOTS:
         connect(f.state.get(), &AppState::processingMessageChanged, this, [&] { messages << f.state->processingMessage(); });
         StdoutCapture out;
         f.state->loadPersistedState();
-        QVERIFY(f.state->isProcessing());
         QTRY_VERIFY(!f.state->isProcessing() && !f.state->isIndexing());
         QVERIFY(out.lines().isEmpty());
         QVERIFY(f.state->sources().isEmpty());

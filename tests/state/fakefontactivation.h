@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
+#include <QWaitCondition>
 
 // Records every call, in order, and fails the paths it is told to. Called from pool
 // threads, so everything goes through one mutex.
@@ -18,6 +19,19 @@ public:
     {
         QMutexLocker lock(&mutex);
         ++flushes;
+    }
+
+    // While held, every call waits for release(), so a batch is sure to be in progress.
+    void hold()
+    {
+        QMutexLocker lock(&mutex);
+        held = true;
+    }
+    void release()
+    {
+        QMutexLocker lock(&mutex);
+        held = false;
+        released.wakeAll();
     }
 
     void failFor(const QString& path)
@@ -47,12 +61,16 @@ private:
     bool record(QChar sign, const QUrl& url)
     {
         QMutexLocker lock(&mutex);
+        while (held)
+            released.wait(&mutex);
         const QString path = url.toLocalFile();
         log.append(sign + path);
         return !failing.contains(path);
     }
 
     mutable QMutex mutex;
+    QWaitCondition released;
+    bool held = false;
     QStringList log;
     QSet<QString> failing;
     int flushes = 0;
