@@ -147,7 +147,10 @@ void PersistenceService::writeFile(const QString& name, const QByteArray& bytes,
         report(prefix, file.errorString());
         return;
     }
-    if (!writeAll(file, bytes)) {
+    // A small file sits wholly in QSaveFile's buffer, and commit() ignores a failure to
+    // flush it: the flush must be checked here, or a full disk would leave an empty file
+    // in place of the old one and report success.
+    if (!writeAll(file, bytes) || !file.flush() || file.error() != QFileDevice::NoError) {
         const QString error = file.errorString();
         file.cancelWriting();
         report(prefix, error);

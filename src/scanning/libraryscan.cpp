@@ -9,8 +9,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -23,9 +21,7 @@ void indexSource(const FileSystemService& scanner, const FolderSource& source, Q
     const QString rootPath = FileUrl::pathOf(root);
     QHash<QString, QList<FontNode>> chains;
     chains.insert(rootPath, {});
-    const QList<FontNode> folders = scanner.allFolders(root);
-    index.reserve(index.size() + folders.size());
-    for (const FontNode& folder : folders) {
+    for (const FontNode& folder : scanner.allFolders(root)) {
         // Sized exactly: the index keeps every chain until the next refresh.
         const QList<FontNode> parent = chains.value(FileUrl::deletingLastComponent(folder.id()));
         QList<FontNode> chain;
@@ -37,27 +33,16 @@ void indexSource(const FileSystemService& scanner, const FolderSource& source, Q
     }
 }
 
-// A stable sort by folder name, localized and ignoring case. The index holds every folder
-// of the library, so each name's collation key is made once instead of in every one of
-// the n log n comparisons.
+// A stable sort by folder name, localized and ignoring case, with the same comparison
+// the scanner sorts folders with.
 QList<FolderSearchResult> sortedByName(QList<FolderSearchResult> index)
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(index.size()));
-    for (const FolderSearchResult& entry : std::as_const(index))
-        keys.push_back(collator.sortKey(entry.folder.name()));
-    std::vector<qsizetype> order(size_t(index.size()));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-    QList<FolderSearchResult> sorted;
-    sorted.reserve(index.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(index[i]));
-    return sorted;
+    std::stable_sort(index.begin(), index.end(), [&](const FolderSearchResult& a, const FolderSearchResult& b) {
+        return collator.compare(a.folder.nameView(), b.folder.nameView()) < 0;
+    });
+    return index;
 }
 
 } // namespace

@@ -556,6 +556,20 @@ private Q_SLOTS:
         QCOMPARE(service->loadSources(), oneSource());
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("sources.json")});
+
+        // A file small enough to sit in the write buffer, on a disk with no room left.
+        QFile filler(disk + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        StdoutCapture smallCapture;
+        service->saveSources({oneSource().first(), oneSource().first()});
+        QCOMPARE(smallCapture.lines().size(), 1);
+        QVERIFY2(smallCapture.lines()[0].startsWith(QStringLiteral("Failed to save sources: ")),
+                 qPrintable(smallCapture.lines()[0]));
+        QCOMPARE(readBytes(disk + QStringLiteral("/sources.json")), old);
     }
 };
 
