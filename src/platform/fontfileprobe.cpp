@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontfileprobe.h"
 
-#include <QFile>
+#include "platform/freetypeface.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -19,33 +18,6 @@ namespace {
 QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A FreeType library must not be used by two threads at once, and creating one for
-// every file costs more than opening the face, so each thread keeps its own.
-class ThreadLibrary final
-{
-public:
-    ThreadLibrary()
-    {
-        if (FT_Init_FreeType(&library) != 0)
-            library = nullptr;
-    }
-    ~ThreadLibrary()
-    {
-        if (library)
-            FT_Done_FreeType(library);
-    }
-    ThreadLibrary(const ThreadLibrary&) = delete;
-    ThreadLibrary& operator=(const ThreadLibrary&) = delete;
-
-    FT_Library library = nullptr;
-};
-
-FT_Library threadLibrary()
-{
-    thread_local ThreadLibrary instance;
-    return instance.library;
 }
 
 // Opens the file and checks that it is a regular file; on failure returns the reason
@@ -90,13 +62,10 @@ QString problemWith(const QString& path)
         return problem;
     ::close(fd);
 
-    FT_Library library = threadLibrary();
-    if (!library)
-        return QStringLiteral("Cannot load the font engine");
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, name.constData(), 0, &face) != 0 || !face)
+    // FreeType's own file reader maps the file, and a font another program rewrites in
+    // place while it is checked would then kill the process; this reader reads instead.
+    if (!FreeTypeFace::openFile(path))
         return QStringLiteral("Not a font file");
-    FT_Done_Face(face);
     return {};
 }
 

@@ -260,18 +260,25 @@ QList<QString> FreeTypeFace::names(const QList<quint32>& ids) const
         const quint16 nameId = be16(record + 6);
         const quint32 textLength = be16(record + 8);
         const quint64 textStart = quint64(storage) + be16(record + 10);
-        const qsizetype slot = ids.indexOf(nameId);
-        if (slot < 0 || textLength == 0 || textStart + textLength > length)
+        if (!ids.contains(nameId) || textLength == 0 || textStart + textLength > length)
             continue;
         const int score = SfntName::preference(platformId, encodingId, languageId);
-        if (score < 0 || (best[slot] >= 0 && best[slot] <= score))
+        if (score < 0)
             continue;
-        const QString text = SfntName::decode(platformId, encodingId,
-                                              QByteArrayView(table.constData() + textStart, textLength));
-        if (text.isEmpty())
-            continue;
-        best[slot] = score;
-        result[slot] = text;
+        QString text;
+        // Several slots may ask for the same name (two axes sharing a name record).
+        for (qsizetype slot = 0; slot < ids.size(); ++slot) {
+            if (ids[slot] != nameId || (best[slot] >= 0 && best[slot] <= score))
+                continue;
+            if (text.isNull()) {
+                text = SfntName::decode(platformId, encodingId,
+                                        QByteArrayView(table.constData() + textStart, textLength));
+                if (text.isEmpty())
+                    break;
+            }
+            best[slot] = score;
+            result[slot] = text;
+        }
     }
     return result;
 }

@@ -25,20 +25,12 @@ bool XattrTagStore::readTags(const QString& path, QStringList* tags, QString* er
 {
     tags->clear();
     const QByteArray name = QFile::encodeName(path);
-    QByteArray value;
-    // The value may grow between asking for its size and reading it (another program
-    // writing tags); ERANGE then means "ask again".
+    // Read straight into a buffer that fits any usual list; only a longer one needs its
+    // size asked for. Asking first for every read would let a list another program writes
+    // in between look empty (a zero size makes the second call a size query again).
+    QByteArray value(256, Qt::Uninitialized);
     for (int attempt = 0;; ++attempt) {
-        const ssize_t size = ::getxattr(name.constData(), attributeName(), nullptr, 0);
-        if (size < 0) {
-            if (errno == ENODATA)
-                return true;
-            *error = errorText(errno);
-            return false;
-        }
-        value.resize(size);
-        const ssize_t read = ::getxattr(name.constData(), attributeName(), value.data(),
-                                        size_t(value.size()));
+        const ssize_t read = ::getxattr(name.constData(), attributeName(), value.data(), size_t(value.size()));
         if (read >= 0) {
             value.truncate(read);
             break;
@@ -49,6 +41,14 @@ bool XattrTagStore::readTags(const QString& path, QStringList* tags, QString* er
             *error = errorText(errno);
             return false;
         }
+        const ssize_t size = ::getxattr(name.constData(), attributeName(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA)
+                return true;
+            *error = errorText(errno);
+            return false;
+        }
+        value.resize(qMax<qsizetype>(qsizetype(size), value.size() * 2));
     }
     for (const QByteArray& item : value.split(',')) {
         if (!item.isEmpty())

@@ -64,6 +64,19 @@ private Q_SLOTS:
         face->postScriptName();
     }
 
+    void axesSharingANameRecordBothGetIt()
+    {
+        const auto face = FreeTypeFace::openFile(TestFonts::interVariable());
+        QVERIFY(face);
+        const auto axes = face->variationAxes();
+        QVERIFY(!axes.isEmpty());
+        const quint32 id = axes.first().nameId;
+        const QList<QString> names = face->names({id, 1, id});
+        QVERIFY(!names[0].isEmpty());
+        QCOMPARE(names[2], names[0]);
+        QVERIFY(!names[1].isEmpty());
+    }
+
     void notFontsDoNotOpen()
     {
         QVERIFY(!FreeTypeFace::openMemory(QByteArray("not a font")));

@@ -69,6 +69,10 @@ void XattrTagStoreTest::readsWhatAnotherProgramWrote_data()
     QTest::newRow("UTF-8") << QByteArray("Schrift\xC3\xA4,\xE6\x96\x87")
                            << QStringList{QString::fromUtf8("Schrift\xC3\xA4"), QString::fromUtf8("\xE6\x96\x87")};
     QTest::newRow("empty value") << QByteArray() << QStringList{};
+    QStringList many;
+    for (int i = 0; i < 120; ++i)
+        many << QStringLiteral("Project %1").arg(i, 3, 10, QChar(u'0'));
+    QTest::newRow("a list longer than the first read") << many.join(u',').toUtf8() << many;
 }
 
 void XattrTagStoreTest::readsWhatAnotherProgramWrote()

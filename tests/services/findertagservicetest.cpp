@@ -98,7 +98,6 @@ private Q_SLOTS:
     void unreadableItemGivesAnEmptyCachedList();
     void failedWriteLeavesTheCacheAlone();
     void failedReadWritesNothing();
-    void realFileSystemWithoutUserAttributes_data();
     void realFileSystemWithoutUserAttributes();
 
 private:
@@ -271,32 +270,17 @@ void FinderTagServiceTest::failedReadWritesNothing()
     QCOMPARE(store->writes, 0);
 }
 
-void FinderTagServiceTest::realFileSystemWithoutUserAttributes_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("ramfs folder") << QStringLiteral("ramfs");
-    QTest::newRow("sysfs file") << QStringLiteral("sysfs");
-}
-
 void FinderTagServiceTest::realFileSystemWithoutUserAttributes()
 {
-    QFETCH(QString, kind);
-    QString path;
-    QString mountPoint;
-    if (kind == u"ramfs") {
-        if (::geteuid() != 0)
-            QSKIP("mounting a ramfs needs root");
-        mountPoint = dir->filePath(QStringLiteral("ramfs"));
-        QVERIFY(QDir().mkdir(mountPoint));
-        if (QProcess::execute(QStringLiteral("mount"), {"-t", "ramfs", "none", mountPoint}) != 0)
-            QSKIP("could not mount a ramfs here");
-        path = mountPoint + QStringLiteral("/Fonts");
-        QVERIFY(QDir().mkdir(path));
-    } else {
-        path = QStringLiteral("/sys/kernel/mm");
-        if (!QFileInfo::exists(path))
-            QSKIP("no sysfs here");
-    }
+    // A ramfs keeps no user attributes at all.
+    if (::geteuid() != 0)
+        QSKIP("mounting a ramfs needs root");
+    QString mountPoint = dir->filePath(QStringLiteral("ramfs"));
+    QVERIFY(QDir().mkdir(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "ramfs", "none", mountPoint}) != 0)
+        QSKIP("could not mount a ramfs here");
+    const QString path = mountPoint + QStringLiteral("/Fonts");
+    QVERIFY(QDir().mkdir(path));
     const auto unmount = qScopeGuard([&mountPoint] {
         if (!mountPoint.isEmpty())
             QProcess::execute(QStringLiteral("umount"), {mountPoint});

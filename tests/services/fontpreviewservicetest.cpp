@@ -10,6 +10,9 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QThread>
 
 #include <atomic>
@@ -171,12 +174,23 @@ private Q_SLOTS:
         if (changeTime)
             shiftModificationTime(a, 10);
         if (changeSize) {
-            QFile file(a.toLocalFile());
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            const QDateTime time = file.fileTime(QFileDevice::FileModificationTime);
-            file.seek(file.size());
-            file.write("more");
-            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+            // Grow the file, then put back its exact modification time, nanoseconds
+            // included, so that only the size tells the change.
+            const QByteArray name = QFile::encodeName(a.toLocalFile());
+            struct stat before {};
+            QCOMPARE(::stat(name.constData(), &before), 0);
+            {
+                QFile file(a.toLocalFile());
+                QVERIFY(file.open(QIODevice::Append));
+                file.write("more");
+            }
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+            struct stat after {};
+            QCOMPARE(::stat(name.constData(), &after), 0);
+            QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            QVERIFY(after.st_size != before.st_size);
         }
         QVERIFY(load(service, a));
         QCOMPARE(counter.calls, 2);

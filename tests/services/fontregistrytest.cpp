@@ -154,18 +154,22 @@ private Q_SLOTS:
                     registry.unregisterFont(url(p));
             }
         });
+        // Failures are only counted here: returning early would leave the writer using
+        // the registry after it is gone.
         int seen = 0;
+        int broken = 0;
         while (!writer.isFinished()) {
             for (const QString& p : paths) {
                 if (const auto font = registry.find(p)) {
-                    QVERIFY(font->face->glyphCount() > 0);
+                    broken += font->face->glyphCount() > 0 ? 0 : 1;
                     ++seen;
                 }
             }
         }
         writer.waitForFinished();
+        QCOMPARE(broken, 0);
+        QVERIFY(seen > 0);
         QCOMPARE(registry.count(), 0);
-        Q_UNUSED(seen);
     }
 };
 
