@@ -201,43 +201,35 @@ void PersistenceService::saveActivatedFonts(const QSet<QString>& paths) const
     writeFile(activatedFontsFile, JsonFormat::encodeActivatedFonts(paths), QStringLiteral("Failed to save activated fonts: "));
 }
 
-QList<FolderSource> PersistenceService::loadSources() const
+template<typename Result>
+Result PersistenceService::loadFile(const QString& name, const QString& failurePrefix,
+                                    std::optional<Result> (*decode)(const QByteArray&, QString*)) const
 {
     QString path;
-    const std::optional<QByteArray> bytes = readFile(sourcesFile, &path);
+    const std::optional<QByteArray> bytes = readFile(name, &path);
     if (!bytes)
         return {};
     QString error;
-    if (auto sources = JsonFormat::decodeSources(*bytes, &error))
-        return std::move(*sources);
-    reportUnreadable(path, *bytes, QStringLiteral("Failed to load sources: "), error);
+    if (std::optional<Result> decoded = decode(*bytes, &error))
+        return std::move(*decoded);
+    reportUnreadable(path, *bytes, failurePrefix, error);
     return {};
+}
+
+QList<FolderSource> PersistenceService::loadSources() const
+{
+    return loadFile(sourcesFile, QStringLiteral("Failed to load sources: "), &JsonFormat::decodeSources);
 }
 
 QList<FontCollection> PersistenceService::loadCollections() const
 {
-    QString path;
-    const std::optional<QByteArray> bytes = readFile(collectionsFile, &path);
-    if (!bytes)
-        return {};
-    QString error;
-    if (auto collections = JsonFormat::decodeCollections(*bytes, &error))
-        return std::move(*collections);
-    reportUnreadable(path, *bytes, QStringLiteral("Failed to load collections: "), error);
-    return {};
+    return loadFile(collectionsFile, QStringLiteral("Failed to load collections: "), &JsonFormat::decodeCollections);
 }
 
 QSet<QString> PersistenceService::loadActivatedFonts() const
 {
-    QString path;
-    const std::optional<QByteArray> bytes = readFile(activatedFontsFile, &path);
-    if (!bytes)
-        return {};
-    QString error;
-    if (auto paths = JsonFormat::decodeActivatedFonts(*bytes, &error))
-        return std::move(*paths);
-    reportUnreadable(path, *bytes, QStringLiteral("Failed to load activated fonts: "), error);
-    return {};
+    return loadFile(activatedFontsFile, QStringLiteral("Failed to load activated fonts: "),
+                    &JsonFormat::decodeActivatedFonts);
 }
 
 std::optional<QString> PersistenceService::storeCollectionIcon(

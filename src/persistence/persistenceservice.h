@@ -70,6 +70,11 @@ private:
     void writeFile(const QString& name, const QByteArray& bytes, const QString& prefix) const;
     // The named file's bytes, or nothing when it cannot be read; *path is set to its path.
     std::optional<QByteArray> readFile(const QString& name, QString* path) const;
+    // Reads and decodes one list file: a missing file is an empty result; one that does
+    // not decode is reported, kept aside and read as empty.
+    template<typename Result>
+    Result loadFile(const QString& name, const QString& failurePrefix,
+                    std::optional<Result> (*decode)(const QByteArray&, QString*)) const;
     // Keeps the bytes of an undecodable file aside and prints the one failure line.
     void reportUnreadable(const QString& path, const QByteArray& bytes, const QString& prefix,
                           const QString& error) const;
