@@ -41,16 +41,17 @@ AppState::~AppState() = default;
 
 // Every published setter assigns, runs the field's hook and notifies, also when the
 // value is unchanged: observers are told of assignments, not of differences.
-#define QUILLERY_PUBLISH(field, value, signal) \
-    do {                                       \
-        field = value;                         \
-        Q_EMIT signal();                       \
-        Q_EMIT changed();                      \
-    } while (false)
+template<typename T>
+void AppState::publish(T& field, const T& value, void (AppState::*signal)())
+{
+    field = value;
+    Q_EMIT(this->*signal)();
+    Q_EMIT changed();
+}
 
 void AppState::setSources(const QList<FolderSource>& sources)
 {
-    QUILLERY_PUBLISH(m_sources, sources, sourcesChanged);
+    publish(m_sources, sources, &AppState::sourcesChanged);
 }
 
 void AppState::setCollections(const QList<FontCollection>& collections)
@@ -65,22 +66,22 @@ void AppState::setCollections(const QList<FontCollection>& collections)
 
 void AppState::setSidebarSelection(const std::optional<SidebarItem>& selection)
 {
-    QUILLERY_PUBLISH(m_sidebarSelection, selection, sidebarSelectionChanged);
+    publish(m_sidebarSelection, selection, &AppState::sidebarSelectionChanged);
 }
 
 void AppState::setNavigationPath(const QList<FontNode>& path)
 {
-    QUILLERY_PUBLISH(m_navigationPath, path, navigationPathChanged);
+    publish(m_navigationPath, path, &AppState::navigationPathChanged);
 }
 
 void AppState::setActiveColumnIndex(int index)
 {
-    QUILLERY_PUBLISH(m_activeColumnIndex, qMax(0, index), activeColumnIndexChanged);
+    publish(m_activeColumnIndex, qMax(0, index), &AppState::activeColumnIndexChanged);
 }
 
 void AppState::setCachedColumns(const QList<QList<FontNode>>& columns)
 {
-    QUILLERY_PUBLISH(m_cachedColumns, columns, cachedColumnsChanged);
+    publish(m_cachedColumns, columns, &AppState::cachedColumnsChanged);
 }
 
 void AppState::setActivatedFonts(const QSet<QString>& fonts)
@@ -99,17 +100,17 @@ void AppState::activatedFontsDidChange()
 
 void AppState::setIsProcessing(bool value)
 {
-    QUILLERY_PUBLISH(m_isProcessing, value, isProcessingChanged);
+    publish(m_isProcessing, value, &AppState::isProcessingChanged);
 }
 
 void AppState::setProcessingProgress(double value)
 {
-    QUILLERY_PUBLISH(m_processingProgress, value, processingProgressChanged);
+    publish(m_processingProgress, value, &AppState::processingProgressChanged);
 }
 
 void AppState::setProcessingMessage(const QString& message)
 {
-    QUILLERY_PUBLISH(m_processingMessage, message, processingMessageChanged);
+    publish(m_processingMessage, message, &AppState::processingMessageChanged);
 }
 
 void AppState::setPreviewText(const QString& text)
@@ -140,30 +141,28 @@ void AppState::setSearchQuery(const QString& query)
 
 void AppState::setSearchResults(const QList<FolderSearchResult>& results)
 {
-    QUILLERY_PUBLISH(m_searchResults, results, searchResultsChanged);
+    publish(m_searchResults, results, &AppState::searchResultsChanged);
 }
 
 void AppState::setIsSearchingFolders(bool value)
 {
-    QUILLERY_PUBLISH(m_isSearchingFolders, value, isSearchingFoldersChanged);
+    publish(m_isSearchingFolders, value, &AppState::isSearchingFoldersChanged);
 }
 
 void AppState::setIsIndexing(bool value)
 {
-    QUILLERY_PUBLISH(m_isIndexing, value, isIndexingChanged);
+    publish(m_isIndexing, value, &AppState::isIndexingChanged);
 }
 
 void AppState::setShouldFocusBrowser(bool value)
 {
-    QUILLERY_PUBLISH(m_shouldFocusBrowser, value, shouldFocusBrowserChanged);
+    publish(m_shouldFocusBrowser, value, &AppState::shouldFocusBrowserChanged);
 }
 
 void AppState::setShouldFocusSidebar(bool value)
 {
-    QUILLERY_PUBLISH(m_shouldFocusSidebar, value, shouldFocusSidebarChanged);
+    publish(m_shouldFocusSidebar, value, &AppState::shouldFocusSidebarChanged);
 }
-
-#undef QUILLERY_PUBLISH
 
 std::optional<FolderSource> AppState::selectedSource() const
 {

@@ -192,6 +192,8 @@ Q_SIGNALS:
     void shouldFocusSidebarChanged();
 
 private:
+    template<typename T>
+    void publish(T& field, const T& value, void (AppState::*signal)());
     // Setters of the fields that only the state itself writes.
     void setSources(const QList<FolderSource>& sources);
     void setCollections(const QList<FontCollection>& collections);

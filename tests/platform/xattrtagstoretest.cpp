@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/xattrtagstore.h"
 
+#include "userattributes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,16 +11,6 @@
 #include <sys/xattr.h>
 
 namespace {
-
-// Whether the folder's file system keeps user extended attributes.
-bool supportsUserAttributes(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::setxattr(name.constData(), "user.quillery-probe", "1", 1, 0) != 0)
-        return false;
-    ::removexattr(name.constData(), "user.quillery-probe");
-    return true;
-}
 
 QByteArray rawAttribute(const QString& path, int* error)
 {

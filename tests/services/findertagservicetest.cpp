@@ -3,6 +3,7 @@
 
 #include "platform/tagstore.h"
 #include "stdoutcapture.h"
+#include "userattributes.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,6 @@
 namespace {
 
 const char attribute[] = "user.xdg.tags";
-
-bool supportsUserAttributes(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::setxattr(name.constData(), "user.quillery-probe", "1", 1, 0) != 0)
-        return false;
-    ::removexattr(name.constData(), "user.quillery-probe");
-    return true;
-}
 
 void setRaw(const QString& path, const QByteArray& value)
 {

@@ -19,11 +19,7 @@ private:
 
     QString copyTo(const QString& source, const QString& name)
     {
-        const QString target = dir.filePath(name);
-        QFile::remove(target);
-        if (!QFile::copy(source, target))
-            return QString();
-        return target;
+        return TestFonts::copyInto(source, dir.path(), name);
     }
 
 private Q_SLOTS:

@@ -16,9 +16,7 @@ private:
 
     QString copyOf(const QString& source, const QString& name)
     {
-        const QString target = dir.filePath(name);
-        QFile::remove(target);
-        return QFile::copy(source, target) ? target : QString();
+        return TestFonts::copyInto(source, dir.path(), name);
     }
 
     static QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testfonts.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace TestFonts {
@@ -14,6 +15,13 @@ QString interVariable() { return QStringLiteral("/usr/share/fonts/truetype/inter
 bool available(const QString& path)
 {
     return QFileInfo(path).isFile();
+}
+
+QString copyInto(const QString& source, const QString& folder, const QString& name)
+{
+    const QString target = folder + u'/' + name;
+    QFile::remove(target);
+    return QFile::copy(source, target) ? target : QString();
 }
 
 } // namespace TestFonts

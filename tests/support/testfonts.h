@@ -10,6 +10,9 @@ QString dejaVuSerif();
 QString dejaVuSansMono();
 QString cantarell();         // fonts-cantarell, static OpenType (CFF outlines)
 QString interVariable();     // fonts-inter-variable, wght 100-900 and slnt -10-0
-// Skips the calling test unless the file exists.
+// Whether the file exists.
 bool available(const QString& path);
+// Copies source to folder/name, replacing an earlier copy; the copy's path, or an
+// empty string when the copy failed.
+QString copyInto(const QString& source, const QString& folder, const QString& name);
 } // namespace TestFonts
