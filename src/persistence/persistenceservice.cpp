@@ -34,15 +34,9 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
     return true;
 }
 
-// Prints prefix + description as one line. A description can quote text from a file or
-// a path, which may hold a line break; that must not split the report in two.
-void report(const QString& prefix, QString description)
+void report(const QString& prefix, const QString& description)
 {
-    for (QChar& c : description) {
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u' ';
-    }
-    Console::printLine(prefix + description);
+    Console::reportFailure(prefix, description);
 }
 
 QString noStorageFolder()

@@ -13,4 +13,29 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
+namespace {
+
+QString folded(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+void reportFailure(const QString& prefix, const QString& subject, const QString& description)
+{
+    printLine(folded(prefix) + folded(subject) + QStringLiteral(": ") + folded(description));
+}
+
+void reportFailure(const QString& prefix, const QString& description)
+{
+    printLine(folded(prefix) + folded(description));
+}
+
 } // namespace Console

@@ -10,4 +10,11 @@ namespace Console {
 // every reported failure reaches the user.
 void printLine(const QString& line);
 
+// Reports a failure as exactly one line: prefix, then subject and ": " when there is a
+// subject, then the description. Control characters and line or paragraph separators in
+// any part become spaces, so a path or a message holding a line break still gives one
+// line. The prefix carries its own trailing text ("Failed to save sources: ").
+void reportFailure(const QString& prefix, const QString& subject, const QString& description);
+void reportFailure(const QString& prefix, const QString& description);
+
 } // namespace Console

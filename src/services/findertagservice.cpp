@@ -29,8 +29,7 @@ void FinderTagService::setLicenseStatus(LicenseStatus status, const QUrl& url)
 {
     const QString path = FileUrl::pathOf(url);
     const auto fail = [&path](const QString& description) {
-        Console::printLine(QStringLiteral("Failed to set Finder tags for ") + path
-                           + QStringLiteral(": ") + description);
+        Console::reportFailure(QStringLiteral("Failed to set file tags for "), path, description);
     };
 
     // Start from what is on disk now, not from the cache: the cached list may predate a

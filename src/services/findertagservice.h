@@ -36,7 +36,7 @@ public:
 
     // Replaces the item's licence tags with those of `status` (appended at the end) and
     // keeps every other tag in its order. On success the cache holds the new list; on
-    // failure it prints "Failed to set Finder tags for <path>: <description>" and the
+    // failure it prints "Failed to set file tags for <path>: <description>" and the
     // cache keeps what it had.
     void setLicenseStatus(LicenseStatus status, const QUrl& url);
 

@@ -20,14 +20,12 @@ QString errorText(int error)
 
 void reportActivationFailure(const QString& path, const QString& description)
 {
-    Console::printLine(QStringLiteral("Failed to activate font at ") + path
-                       + QStringLiteral(": ") + description);
+    Console::reportFailure(QStringLiteral("Failed to activate font at "), path, description);
 }
 
 void reportDeactivationFailure(const QString& path, const QString& description)
 {
-    Console::printLine(QStringLiteral("Failed to deactivate font at ") + path
-                       + QStringLiteral(": ") + description);
+    Console::reportFailure(QStringLiteral("Failed to deactivate font at "), path, description);
 }
 
 // Only absolute local paths can be linked to; anything else was never activated.

@@ -221,7 +221,7 @@ void FinderTagServiceTest::unreadableItemGivesAnEmptyCachedList()
 
     StdoutCapture capture;
     service.setLicenseStatus(LicenseStatus::licensed, url);
-    QCOMPARE(capture.lines(), QStringList{"Failed to set Finder tags for " + missing
+    QCOMPARE(capture.lines(), QStringList{"Failed to set file tags for " + missing
                                           + ": No such file or directory"});
 }
 
@@ -236,7 +236,7 @@ void FinderTagServiceTest::failedWriteLeavesTheCacheAlone()
     store->writeError = systemText(ENOTSUP);
     StdoutCapture capture;
     service.setLicenseStatus(LicenseStatus::openSource, url);
-    QCOMPARE(capture.lines(), QStringList{"Failed to set Finder tags for " + folder
+    QCOMPARE(capture.lines(), QStringList{"Failed to set file tags for " + folder
                                           + ": Operation not supported"});
     QCOMPARE(service.tags(url), QStringList({"A", "Trial"}));
     QCOMPARE(store->items.value(folder), QStringList({"A", "Trial"}));
@@ -257,7 +257,7 @@ void FinderTagServiceTest::failedReadWritesNothing()
     FinderTagService service(store);
     StdoutCapture capture;
     service.setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(folder));
-    QCOMPARE(capture.lines(), QStringList{"Failed to set Finder tags for " + folder
+    QCOMPARE(capture.lines(), QStringList{"Failed to set file tags for " + folder
                                           + ": Permission denied"});
     QCOMPARE(store->writes, 0);
 }
@@ -287,7 +287,7 @@ void FinderTagServiceTest::realFileSystemWithoutUserAttributes()
     QVERIFY(before.isEmpty());
     StdoutCapture capture;
     service.setLicenseStatus(LicenseStatus::licensed, url);
-    QCOMPARE(capture.lines(), QStringList{"Failed to set Finder tags for " + path
+    QCOMPARE(capture.lines(), QStringList{"Failed to set file tags for " + path
                                           + ": Operation not supported"});
     QCOMPARE(service.tags(url), before);
 }
