@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/cancellationtoken.h"
+#include "model/cancellationtoken.h"
 #include "services/fontmetadata.h"
 
 #include <QCoroTask>

@@ -7,7 +7,7 @@
 #include "model/fontcollection.h"
 #include "model/fontnode.h"
 #include "model/sidebaritem.h"
-#include "services/cancellationtoken.h"
+#include "model/cancellationtoken.h"
 
 #include <QCollator>
 #include <QHash>
