@@ -23,10 +23,9 @@
 // the root's path as the caller gave it.
 //
 // For every scanned folder it keeps the children shown (sub-folders that hold a font
-// somewhere below, then font files, each group sorted by name with the collator of the
-// default locale, case-insensitive and stable), every font below it (in the order the
-// browser shows them: each sub-folder's fonts in turn, then the folder's own) and
-// whether there is any. A node is one shared object wherever it appears. A folder that
+// somewhere below, then font files, each group sorted by name with makeNameCollator(),
+// stable), every font below it (in the order the browser shows them: each sub-folder's
+// fonts in turn, then the folder's own) and whether there is any. A node is one shared object wherever it appears. A folder that
 // cannot be listed is stored as empty, without a message.
 //
 // Existing paths are every entry a scanned folder listed (shown or not) and what

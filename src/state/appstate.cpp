@@ -3,14 +3,13 @@
 // and the derived values.
 #include "state/appstate.h"
 
+#include "model/namecollator.h"
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
 #include "services/findertagservice.h"
 #include "services/fontactivating.h"
 #include "services/fontpreviewservice.h"
 #include "services/fontregistry.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -30,7 +29,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     : QObject(parent)
     , m_previewText(PersistenceService::defaultPreviewText())
     , m_previewSize(PersistenceService::defaultPreviewSize)
-    , m_collator(QLocale())
+    , m_collator(makeNameCollator())
     , m_fileSystemService(emptyScanner())
     , m_fontActivationService(std::move(fontActivationService))
     , m_persistenceService(std::move(persistenceService))
@@ -40,7 +39,6 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
 {
     Q_ASSERT(m_fontActivationService && m_persistenceService && m_finderTagService && m_fontRegistry && m_previewService);
     Q_ASSERT(&m_previewService->registry() == m_fontRegistry.get());
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 AppState::~AppState() = default;
