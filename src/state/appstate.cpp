@@ -43,8 +43,10 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
 
 AppState::~AppState() = default;
 
-// Every published setter assigns, runs the field's hook and notifies, also when the
-// value is unchanged: observers are told of assignments, not of differences.
+// Every published setter assigns, then emits the field's signal and changed(), also when
+// the value is unchanged: observers are told of assignments, not of differences. The
+// plain fields go through publish(); the setters that do more (empty caches, save the
+// preference, start a search) emit the same two signals themselves.
 template<typename T>
 void AppState::publish(T& field, const T& value, void (AppState::*signal)())
 {
@@ -166,6 +168,14 @@ void AppState::setShouldFocusBrowser(bool value)
 void AppState::setShouldFocusSidebar(bool value)
 {
     publish(m_shouldFocusSidebar, value, &AppState::shouldFocusSidebarChanged);
+}
+
+void AppState::selectFirstSource()
+{
+    if (m_sources.isEmpty())
+        setSidebarSelection(std::nullopt);
+    else
+        setSidebarSelection(SidebarItem::source(m_sources.first().id));
 }
 
 std::optional<FolderSource> AppState::selectedSource() const
