@@ -187,6 +187,8 @@ void FileSystemService::freeze()
     preScannedRoots = {};
 }
 
+// A folder is scanned in three steps: listing it, sorting its entries into sub-folders
+// (scanned in turn), font files and the rest, and storing what it shows.
 FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QString& path, bool listedByParent)
 {
     if (const auto it = folderCaches.constFind(path); it != folderCaches.cend())
@@ -203,6 +205,21 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     if (!listedByParent)
         recordExistence(path);
 
+    if (!listFolder(walk, listedByParent)) {
+        folderCaches.insert(path, FolderCaches{});
+        return {};
+    }
+    FolderCaches caches;
+    if (!classifyEntries(walk, path, caches)) {
+        // Abandoned: nothing is stored, and the folder is not scanned again.
+        visitedDirectories.insert(path);
+        return {};
+    }
+    return storeFolder(walk, path, std::move(caches));
+}
+
+bool FileSystemService::listFolder(Walk& walk, bool listedByParent)
+{
     if (walk.levels.size() <= walk.depth)
         walk.levels.push_back(std::make_unique<Walk::Level>());
     Walk::Level& level = *walk.levels[walk.depth];
@@ -218,26 +235,23 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     const bool listed = relative
         ? level.listing.read(parent->listing.fd(), walk.entryName, false, keepOpen)
         : level.listing.read(walk.nativePath.c_str(), !listedByParent, keepOpen);
-    if (!listed) {
-        folderCaches.insert(path, FolderCaches{});
-        return {};
-    }
     level.folders.clear();
     level.folderFonts.clear();
     level.files.clear();
+    return listed;
+}
 
-    FolderCaches caches;
+bool FileSystemService::classifyEntries(Walk& walk, const QString& path, FolderCaches& caches)
+{
+    Walk::Level& level = *walk.levels[walk.depth];
     const size_t nativeLength = walk.nativePath.size();
     const bool nativeNeedsSlash = nativeLength == 0 || walk.nativePath.back() != '/';
     QString childPath;
     qsizetype nameStart = 0;
     for (const DirectoryListing::Entry& entry : level.listing.entries()) {
         // The flags came with the listing; this is the point after reading them.
-        if (cancelled()) {
-            // Abandoned: nothing is stored, and the folder is not scanned again.
-            visitedDirectories.insert(path);
-            return {};
-        }
+        if (cancelled())
+            return false;
         const bool isDirectory = entry.flagsRead && entry.isDirectory;
         if (isDirectory && entry.isSymbolicLink)
             continue;
@@ -281,6 +295,12 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
         }
     }
     level.listing.close();
+    return true;
+}
+
+FileSystemService::ScanResult FileSystemService::storeFolder(Walk& walk, const QString& path, FolderCaches caches)
+{
+    Walk::Level& level = *walk.levels[walk.depth];
     caches.otherNames.squeeze();
     caches.containsFonts = !level.folders.empty() || !level.files.empty();
 
