@@ -29,7 +29,7 @@ std::shared_ptr<char> anonymousMemory(size_t size)
 {
     if (size == 0)
         return nullptr;
-    void* start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (start == MAP_FAILED)
         return nullptr;
     return std::shared_ptr<char>(static_cast<char*>(start), [size](char* p) { ::munmap(p, size); });

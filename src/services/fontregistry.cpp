@@ -45,7 +45,7 @@ bool FontRegistry::registerFont(const QUrl& url)
     entries.insert(path, Entry{font->postScriptName, font, ++useClock});
     bytesInMemory += font->face->byteCount();
     indexNameLocked(path, font->postScriptName);
-    released = trimLocked(path);
+    released = trimLocked();
     return true;
 }
 
@@ -86,13 +86,21 @@ void FontRegistry::unindexNameLocked(const QString& path, const QString& name) c
         pathsByName.erase(paths);
 }
 
-FontRegistry::Released FontRegistry::trimLocked(const QString& keep) const
+FontRegistry::Released FontRegistry::trimLocked() const
 {
     Released released;
+    if (bytesInMemory <= budget)
+        return released;
+    // The font used last is the one being drawn: it stays, even alone over the budget.
+    const Entry* newest = nullptr;
+    for (const Entry& entry : std::as_const(entries)) {
+        if (entry.loaded && (!newest || entry.lastUse > newest->lastUse))
+            newest = &entry;
+    }
     while (bytesInMemory > budget) {
         Entry* oldest = nullptr;
         for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (it->loaded && it.key() != keep && !pins.contains(it.key())
+            if (it->loaded && &it.value() != newest && !pins.contains(it.key())
                 && (!oldest || it->lastUse < oldest->lastUse))
                 oldest = &it.value();
         }
@@ -143,7 +151,7 @@ std::shared_ptr<const RegisteredFont> FontRegistry::lookUp(const QString& key, b
     it->loaded = font;
     it->lastUse = ++useClock;
     bytesInMemory += font->face->byteCount();
-    released = trimLocked(path);
+    released = trimLocked();
     return font;
 }
 
@@ -188,7 +196,7 @@ void FontRegistry::unpin(const QString& path)
         return;
     pins.erase(it);
     // Pinned bytes may have held the total over the budget.
-    released = trimLocked(QString());
+    released = trimLocked();
 }
 
 qsizetype FontRegistry::count() const

@@ -132,9 +132,9 @@ private:
     void removeLocked(const QString& path) const;
     void indexNameLocked(const QString& path, const QString& name) const;
     void unindexNameLocked(const QString& path, const QString& name) const;
-    // Lets go of the least recently used bytes until the total fits, sparing keep and
-    // pinned paths; the caller destroys what comes back after unlocking.
-    Released trimLocked(const QString& keep) const;
+    // Lets go of the least recently used bytes until the total fits, sparing the font
+    // used last and pinned ones; the caller destroys what comes back after unlocking.
+    Released trimLocked() const;
     void unpin(const QString& path);
 
     const qint64 budget;
