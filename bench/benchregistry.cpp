@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     QImage image(900, 80, QImage::Format_ARGB32_Premultiplied);
     const qint64 residentBefore = Bench::residentBytes();
     {
-        FontPreviewService service(128, &FontMetadata::load, &registry);
+        FontPreviewService service(128, &FontMetadata::load, registry);
         SampleRenderer renderer(registry);
         for (const QString& path : paths) {
             QCoro::waitFor(service.load(QUrl::fromLocalFile(path)));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/harfbuzzface.h"
 
-#include <QFile>
+#include "platform/systemfiles.h"
 
 #include <hb.h>
 
@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,28 +71,25 @@ hb_draw_funcs_t* pathFuncs()
     return funcs;
 }
 
-// Reads a whole regular file into memory of its own; null when it cannot. Opening
-// with O_NONBLOCK and checking the type keeps a named pipe or a device with a font's
-// name from blocking us.
+// Reads a whole regular file into memory of its own; null when it cannot.
 std::shared_ptr<char> readRegularFile(const QString& path, qsizetype* length)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    qint64 size = 0;
+    const int fd = SystemFiles::openRegularFile(path, &size);
     if (fd < 0)
         return nullptr;
     std::shared_ptr<char> memory;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
-        && info.st_size <= maximumFileSize) {
-        memory = anonymousMemory(size_t(info.st_size));
+    if (size > 0 && size <= maximumFileSize) {
+        memory = anonymousMemory(size_t(size));
         qsizetype done = 0;
-        while (memory && done < qsizetype(info.st_size)) {
-            const ssize_t n = ::read(fd, memory.get() + done, size_t(info.st_size - done));
+        while (memory && done < size) {
+            const ssize_t n = ::read(fd, memory.get() + done, size_t(size - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 memory.reset();
             if (n <= 0)
-                break;   // n == 0: the file shrank since fstat(); keep what is there
+                break;   // n == 0: the file shrank since it was opened; keep what is there
             done += n;
         }
         *length = done;

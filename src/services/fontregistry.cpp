@@ -10,12 +10,6 @@ FontRegistry::FontRegistry() : FontRegistry(defaultByteBudget) {}
 FontRegistry::FontRegistry(qint64 byteBudget) : budget(qMax<qint64>(1, byteBudget)) {}
 FontRegistry::~FontRegistry() = default;
 
-FontRegistry& FontRegistry::processRegistry()
-{
-    static FontRegistry registry;
-    return registry;
-}
-
 std::shared_ptr<const RegisteredFont> FontRegistry::read(const QString& path)
 {
     auto font = std::make_shared<RegisteredFont>();
