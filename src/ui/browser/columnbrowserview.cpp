@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/browser/columnbrowserview.h"
+
+#include "state/appstate.h"
+#include "ui/browser/breadcrumbbar.h"
+#include "ui/browser/columndivider.h"
+#include "ui/browser/previewpane.h"
+#include "ui/browser/singlecolumnview.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+ColumnBrowserView::ColumnBrowserView(AppState& state, MenuActionHandler& menus, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_breadcrumbs(new BreadcrumbBar(state, this))
+    , m_area(new ColumnArea(state, menus, this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Font browser"));
+    m_area->setFocusProxy(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_breadcrumbs);
+    layout->addWidget(new ColumnDivider(Qt::Horizontal, this));
+    layout->addWidget(m_area, 1);
+    m_area->setPreviewFactory([&state](const FontNode& font, QWidget* parent) {
+        return createPreviewPane(state, font, parent);
+    });
+
+    connect(&state, &AppState::cachedColumnsChanged, m_area, &ColumnArea::apply);
+    connect(&state, &AppState::navigationPathChanged, m_area, &ColumnArea::apply);
+    connect(&state, &AppState::activeColumnIndexChanged, m_area, &ColumnArea::apply);
+    connect(&state, &AppState::navigationPathChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
+    connect(&state, &AppState::sidebarSelectionChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
+    connect(&state, &AppState::sourcesChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
+    connect(&state, &AppState::shouldFocusBrowserChanged, this, &ColumnBrowserView::takeFocusIfAsked);
+    // Licence tags have no signal of their own: a menu that writes them sends changed().
+    // Repainting reads them again from the tag service's cache, visible rows only.
+    connect(&state, &AppState::changed, this, &ColumnBrowserView::repaintRows);
+    m_area->apply();
+}
+
+ColumnBrowserView::~ColumnBrowserView() = default;
+
+void ColumnBrowserView::setPreviewFactory(ColumnArea::PreviewFactory factory)
+{
+    m_area->setPreviewFactory(std::move(factory));
+}
+
+void ColumnBrowserView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        m_state.handleArrowUp();
+        break;
+    case Qt::Key_Down:
+        m_state.handleArrowDown();
+        break;
+    case Qt::Key_Right:
+        m_state.handleArrowRight();
+        break;
+    case Qt::Key_Left:
+        if (m_state.activeColumnIndex() < 1) {
+            clearFocus();
+            m_state.setShouldFocusSidebar(true);
+        } else {
+            m_state.handleArrowLeft();
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ColumnBrowserView::takeFocusIfAsked()
+{
+    if (!m_state.shouldFocusBrowser())
+        return;
+    setFocus(Qt::OtherFocusReason);
+    m_state.setShouldFocusBrowser(false);
+}
+
+void ColumnBrowserView::repaintRows()
+{
+    for (SingleColumnView* column : m_area->columns())
+        column->viewport()->update();
+}
