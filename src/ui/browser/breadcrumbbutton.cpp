@@ -4,7 +4,8 @@
 #include "ui/kit/colors.h"
 #include "ui/kit/typography.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,16 +29,22 @@ int BreadcrumbButton::contentHeight() const
     return qMax(fontMetrics().height(), iconSize);
 }
 
+int BreadcrumbButton::labelWidth(const QString& label) const
+{
+    // Rounded up: a label one fraction of a pixel too narrow would be shortened.
+    return qCeil(QFontMetricsF(font()).horizontalAdvance(label));
+}
+
 QSize BreadcrumbButton::sizeHint() const
 {
-    const int width = horizontalPadding + iconSize + spacing + fontMetrics().horizontalAdvance(text()) + horizontalPadding;
+    const int width = horizontalPadding + iconSize + spacing + labelWidth(text()) + horizontalPadding;
     return QSize(width, verticalPadding + contentHeight() + verticalPadding);
 }
 
 QSize BreadcrumbButton::minimumSizeHint() const
 {
     const QString shortest = text().left(minimumLabelCharacters) + QChar(0x2026);
-    const int label = qMin(fontMetrics().horizontalAdvance(shortest), fontMetrics().horizontalAdvance(text()));
+    const int label = qMin(labelWidth(shortest), labelWidth(text()));
     return QSize(horizontalPadding + iconSize + spacing + label + horizontalPadding, sizeHint().height());
 }
 
@@ -57,6 +64,7 @@ void BreadcrumbButton::paintEvent(QPaintEvent*)
     const int left = horizontalPadding + iconSize + spacing;
     const QRect label(left, 0, width() - left - horizontalPadding, height());
     painter.setPen(Colors::primaryText(palette()));
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
+    const QString shown = labelWidth(text()) <= label.width() ? text()
+                                                              : fontMetrics().elidedText(text(), Qt::ElideRight, label.width());
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

@@ -26,6 +26,7 @@ protected:
 
 private:
     int contentHeight() const;
+    int labelWidth(const QString& label) const;
 
     Icons::Symbol m_icon;
     bool m_isCurrent;

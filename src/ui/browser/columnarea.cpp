@@ -36,11 +36,8 @@ ColumnArea::ColumnArea(AppState& state, MenuActionHandler& menus, QWidget* paren
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Colors::controlBackground(palette));
-    viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
-    m_strip->setAutoFillBackground(false);
+    updateBackground();
 
     m_animation->setDuration(scrollAnimationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -49,6 +46,22 @@ ColumnArea::ColumnArea(AppState& state, MenuActionHandler& menus, QWidget* paren
 }
 
 ColumnArea::~ColumnArea() = default;
+
+void ColumnArea::updateBackground()
+{
+    // On the viewport, a child, so that this area keeps following the application's
+    // palette (see changeEvent()).
+    QPalette background = viewport()->palette();
+    background.setColor(QPalette::Window, Colors::controlBackground(palette()));
+    viewport()->setPalette(background);
+}
+
+void ColumnArea::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateBackground();
+}
 
 void ColumnArea::setPreviewFactory(PreviewFactory factory)
 {

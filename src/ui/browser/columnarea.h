@@ -53,12 +53,16 @@ public:
     // "preview-<font id>" while a preview is shown, else empty.
     QString previewIdentity() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     struct Column
     {
         SingleColumnView* view;
         ColumnDivider* divider;
     };
+    void updateBackground();
     void removeColumnsFrom(int first);
     void updatePreview();
     // Scrolls so that the widget's trailing edge meets the viewport's.

@@ -4,7 +4,12 @@
 #include "ui/browser/columnmodel.h"
 #include "ui/browser/fontnoderowpainter.h"
 
+#include "ui/kit/activationbuttonpainter.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 FontNodeRowDelegate::FontNodeRowDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -29,6 +34,27 @@ void FontNodeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize FontNodeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return QSize(option.rect.width(), FontNodeRowPainter::rowHeight());
+}
+
+bool FontNodeRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString tip;
+    if (FontNodeRowPainter::buttonRect(option.rect).contains(event->pos())) {
+        tip = ActivationButtonPainter::toolTip(index.data(ColumnModel::ActivationStateRole).value<ActivationState>());
+    } else {
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const bool isDirectory = index.data(ColumnModel::IsDirectoryRole).toBool();
+        if (FontNodeRowPainter::isNameElided(option.rect, name, isDirectory))
+            tip = name;
+    }
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+    return true;
 }
 
 bool FontNodeRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,

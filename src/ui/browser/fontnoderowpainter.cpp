@@ -43,6 +43,12 @@ QRect FontNodeRowPainter::nameRect(const QRect& row, bool isDirectory)
     return QRect(QPoint(left, row.top() + verticalPadding), QPoint(right, row.bottom() - verticalPadding));
 }
 
+bool FontNodeRowPainter::isNameElided(const QRect& row, const QString& name, bool isDirectory)
+{
+    const QFontMetrics metrics(Typography::font(Typography::Style::body));
+    return metrics.elidedText(name, Qt::ElideMiddle, nameRect(row, isDirectory).width()) != name;
+}
+
 void FontNodeRowPainter::paint(QPainter* painter, const QRect& rowRect, const Row& row, const QPalette& palette)
 {
     painter->save();

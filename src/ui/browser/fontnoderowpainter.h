@@ -40,6 +40,9 @@ public:
     // Where the name is drawn, for a folder or a file.
     static QRect nameRect(const QRect& row, bool isDirectory);
 
+    // Whether the name does not fit in its room and is drawn shortened.
+    static bool isNameElided(const QRect& row, const QString& name, bool isDirectory);
+
     static void paint(QPainter* painter, const QRect& rowRect, const Row& row, const QPalette& palette);
 
 private:

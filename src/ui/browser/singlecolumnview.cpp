@@ -46,11 +46,7 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
     setFocusPolicy(Qt::ClickFocus);
     // The gap above the first row.
     setViewportMargins(0, 3, 0, 0);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Colors::controlBackground(palette));
-    palette.setColor(QPalette::Window, Colors::controlBackground(palette));
-    setPalette(palette);
+    updateBackground();
 
     connect(m_delegate, &FontNodeRowDelegate::activationRequested, this,
             [this](const QModelIndex& index) { toggle(m_model->nodeAt(index)); });
@@ -89,6 +85,22 @@ void SingleColumnView::setSelectedNodeId(const QString& id)
 void SingleColumnView::setActiveColumn(bool active)
 {
     m_model->setInActiveColumn(active);
+}
+
+void SingleColumnView::updateBackground()
+{
+    // Set on the viewport, a child: setting this view's own palette would stop it from
+    // following the application's palette, and send another palette change.
+    QPalette background = viewport()->palette();
+    background.setColor(QPalette::Base, Colors::controlBackground(palette()));
+    viewport()->setPalette(background);
+}
+
+void SingleColumnView::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateBackground();
 }
 
 void SingleColumnView::showEvent(QShowEvent* event)

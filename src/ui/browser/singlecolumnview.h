@@ -57,6 +57,7 @@ public:
     void setActiveColumn(bool active);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -69,6 +70,7 @@ private:
     // Sends a mouse event to the delegate with the geometry of the row at its position.
     bool sendToDelegate(QMouseEvent* event, const QModelIndex& index);
     void toggle(const FontNode& node);
+    void updateBackground();
     void startDrag(const QModelIndex& index);
     void scrollToSelection(ScrollHint hint);
 

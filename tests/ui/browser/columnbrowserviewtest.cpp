@@ -3,6 +3,7 @@
 
 #include "ui/browser/breadcrumbbar.h"
 #include "ui/browser/breadcrumbbutton.h"
+#include "ui/kit/colors.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -246,6 +247,24 @@ private Q_SLOTS:
         QTest::keyClick(b->browser.get(), Qt::Key_Left);
         QCOMPARE(b->state().activeColumnIndex(), 0);
         QTRY_COMPARE(bar->value(), 0);
+    }
+
+    void thePaletteIsFollowed()
+    {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+        QApplication::setPalette(dark);
+        SingleColumnView* column = b->columns().first();
+        const QPoint empty(100, column->viewport()->height() - 4);
+        // The change reaches the widgets through the event loop.
+        QTRY_COMPARE(column->viewport()->grab().toImage().pixelColor(empty), Colors::controlBackground(dark));
+        const QPoint beyond(b->browser->columnArea()->width() - 4, 100);
+        QCOMPARE(b->browser->columnArea()->grab().toImage().pixelColor(beyond), Colors::controlBackground(dark));
+        QApplication::setPalette(light);
+        QTRY_COMPARE(column->viewport()->grab().toImage().pixelColor(empty), Colors::controlBackground(light));
     }
 
     void aSecondaryClickOpensTheNodeMenu()

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -147,6 +148,31 @@ private Q_SLOTS:
         QVERIFY(!b.state().isProcessing());
         QVERIFY(b.state().activatedFonts().contains(b.f.folder(QStringLiteral("top.ttf"))));
         QCOMPARE(b.pathNames(), QStringList{"top.ttf"});
+    }
+
+    void hoverAndTips()
+    {
+        BrowserFixture b;
+        QVERIFY(b.start());
+        SingleColumnView* column = b.columns().first();
+        const QRect row = column->visualRect(column->model()->index(1, 0));
+        const QColor base = Colors::controlBackground(column->palette());
+        const auto background = [&] { return column->viewport()->grab().toImage().pixelColor(backgroundPoint(row)); };
+        QVERIFY(near(background(), base));
+        QTest::mouseMove(column->viewport(), b.rowPoint(column, 1));
+        QTRY_VERIFY(near(background(), over(Colors::hoverBackground(column->palette()), base)));
+        // Below the last row nothing is hovered.
+        QTest::mouseMove(column->viewport(), QPoint(100, column->viewport()->height() - 4));
+        QTRY_VERIFY(near(background(), base));
+
+        const auto tipAt = [&](const QPoint& at) {
+            QHelpEvent help(QEvent::ToolTip, at, column->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(column->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(FontNodeRowPainter::buttonRect(row).center()), QStringLiteral("Activate"));
+        tipAt(row.center());
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void aLicenceChosenInTheMenuRecoloursTheFolder()
