@@ -7,6 +7,7 @@
 #include "ui/browser/previewpane.h"
 #include "ui/browser/singlecolumnview.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -65,6 +66,10 @@ void ColumnBrowserView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right:
         m_state.handleArrowRight();
         break;
+    case Qt::Key_Space:
+        if (SingleColumnView* column = activeColumn())
+            column->toggleSelection();
+        break;
     case Qt::Key_Left:
         if (m_state.activeColumnIndex() < 1) {
             clearFocus();
@@ -78,6 +83,23 @@ void ColumnBrowserView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void ColumnBrowserView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Secondary clicks reach the column under the pointer; this is the keyboard's way.
+    if (event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    if (SingleColumnView* column = activeColumn())
+        column->showSelectionMenu();
+}
+
+SingleColumnView* ColumnBrowserView::activeColumn() const
+{
+    const QList<SingleColumnView*> columns = m_area->columns();
+    if (columns.isEmpty())
+        return nullptr;
+    return columns.at(qBound(0, m_state.activeColumnIndex(), int(columns.size()) - 1));
 }
 
 void ColumnBrowserView::takeFocusIfAsked()

@@ -17,7 +17,8 @@ class MenuActionHandler;
 // draws no focus frame. Up, Down and Right go to the state; Left goes to the state
 // too, except in the first column, where it hands the keyboard to the sidebar by
 // raising shouldFocusSidebar. When the state raises shouldFocusBrowser the browser
-// takes focus and lowers it.
+// takes focus and lowers it. Beyond the arrows, Space toggles the activation of the
+// selection in the active column, and the menu key (or Shift+F10) opens its menu.
 class ColumnBrowserView final : public QWidget
 {
     Q_OBJECT
@@ -37,10 +38,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void takeFocusIfAsked();
     void repaintRows();
+    // The column the arrow keys move in, or null when there is none.
+    SingleColumnView* activeColumn() const;
 
     AppState& m_state;
     BreadcrumbBar* m_breadcrumbs;

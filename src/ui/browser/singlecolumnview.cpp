@@ -187,11 +187,30 @@ void SingleColumnView::mouseDoubleClickEvent(QMouseEvent* event)
 void SingleColumnView::contextMenuEvent(QContextMenuEvent* event)
 {
     const FontNode node = m_model->nodeAt(indexAt(event->pos()));
-    if (node.isNull())
+    if (!node.isNull())
+        showMenu(node, event->globalPos());
+}
+
+void SingleColumnView::showSelectionMenu()
+{
+    const QModelIndex index = m_model->index(m_model->selectedRow());
+    if (!index.isValid())
         return;
+    scrollTo(index, EnsureVisible);
+    const QRect row = visualRect(index);
+    showMenu(m_model->nodeAt(index), viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
+}
+
+void SingleColumnView::toggleSelection()
+{
+    toggle(m_model->nodeAt(m_model->index(m_model->selectedRow())));
+}
+
+void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPosition)
+{
     std::unique_ptr<QMenu> menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
                                                        [this, node] { toggle(node); });
-    popUpContextMenu(std::move(menu), this, event->globalPos());
+    popUpContextMenu(std::move(menu), this, globalPosition);
 }
 
 void SingleColumnView::updateGeometries()

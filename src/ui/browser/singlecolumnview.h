@@ -56,6 +56,11 @@ public:
     void setSelectedNodeId(const QString& id);
     void setActiveColumn(bool active);
 
+    // For the keyboard: opens the node menu under the selected row, or toggles the
+    // selected node's activation. Nothing happens without a selection.
+    void showSelectionMenu();
+    void toggleSelection();
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -70,6 +75,7 @@ private:
     // Sends a mouse event to the delegate with the geometry of the row at its position.
     bool sendToDelegate(QMouseEvent* event, const QModelIndex& index);
     void toggle(const FontNode& node);
+    void showMenu(const FontNode& node, const QPoint& globalPosition);
     void updateBackground();
     void startDrag(const QModelIndex& index);
     void scrollToSelection(ScrollHint hint);

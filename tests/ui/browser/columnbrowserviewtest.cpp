@@ -267,6 +267,43 @@ private Q_SLOTS:
         QTRY_COMPARE(column->viewport()->grab().toImage().pixelColor(empty), Colors::controlBackground(light));
     }
 
+    void theArrowKeysKeepTheSelectionInView()
+    {
+        for (int i = 0; i < 200; ++i)
+            b->f.touch(QStringLiteral("Many/f%1.ttf").arg(i, 3, 10, QLatin1Char('0')));
+        QVERIFY(b->f.refreshAndWait());
+        b->browser->setFocus();
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QCOMPARE(b->pathNames(), QStringList{"Many"});
+        QTest::keyClick(b->browser.get(), Qt::Key_Right);
+        for (int i = 0; i < 80; ++i)
+            QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QCOMPARE(b->pathNames(), (QStringList{"Many", "f080.ttf"}));
+        SingleColumnView* many = b->columns().at(1);
+        const QRect row = many->visualRect(many->model()->index(80, 0));
+        QVERIFY(many->viewport()->rect().contains(row));
+    }
+
+    void spaceAndTheMenuKeyActOnTheSelection()
+    {
+        AppState& s = b->state();
+        b->browser->setFocus();
+        QTest::keyClick(b->browser.get(), Qt::Key_Up);
+        QTest::keyClick(b->browser.get(), Qt::Key_Space);
+        QTRY_VERIFY(s.activatedFonts().contains(b->f.folder(QStringLiteral("top.ttf"))));
+        QTRY_VERIFY(!s.isProcessing());
+
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(b->browser.get(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Deactivate Font"));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     void aSecondaryClickOpensTheNodeMenu()
     {
         SingleColumnView* column = b->columns().at(0);
