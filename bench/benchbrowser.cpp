@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillery-bench-browser N: opens a folder of N empty font files in the column browser
 // and compares it with a bare list view over the same names, laid out and painted in
-// the same run; then scrolls the open column page by page and measures the memory the
-// column added.
+// the same run (and with a bare list of uniform item sizes, the stricter floor); then
+// scrolls the open column page by page and measures the memory the column added.
 #include "benchsupport.h"
 
 #include "persistence/persistenceservice.h"
@@ -62,13 +62,21 @@ bool makeFolder(const QString& folder, int fonts)
     return true;
 }
 
-// Runs the event loop until the list has been painted and laid out to its last row.
+// Runs the event loop until the list has been painted and laid out to its last row:
+// the scroll bar reaches as far as all rows of the height of the first one, counted in
+// rows or in pixels as the list scrolls.
 bool waitUntilShown(QListView* list, const PaintCounter& counter, int rows)
 {
     const auto done = [&] {
-        const QModelIndex last = list->model() ? list->model()->index(rows - 1, 0) : QModelIndex();
-        return counter.paints > 0 && last.isValid() && list->visualRect(last).isValid()
-               && list->verticalScrollBar()->maximum() > 0;
+        const QModelIndex first = list->model() ? list->model()->index(0, 0) : QModelIndex();
+        if (counter.paints == 0 || !first.isValid())
+            return false;
+        const int rowHeight = list->visualRect(first).height();
+        const int visibleRows = list->viewport()->height() / qMax(1, rowHeight);
+        const qint64 reach = list->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                 ? rows - visibleRows - 1
+                                 : qint64(rowHeight) * rows - list->viewport()->height();
+        return list->verticalScrollBar()->maximum() >= reach;
     };
     QElapsedTimer guard;
     guard.start();
@@ -125,26 +133,34 @@ int main(int argc, char* argv[])
         return 1;
     QCoreApplication::processEvents();
 
-    // The bare list: the same names, the same size, in a window of its own.
-    QListView bare;
-    bare.resize(SingleColumnView::columnWidth, 800 - browser.columnArea()->y());
-    bare.show();
-    if (!QTest::qWaitForWindowExposed(&bare))
+    // The bare list: the same names, the same size, in a window of its own; then the
+    // same with uniform item sizes, which a column also uses, as the stricter floor.
+    const auto timeBare = [&](bool uniform) -> double {
+        QListView bare;
+        bare.setUniformItemSizes(uniform);
+        bare.resize(SingleColumnView::columnWidth, 800 - browser.columnArea()->y());
+        bare.show();
+        if (!QTest::qWaitForWindowExposed(&bare))
+            return -1;
+        PaintCounter paints;
+        bare.viewport()->installEventFilter(&paints);
+        QStringListModel model;
+        QElapsedTimer timer;
+        timer.start();
+        model.setStringList(names);
+        bare.setModel(&model);
+        if (!waitUntilShown(&bare, paints, count))
+            return -1;
+        return ms(timer);
+    };
+    const double bareMs = timeBare(false);
+    const double uniformBareMs = timeBare(true);
+    if (bareMs < 0 || uniformBareMs < 0)
         return 1;
-    PaintCounter barePaints;
-    bare.viewport()->installEventFilter(&barePaints);
-    QStringListModel bareModel;
-    QElapsedTimer timer;
-    timer.start();
-    bareModel.setStringList(names);
-    bare.setModel(&bareModel);
-    if (!waitUntilShown(&bare, barePaints, count))
-        return 1;
-    const double bareMs = ms(timer);
-    bare.hide();
 
     const qint64 rssBefore = Bench::residentBytes();
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     state.selectNode(FontNode::fromPath(big, true), 0);
     const QList<SingleColumnView*> columns = browser.columnArea()->columns();
     if (columns.size() != 2)
@@ -172,6 +188,8 @@ int main(int argc, char* argv[])
     Bench::print("bare_ms", bareMs, 1);
     Bench::print("ratio", openMs / bareMs, 2);
     Bench::print("ratio_limit", 1.5, 2);
+    Bench::print("uniform_bare_ms", uniformBareMs, 1);
+    Bench::print("uniform_ratio", openMs / uniformBareMs, 2);
     Bench::print("scroll_frame_ms", Bench::median(frames), 3);
     Bench::print("scroll_frame_limit_ms", 8.0, 1);
     Bench::print("rss_mb_per_100k", rssMbPer100k, 2);
