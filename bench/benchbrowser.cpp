@@ -3,13 +3,11 @@
 // and compares it with a bare list view over the same names, laid out and painted in
 // the same run (and with a bare list of uniform item sizes, the stricter floor); then
 // scrolls the open column page by page and measures the memory the column added.
+#include "benchstate.h"
 #include "benchsupport.h"
 
-#include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
-#include "services/fontactivating.h"
 #include "state/appstate.h"
-#include "ui/application.h"
 #include "ui/browser/columnarea.h"
 #include "ui/browser/columnbrowserview.h"
 #include "ui/browser/singlecolumnview.h"
@@ -21,7 +19,6 @@
 #include <QFile>
 #include <QListView>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,13 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoActivation final : public FontActivating
-{
-public:
-    bool activateFont(const QUrl&) override { return true; }
-    bool deactivateFont(const QUrl&) override { return true; }
-};
 
 // Counts paint events of one widget.
 class PaintCounter final : public QObject
@@ -112,13 +102,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot create the font folder in %s\n", qPrintable(temp.path()));
         return 1;
     }
-    auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
-    const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<NoActivation>(), persistence);
-    AppState& state = *owned;
-    state.addSource(QUrl::fromLocalFile(root));
-    if (!QTest::qWaitFor([&] { return !state.isIndexing(); }, 600000) || state.cachedColumns().size() != 1)
+    const std::unique_ptr<AppState> owned = Bench::scannedState(temp.path(), root);
+    if (!owned || owned->cachedColumns().size() != 1)
         return 1;
+    AppState& state = *owned;
     QStringList names;
     for (const FontNode& node : state.fileSystemService()->childrenCache(big).value_or(QList<FontNode>()))
         names << node.name();

@@ -12,7 +12,7 @@
 
 #include <QTest>
 
-// A browser on a state with the source fonts/ holding A/a1.ttf, A/Deep/d.ttf, B/b.otf and
+// A browser (made by start()) on a state with the source fonts/ holding A/a1.ttf, A/Deep/d.ttf, B/b.otf and
 // top.ttf (column 0 is therefore A, B, top.ttf), shown in a window.
 struct BrowserFixture
 {
@@ -28,10 +28,13 @@ struct BrowserFixture
         f.touch(QStringLiteral("top.ttf"));
     }
 
-    // Adds the source, waits for its scan and shows the browser.
+    // Adds the source and waits for its scan.
+    bool scan() { return f.addSourceAndWait(f.fontsRoot()); }
+
+    // Scans and shows the browser.
     bool start(int width = 1000)
     {
-        if (!f.addSourceAndWait(f.fontsRoot()))
+        if (!scan())
             return false;
         browser = std::make_unique<ColumnBrowserView>(*f.state, menus);
         browser->resize(width, 400);

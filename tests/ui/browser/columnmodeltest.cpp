@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "testappstate.h"
+#include "browserfixture.h"
 
 #include "services/licensestatus.h"
 #include "ui/browser/columnmodel.h"
@@ -15,7 +15,8 @@ class ColumnModelTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestAppState> f;
+    std::unique_ptr<BrowserFixture> b;
+    TestAppState* f = nullptr;
 
     QList<FontNode> columnZero() const { return f->state->buildColumns().value(0); }
 
@@ -23,29 +24,27 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init()
     {
-        f = std::make_unique<TestAppState>();
-        f->touch(QStringLiteral("Family/Regular.ttf"));
-        f->touch(QStringLiteral("Family/Bold.ttf"));
-        f->touch(QStringLiteral("top.ttf"));
-        QVERIFY(f->addSourceAndWait(f->fontsRoot()));
+        b = std::make_unique<BrowserFixture>();
+        f = &b->f;
+        QVERIFY(b->scan());
     }
-    void cleanup() { f.reset(); }
+    void cleanup() { b.reset(); }
 
     void rowsAndRoles()
     {
         ColumnModel model(*f->state);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setNodes(columnZero());
-        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.rowCount(), 3);
         const QModelIndex family = model.index(0);
-        const QModelIndex top = model.index(1);
-        QCOMPARE(family.data().toString(), QStringLiteral("Family"));
+        const QModelIndex top = model.index(2);
+        QCOMPARE(family.data().toString(), QStringLiteral("A"));
         QVERIFY(family.data(ColumnModel::IsDirectoryRole).toBool());
         QVERIFY(!top.data(ColumnModel::IsDirectoryRole).toBool());
         QCOMPARE(top.data(ColumnModel::NodeRole).value<FontNode>().id(), f->folder(QStringLiteral("top.ttf")));
         QCOMPARE(top.data(ColumnModel::LicenseStatusRole).value<LicenseStatus>(), LicenseStatus::none);
         QCOMPARE(top.data(Qt::AccessibleTextRole).toString(), QStringLiteral("top.ttf, font, inactive"));
-        QCOMPARE(family.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Family, folder, inactive"));
+        QCOMPARE(family.data(Qt::AccessibleTextRole).toString(), QStringLiteral("A, folder, inactive"));
         QVERIFY(!model.flags(top).testFlag(Qt::ItemIsSelectable));
         QVERIFY(model.flags(top).testFlag(Qt::ItemIsDragEnabled));
     }
@@ -57,16 +56,16 @@ private Q_SLOTS:
         model.setNodes(columnZero());
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.setSelectedId(f->folder(QStringLiteral("top.ttf")));
-        QCOMPARE(model.selectedRow(), 1);
+        QCOMPARE(model.selectedRow(), 2);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
-        QVERIFY(model.index(1).data(ColumnModel::IsSelectedRole).toBool());
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 2);
+        QVERIFY(model.index(2).data(ColumnModel::IsSelectedRole).toBool());
         model.setInActiveColumn(true);
         QCOMPARE(changed.count(), 2);
         QVERIFY(model.index(0).data(ColumnModel::IsInActiveColumnRole).toBool());
         model.setSelectedId(QString());
         QCOMPARE(model.selectedRow(), -1);
-        QVERIFY(!model.index(1).data(ColumnModel::IsSelectedRole).toBool());
+        QVERIFY(!model.index(2).data(ColumnModel::IsSelectedRole).toBool());
     }
 
     void anEqualListKeepsTheRows()
@@ -79,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(reset.count(), 0);
         model.setNodes(f->state->buildColumns().value(0).mid(1));
         QCOMPARE(reset.count(), 1);
-        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.rowCount(), 2);
     }
 
     void activatingRepaintsTheActivationRole()
@@ -88,12 +87,12 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setNodes(columnZero());
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        QCoro::waitFor(f->state->toggleActivation(f->node(QStringLiteral("Family/Bold.ttf"))));
+        QCoro::waitFor(f->state->toggleActivation(f->node(QStringLiteral("A/a1.ttf"))));
         QVERIFY(!changed.isEmpty());
         const QList<int> roles = changed.last().at(2).value<QList<int>>();
         QVERIFY(roles.contains(ColumnModel::ActivationStateRole));
         QCOMPARE(model.index(0).data(ColumnModel::ActivationStateRole).value<ActivationState>(), ActivationState::mixed);
-        QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Family, folder, partly active"));
+        QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("A, folder, partly active"));
     }
 
     void dragsCarryThePathAndTheFileUrl()
@@ -102,7 +101,7 @@ private Q_SLOTS:
         model.setNodes(columnZero());
         QCOMPARE(model.mimeTypes(), (QStringList{"text/plain", "text/uri-list"}));
         QCOMPARE(model.supportedDragActions(), Qt::CopyAction);
-        std::unique_ptr<QMimeData> data(model.mimeData({model.index(1)}));
+        std::unique_ptr<QMimeData> data(model.mimeData({model.index(2)}));
         QVERIFY(data);
         const QString path = f->folder(QStringLiteral("top.ttf"));
         QCOMPARE(data->text(), path);
