@@ -3,9 +3,10 @@
 
 #include "model/fileurl.h"
 #include "platform/console.h"
-#include "platform/fontconfigcache.h"
+#include "platform/fontconfigrebuild.h"
 #include "platform/fontfileprobe.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -28,6 +29,11 @@ void reportDeactivationFailure(const QString& path, const QString& description)
     Console::reportFailure(QStringLiteral("Failed to deactivate font at "), path, description);
 }
 
+void reportRebuildFailure(const QString& description)
+{
+    Console::reportFailure(QStringLiteral("Failed to rebuild font caches: "), description);
+}
+
 // Only absolute local paths can be linked to; anything else was never activated.
 bool isLinkable(const QUrl& url, const QString& path)
 {
@@ -42,10 +48,10 @@ QString FontActivationService::defaultUserFontDirectory()
         + QStringLiteral("/fonts");
 }
 
-FontActivationService::FontActivationService(QString userFontDirectory)
-    : folder(std::move(userFontDirectory))
+FontActivationService::FontActivationService(QString userFontDirectory, QString recordFile)
+    : folder(std::move(userFontDirectory), std::move(recordFile))
 {
-    removeStaleLinks();
+    check(nullptr);
     // Checking every cache needs fontconfig's configuration, which takes milliseconds to
     // parse; nobody waits for it, so it runs in the background.
     if (!folder.buckets().isEmpty())
@@ -73,7 +79,10 @@ bool FontActivationService::activateFont(const QUrl& at)
     }
 
     int error = 0;
-    if (folder.stateOf(path, &error) == FontLinkFolder::LinkState::ours) {
+    QMutexLocker stateLock(&mutex);
+    const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
+    stateLock.unlock();
+    if (state == FontLinkFolder::LinkState::ours) {
         // Already active. The file passed the font check when it was linked; re-reading
         // it at every start-up restore would parse thousands of fonts for nothing.
         const QString problem = FontFileProbe::readProblemWith(path);
@@ -94,6 +103,7 @@ bool FontActivationService::activateFont(const QUrl& at)
         return false;
     }
 
+    // A stale entry (its font was replaced) is made again below like a new one.
     // Parsing the font is the slow part and touches nothing shared: keep it unlocked.
     if (const QString problem = FontFileProbe::problemWith(path); !problem.isEmpty()) {
         reportActivationFailure(path, problem);
@@ -125,7 +135,7 @@ bool FontActivationService::deactivateFont(const QUrl& at)
     QMutexLocker lock(&mutex);
     int error = 0;
     const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
-    if (!error && state != FontLinkFolder::LinkState::ours)
+    if (!error && state != FontLinkFolder::LinkState::ours && state != FontLinkFolder::LinkState::stale)
         return true;
     if (!error)
         error = folder.unlink(path);
@@ -141,62 +151,81 @@ bool FontActivationService::deactivateFont(const QUrl& at)
 void FontActivationService::flush()
 {
     QMutexLocker lock(&mutex);
+    // The record goes first: it is what lets the next start remove these entries.
+    if (const QString problem = folder.saveRecord(); !problem.isEmpty())
+        Console::reportFailure(QStringLiteral("Failed to save the list of font entries: "), problem);
     if (dirty.isEmpty())
         return;
     const QSet<QString> work = std::exchange(dirty, {});
 
-    FontconfigCache cache;
     // A bucket left empty goes away, so that fontconfig clients do not visit hundreds of
     // empty folders after everything was deactivated. Its parent's list of subfolders
     // changes with it.
     bool rootChanged = work.contains(folder.root());
-    QStringList buckets;
+    QStringList removed, rebuilt;
     for (const QString& directory : work) {
         if (directory == folder.root() || directory == folder.userFontDirectory())
             continue;
-        if (folder.removeIfEmpty(directory)) {
-            cache.remove(directory);
+        // A bucket removed by an earlier flush whose rebuild failed still needs its
+        // caches removed.
+        if (folder.removeIfEmpty(directory) || !QFileInfo::exists(directory)) {
+            removed.append(directory);
             rootChanged = true;
         } else {
-            buckets.append(directory);
+            rebuilt.append(directory);
         }
     }
     // Parents last: each cache records its folder's modification time, so a parent is
     // rebuilt after the last change to its list of subfolders.
-    for (const QString& bucket : std::as_const(buckets))
-        cache.rebuild(bucket);
     if (rootChanged)
-        cache.rebuild(folder.root());
+        rebuilt.append(folder.root());
     if (work.contains(folder.userFontDirectory()))
-        cache.rebuild(folder.userFontDirectory());
+        rebuilt.append(folder.userFontDirectory());
+    if (const QString problem = FontconfigRebuild::run(removed, rebuilt); !problem.isEmpty()) {
+        // The entries stay; the next flush rebuilds the same folders.
+        dirty.unite(work);
+        if (rootChanged)
+            dirty.insert(folder.root());
+        lock.unlock();
+        reportRebuildFailure(problem);
+    }
 }
 
-void FontActivationService::removeStaleLinks()
+void FontActivationService::reconcile(const QSet<QString>& activePaths)
+{
+    check(&activePaths);
+    flush();
+}
+
+void FontActivationService::revalidate()
+{
+    check(nullptr);
+    flush();
+}
+
+void FontActivationService::check(const QSet<QString>* keepOnly)
 {
     QMutexLocker lock(&mutex);
-    for (const QString& bucket : folder.removeStaleLinks())
+    for (const QString& bucket : folder.check(keepOnly))
         markDirty(bucket);
 }
 
 void FontActivationService::repairInvalidCaches()
 {
-    // A previous run may have ended between making links and rebuilding caches (a
+    // A previous run may have ended between making entries and rebuilding caches (a
     // crash, a caller that never flushed); fontconfig clients would then rescan those
-    // folders themselves, every one of them, until somebody writes a valid cache.
-    {
-        FontconfigCache cache;
-        if (!cache.isLoaded())
-            return;
-        QStringList directories = folder.buckets();
-        directories << folder.root() << folder.userFontDirectory();
-        for (const QString& directory : std::as_const(directories)) {
-            if (!cache.isValid(directory)) {
-                QMutexLocker lock(&mutex);
-                markDirty(directory);
-            }
-        }
-    }
+    // folders themselves, every one of them, until somebody writes a valid cache. The
+    // folders the constructor's check changed are rebuilt first, by the flush.
     flush();
+    QMutexLocker lock(&mutex);
+    QStringList directories = folder.buckets();
+    directories << folder.root() << folder.userFontDirectory();
+    if (const QString problem = FontconfigRebuild::run({}, directories, true); !problem.isEmpty()) {
+        for (const QString& directory : std::as_const(directories))
+            markDirty(directory);
+        lock.unlock();
+        reportRebuildFailure(problem);
+    }
 }
 
 void FontActivationService::markDirty(const QString& directory)

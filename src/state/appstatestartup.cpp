@@ -4,9 +4,11 @@
 #include "state/appstate.h"
 
 #include "persistence/persistenceservice.h"
+#include "services/fontactivating.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <QCoroFuture>
@@ -51,6 +53,13 @@ void AppState::loadPersistedState()
 QCoro::Task<> AppState::runRestore(QSet<QString> fontsToRestore)
 {
     QPointer<AppState> self(this);
+    // A run that ended in the middle of a batch can have left fonts active that the
+    // stored list does not name; other applications must see what this one shows.
+    const std::shared_ptr<FontActivating> service = m_fontActivationService;
+    QFuture<void> reconciled = QtConcurrent::run([service, fontsToRestore] { service->reconcile(fontsToRestore); });
+    co_await reconciled;
+    if (!self)
+        co_return;
     // The existence check touches the disk once per font; it waits behind other pool work.
     QFuture<QSet<QString>> checked =
         QtConcurrent::task(&existingPaths).withArguments(fontsToRestore).withPriority(-1).spawn();

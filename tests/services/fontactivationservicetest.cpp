@@ -48,6 +48,13 @@ bool printing(QStringList& printed, Call call)
     return result;
 }
 
+// Whether an entry of ours shows this font file's bytes, whatever kind of entry it is.
+bool shows(const QString& entry, const QString& font)
+{
+    QFile a(entry), b(font);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
 bool hasFcList()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("fc-list")).isEmpty();
@@ -135,14 +142,14 @@ void FontActivationServiceTest::activatedFontIsListedAndDeactivatedIsNot()
     QStringList printed;
     QVERIFY(printing(printed, [&] { return service.activateFont(url); }));
     service.flush();
-    QCOMPARE(QFile::symLinkTarget(link), font);
+    QVERIFY(shows(link, font));
     // Every folder on the way has a valid cache, so a new client reads caches only.
     QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(listedFiles().contains(link));
 
     QVERIFY(printing(printed, [&] { return service.deactivateFont(url); }));
     service.flush();
-    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(link));
     QVERIFY(QFileInfo::exists(font));
     QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(!listedFiles().contains(link));
@@ -220,7 +227,8 @@ void FontActivationServiceTest::sameFileNameInTwoFoldersBothActivate()
     // Deactivating one leaves the other alone.
     QVERIFY(service.deactivateFont(QUrl::fromLocalFile(first)));
     service.flush();
-    QCOMPARE(QFile::symLinkTarget(secondLink), second);
+    QVERIFY(shows(secondLink, second));
+    QVERIFY(!QFileInfo::exists(firstLink));
 }
 
 void FontActivationServiceTest::veryLongFileNameStaysWithinNameMax()
@@ -261,8 +269,8 @@ void FontActivationServiceTest::staleLinkIsRemovedAtStart()
     {
         StdoutCapture capture;
         FontActivationService service(fontDirectory);
-        const bool removed = !QFileInfo(goneLink).isSymLink();
-        const bool keptStays = QFile::symLinkTarget(keptLink) == kept;
+        const bool removed = !QFileInfo(goneLink).exists() && !QFileInfo(goneLink).isSymLink();
+        const bool keptStays = shows(keptLink, kept);
         // The caches are rebuilt in the background; destruction waits for that.
         const QStringList printed = capture.lines();
         QVERIFY(removed);
@@ -279,7 +287,7 @@ void FontActivationServiceTest::cachesLeftStaleByAnEarlierRunAreRepairedAtStart(
 {
     // An earlier run made links and ended before rebuilding the caches.
     const QString font = copyOfDejaVu(QStringLiteral("Unflushed.ttf"));
-    const FontLinkFolder folder(fontDirectory);
+    FontLinkFolder folder(fontDirectory);
     QStringList changed;
     QCOMPARE(folder.ensureBucket(font, &changed), 0);
     QCOMPARE(folder.link(font), 0);
@@ -324,7 +332,7 @@ void FontActivationServiceTest::collidingLinkIsReplacedButAFileInTheWayIsKept()
     QVERIFY(printing(printed, deactivate));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(printing(printed, activate));
-    QCOMPARE(QFile::symLinkTarget(link), font);
+    QVERIFY(shows(link, font));
     QCOMPARE(printed, QStringList());
 
     // Something that is not a symbolic link is never replaced or removed.
