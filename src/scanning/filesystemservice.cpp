@@ -3,6 +3,7 @@
 
 #include "model/fileurl.h"
 #include "platform/directorylisting.h"
+#include "platform/systemfiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -11,9 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -180,8 +178,7 @@ void FileSystemService::recordExistence(const QString& path)
 {
     if (path.isEmpty())
         return;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+    if (SystemFiles::exists(path))
         recordedPaths.insert(path);
 }
 
@@ -222,7 +219,7 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     // listed is not followed either.
     const bool listed = relative
         ? level.listing.read(parent->listing.fd(), walk.entryName, false, keepOpen)
-        : level.listing.read(AT_FDCWD, walk.nativePath.c_str(), !listedByParent, keepOpen);
+        : level.listing.read(walk.nativePath.c_str(), !listedByParent, keepOpen);
     if (!listed) {
         folderCaches.insert(path, FolderCaches{});
         return {};

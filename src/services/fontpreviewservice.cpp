@@ -30,10 +30,10 @@ Stamp stampOf(const QString& path)
 
 } // namespace
 
-FontPreviewService::FontPreviewService(int capacity, MetadataLoader loader, FontRegistry* registry)
+FontPreviewService::FontPreviewService(int capacity, MetadataLoader loader, FontRegistry& registry)
     : maximum(qMax(1, capacity)),
       metadataLoader(loader ? std::move(loader) : MetadataLoader(&FontMetadata::load)),
-      fontRegistry(registry ? registry : &FontRegistry::processRegistry())
+      fontRegistry(&registry)
 {
     executor.setMaxThreadCount(1);
 }

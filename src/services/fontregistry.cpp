@@ -7,12 +7,6 @@
 FontRegistry::FontRegistry() = default;
 FontRegistry::~FontRegistry() = default;
 
-FontRegistry& FontRegistry::processRegistry()
-{
-    static FontRegistry registry;
-    return registry;
-}
-
 bool FontRegistry::registerFont(const QUrl& url)
 {
     const QString path = FileUrl::pathOf(url);

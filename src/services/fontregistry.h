@@ -39,10 +39,6 @@ public:
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
-    // The registry of this process, used by the preview service and the preview pane
-    // unless they are given another.
-    static FontRegistry& processRegistry();
-
     // True when the file at the local URL is now drawable; false (and nothing changes)
     // when it cannot be read or holds no font with glyphs.
     virtual bool registerFont(const QUrl& url);

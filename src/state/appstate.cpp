@@ -8,6 +8,7 @@
 #include "services/findertagservice.h"
 #include "services/fontactivating.h"
 #include "services/fontpreviewservice.h"
+#include "services/fontregistry.h"
 
 #include <QLocale>
 
@@ -23,7 +24,9 @@ std::shared_ptr<const FileSystemService> emptyScanner()
 } // namespace
 
 AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
-                   std::shared_ptr<PersistenceService> persistenceService, QObject* parent)
+                   std::shared_ptr<PersistenceService> persistenceService,
+                   std::shared_ptr<FinderTagService> finderTagService, std::shared_ptr<FontRegistry> fontRegistry,
+                   std::shared_ptr<FontPreviewService> previewService, QObject* parent)
     : QObject(parent)
     , m_previewText(PersistenceService::defaultPreviewText())
     , m_previewSize(PersistenceService::defaultPreviewSize)
@@ -31,9 +34,12 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     , m_fileSystemService(emptyScanner())
     , m_fontActivationService(std::move(fontActivationService))
     , m_persistenceService(std::move(persistenceService))
-    , m_finderTagService(std::make_unique<FinderTagService>())
-    , m_previewService(std::make_unique<FontPreviewService>(128))
+    , m_finderTagService(std::move(finderTagService))
+    , m_fontRegistry(std::move(fontRegistry))
+    , m_previewService(std::move(previewService))
 {
+    Q_ASSERT(m_fontActivationService && m_persistenceService && m_finderTagService && m_fontRegistry && m_previewService);
+    Q_ASSERT(&m_previewService->registry() == m_fontRegistry.get());
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 

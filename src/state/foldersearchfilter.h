@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/foldersearchresult.h"
-#include "services/cancellationtoken.h"
+#include "model/cancellationtoken.h"
 
 #include <QList>
 #include <QString>

@@ -2,6 +2,7 @@
 #include "services/findertagservice.h"
 
 #include "platform/tagstore.h"
+#include "platform/xattrtagstore.h"
 #include "stdoutcapture.h"
 #include "userattributes.h"
 
@@ -144,7 +145,7 @@ void FinderTagServiceTest::settingAStatusKeepsTheUsersTags()
     if (!before.isEmpty())
         setRaw(folder, before);
 
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QUrl url = QUrl::fromLocalFile(folder);
     StdoutCapture capture;
     service.setLicenseStatus(status, url);
@@ -164,7 +165,7 @@ void FinderTagServiceTest::tagsWrittenByAnotherProgramAreReadInOrder()
     if (!supportsUserAttributes(folder))
         QSKIP("the temporary folder's file system does not keep user extended attributes");
     setRaw(folder, "Zeta,Licensed,Alpha,Non-Commercial");
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     // A trailing slash names the same folder.
     const QStringList tags = service.tags(QUrl::fromLocalFile(folder + u'/'));
     QCOMPARE(tags, QStringList({"Zeta", "Licensed", "Alpha", "Non-Commercial"}));
@@ -199,7 +200,7 @@ void FinderTagServiceTest::tagAddedElsewhereAfterCachingSurvivesSettingAStatus()
     if (!supportsUserAttributes(folder))
         QSKIP("the temporary folder's file system does not keep user extended attributes");
     setRaw(folder, "A");
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QUrl url = QUrl::fromLocalFile(folder);
     QCOMPARE(service.tags(url), QStringList{"A"});
 
@@ -214,7 +215,7 @@ void FinderTagServiceTest::tagAddedElsewhereAfterCachingSurvivesSettingAStatus()
 
 void FinderTagServiceTest::unreadableItemGivesAnEmptyCachedList()
 {
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QString missing = dir->filePath(QStringLiteral("missing"));
     const QUrl url = QUrl::fromLocalFile(missing);
     QVERIFY(service.tags(url).isEmpty());
@@ -281,7 +282,7 @@ void FinderTagServiceTest::realFileSystemWithoutUserAttributes()
     if (::setxattr(name.constData(), attribute, "Trial", 5, 0) == 0 || errno != ENOTSUP)
         QSKIP("this file system does not refuse user attributes as expected");
 
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QUrl url = QUrl::fromLocalFile(path);
     const QStringList before = service.tags(url);
     QVERIFY(before.isEmpty());

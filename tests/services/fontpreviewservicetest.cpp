@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
 
         const auto first = load(service, a);
@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(2, counter.loader(), &registry);
+        FontPreviewService service(2, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const QUrl b = makeFile(QStringLiteral("b.ttf"));
         const QUrl c = makeFile(QStringLiteral("c.ttf"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(bool, changeSize);
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         QVERIFY(load(service, a));
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl text = makeFile(QStringLiteral("notes.ttf"), "just text");
         QVERIFY(!load(service, text));
         QVERIFY(!load(service, text));
@@ -216,7 +216,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         QVERIFY(load(service, a));
         QVERIFY(QFile::remove(a.toLocalFile()));
@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         QList<QUrl> urls;
         for (int i = 0; i <= 128; ++i)
             urls.append(makeFile(nameOf(i)));
@@ -254,7 +254,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         QList<QUrl> urls;
         for (int i = 0; i <= 128; ++i)
             urls.append(makeFile(nameOf(i)));
@@ -271,7 +271,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(2, counter.loader(), &registry);
+        FontPreviewService service(2, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const QUrl b = makeFile(QStringLiteral("b.ttf"));
         const QUrl c = makeFile(QStringLiteral("c.ttf"));
@@ -293,7 +293,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         CancellationToken token;
         counter.during = [token] { token.cancel(); };
@@ -310,7 +310,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(2, counter.loader(), &registry);
+        FontPreviewService service(2, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const QUrl b = makeFile(QStringLiteral("b.ttf"));
         load(service, a);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         CountingLoader counter;
         FakeRegistry registry;
         registry.accept = false;
-        FontPreviewService service(1, counter.loader(), &registry);
+        FontPreviewService service(1, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const auto result = load(service, a);
         QVERIFY(result);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         CountingLoader counter;
         FakeRegistry registry;
         counter.during = [] { QThread::msleep(5); };
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         std::vector<QCoro::Task<std::optional<FontMetadata>>> tasks;
         for (int i = 0; i < 6; ++i)
             tasks.push_back(service.load(makeFile(nameOf(i))));
@@ -372,7 +372,7 @@ private Q_SLOTS:
     {
         FakeRegistry registry;
         CountingLoader counter;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         QThread* resumedOn = QCoro::waitFor(threadAfterLoad(&service, makeFile(QStringLiteral("a.ttf"))));
         QCOMPARE(resumedOn, QThread::currentThread());
         QCOMPARE(counter.calls, 1);
@@ -381,7 +381,7 @@ private Q_SLOTS:
     void realFontBecomesDrawableByItsName()
     {
         FontRegistry registry;
-        FontPreviewService service(128, &FontMetadata::load, &registry);
+        FontPreviewService service(128, &FontMetadata::load, registry);
         const QUrl font = QUrl::fromLocalFile(TestFonts::dejaVuSans());
         const auto metadata = load(service, font);
         QVERIFY(metadata);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include "scanning/filesystemservice.h"
 
@@ -13,7 +13,7 @@ class AppStateTest : public QObject
 private Q_SLOTS:
     void aNewStateIsEmpty()
     {
-        StateFixture f;
+        TestAppState f;
         const AppState& s = *f.state;
         QVERIFY(s.sources().isEmpty());
         QVERIFY(s.collections().isEmpty());
@@ -25,8 +25,8 @@ private Q_SLOTS:
         QCOMPARE(s.previewSize(), 36.0);
         QVERIFY(!s.isProcessing());
         QVERIFY(!s.isIndexing());
-        QVERIFY(s.fileSystemService().isFrozen());
-        QVERIFY(!s.fileSystemService().childrenCache(f.fontsRoot()));
+        QVERIFY(s.fileSystemService()->isFrozen());
+        QVERIFY(!s.fileSystemService()->childrenCache(f.fontsRoot()));
         // Nothing was read or written.
         QVERIFY(!QFileInfo::exists(f.storePath(QString())));
         QVERIFY(f.settings->allKeys().isEmpty());
@@ -34,7 +34,7 @@ private Q_SLOTS:
 
     void previewPreferencesAreStored()
     {
-        StateFixture f;
+        TestAppState f;
         f.state->setPreviewSize(18);
         f.state->setPreviewText(QStringLiteral("Hamburgefonstiv"));
         QCOMPARE(f.settings->value(QStringLiteral("quillery_preview_size")).toDouble(), 18.0);
@@ -43,7 +43,7 @@ private Q_SLOTS:
 
     void derivedSelections()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("Sans/a.ttf"));
         QVERIFY(f.addSourceAndWait(f.fontsRoot()));
         AppState& s = *f.state;
@@ -63,7 +63,7 @@ private Q_SLOTS:
 
     void everyPublishedChangeAlsoSignalsChanged()
     {
-        StateFixture f;
+        TestAppState f;
         QSignalSpy changed(f.state.get(), &AppState::changed);
         f.state->setPreviewSize(20);
         f.state->setSearchQuery(QStringLiteral("x"));

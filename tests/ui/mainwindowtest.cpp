@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../state/fakefontactivation.h"
+#include "fakefontactivation.h"
 
 #include "persistence/persistenceservice.h"
 #include "state/appstate.h"
+#include "ui/application.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ private Q_SLOTS:
         auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
         auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
         persistence->saveSources({{QUuid::createUuid(), temp.path(), QStringLiteral("fonts")}});
-        AppState state(std::make_shared<FakeFontActivation>(), persistence);
+        const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<FakeFontActivation>(), persistence);
+        AppState& state = *owned;
         MainWindow window(state);
         QVERIFY(state.sources().isEmpty());
         window.show();
