@@ -3,6 +3,7 @@
 
 #include "platform/directorylisting.h"
 #include "platform/fontentry.h"
+#include "platform/systemfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -294,12 +295,13 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made)
         return errno;
     }
 
-    const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    errno = 0;
+    const int fd = SystemFiles::openRegularFile(fontPath);
     if (fd < 0)
-        return errno;
+        return errno ? errno : EINVAL;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
         return error;
     }

@@ -5,19 +5,14 @@
 #include "platform/console.h"
 #include "platform/fontconfigrebuild.h"
 #include "platform/fontfileprobe.h"
+#include "platform/systemfiles.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstring>
 
 namespace {
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 void reportActivationFailure(const QString& path, const QString& description)
 {
@@ -99,7 +94,7 @@ bool FontActivationService::activateFont(const QUrl& at)
         return false;
     }
     if (error) {
-        reportActivationFailure(path, errorText(error));
+        reportActivationFailure(path, SystemFiles::errorText(error));
         return false;
     }
 
@@ -119,7 +114,7 @@ bool FontActivationService::activateFont(const QUrl& at)
         error = folder.link(path);
     if (error) {
         lock.unlock();
-        reportActivationFailure(path, errorText(error));
+        reportActivationFailure(path, SystemFiles::errorText(error));
         return false;
     }
     markDirty(folder.bucketFor(path));
@@ -141,7 +136,7 @@ bool FontActivationService::deactivateFont(const QUrl& at)
         error = folder.unlink(path);
     if (error) {
         lock.unlock();
-        reportDeactivationFailure(path, errorText(error));
+        reportDeactivationFailure(path, SystemFiles::errorText(error));
         return false;
     }
     markDirty(folder.bucketFor(path));

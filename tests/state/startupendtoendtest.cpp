@@ -45,7 +45,8 @@ class StartupEndToEndTest : public QObject
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            count += it.fileInfo().isSymLink() ? 1 : 0;
+            // Entries are hard links, clones or symbolic links; only the bucket folders are not.
+            count += it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? 0 : 1;
         }
         return count;
     }

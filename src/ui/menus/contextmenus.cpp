@@ -107,7 +107,7 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
 {
     std::unique_ptr<QMenu> menu = handler.beginMenu();
     const QUrl url = FileUrl::fromPath(member.path);
-    const bool exists = appState.fileSystemService().existingPathsContains(FileUrl::pathOf(url));
+    const bool exists = appState.fileSystemService()->existingPathsContains(FileUrl::pathOf(url));
     if (exists) {
         handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showItems({url}); });
         if (member.isDirectory) {
