@@ -73,6 +73,18 @@ FontLinkRecord::FontLinkRecord(QString file)
 {
 }
 
+FontLinkRecord::~FontLinkRecord()
+{
+    closeJournal();
+}
+
+void FontLinkRecord::closeJournal()
+{
+    if (journalFd >= 0)
+        ::close(journalFd);
+    journalFd = -1;
+}
+
 QString FontLinkRecord::journalFile() const
 {
     return path + QStringLiteral(".journal");
@@ -80,6 +92,7 @@ QString FontLinkRecord::journalFile() const
 
 void FontLinkRecord::load()
 {
+    closeJournal();
     list.clear();
     dirty = false;
     if (path.isEmpty())
@@ -123,6 +136,7 @@ bool FontLinkRecord::save(QString* error)
             *error = file.errorString();
         return false;
     }
+    closeJournal();
     QFile::remove(journalFile());
     dirty = false;
     return true;
@@ -138,17 +152,17 @@ bool FontLinkRecord::note(const QString& key, const Entry& entry)
         return true;
     // Appending is what makes the entry known before it exists; O_APPEND keeps each
     // line whole even if another process of ours writes at the same time.
-    QDir().mkpath(QFileInfo(path).path());
+    if (journalFd < 0) {
+        QDir().mkpath(QFileInfo(path).path());
+        journalFd = ::open(QFile::encodeName(journalFile()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (journalFd < 0)
+            return false;
+    }
     const QByteArray line = QJsonDocument(toJson(key, entry)).toJson(QJsonDocument::Compact) + '\n';
-    const int fd = ::open(QFile::encodeName(journalFile()).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
     ssize_t written = 0;
     do {
-        written = ::write(fd, line.constData(), size_t(line.size()));
+        written = ::write(journalFd, line.constData(), size_t(line.size()));
     } while (written < 0 && errno == EINTR);
-    ::close(fd);
     return written == line.size();
 }
 

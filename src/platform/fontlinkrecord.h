@@ -40,6 +40,9 @@ public:
 
     // An empty `file` keeps the record in memory only.
     explicit FontLinkRecord(QString file);
+    ~FontLinkRecord();
+    FontLinkRecord(const FontLinkRecord&) = delete;
+    FontLinkRecord& operator=(const FontLinkRecord&) = delete;
 
     const QString& file() const { return path; }
 
@@ -61,8 +64,10 @@ public:
 
 private:
     QString journalFile() const;
+    void closeJournal();
 
     QString path;
     QHash<QString, Entry> list;
     bool dirty = false;
+    int journalFd = -1; // kept open between saves: one write() per entry
 };
