@@ -46,7 +46,11 @@ QString FontActivationService::defaultUserFontDirectory()
 FontActivationService::FontActivationService(QString userFontDirectory, QString recordFile)
     : folder(std::move(userFontDirectory), std::move(recordFile))
 {
-    check(nullptr);
+    // Published by the start-up repair below, not here on the GUI thread.
+    QMutexLocker lock(&mutex);
+    for (const QString& bucket : folder.check())
+        markDirty(bucket);
+    lock.unlock();
     // Checking every cache needs fontconfig's configuration, which takes milliseconds to
     // parse; nobody waits for it, so it runs in the background.
     if (!folder.buckets().isEmpty())
@@ -189,20 +193,25 @@ void FontActivationService::flush()
 void FontActivationService::reconcile(const QSet<QString>& activePaths)
 {
     check(&activePaths);
-    flush();
 }
 
 void FontActivationService::revalidate()
 {
     check(nullptr);
-    flush();
 }
 
 void FontActivationService::check(const QSet<QString>* keepOnly)
 {
     QMutexLocker lock(&mutex);
-    for (const QString& bucket : folder.check(keepOnly))
+    const QStringList changed = folder.check(keepOnly);
+    for (const QString& bucket : changed)
         markDirty(bucket);
+    lock.unlock();
+    // Usually nothing changed. Then there is nothing to publish, and a batch running
+    // meanwhile keeps its folders for its own flush rather than having them rebuilt
+    // half-way.
+    if (!changed.isEmpty())
+        flush();
 }
 
 void FontActivationService::repairInvalidCaches()
