@@ -225,6 +225,13 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The active ones of the fonts below the folder, in browser order.
+    QList<FontNode> activeFontsUnder(const QString& folderPath) const;
+    qsizetype activeCount(const QList<FontNode>& fonts) const;
+    // The nodes in order with every later copy of an id left out.
+    static QList<FontNode> withoutDuplicates(const QList<FontNode>& nodes);
+    // After the selected sidebar item went away: the first source, or nothing.
+    void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,

@@ -12,6 +12,9 @@
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -53,6 +56,13 @@ void AppState::loadPersistedState()
 QCoro::Task<> AppState::runRestore(QSet<QString> fontsToRestore)
 {
     QPointer<AppState> self(this);
+    // The caller returns before the restore is done, however quickly the steps below
+    // finish: a future that is ready when awaited does not suspend, and the whole restore
+    // of an empty or tiny store could otherwise end inside loadPersistedState().
+    QCoro::Task<> yield = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await yield;
+    if (!self)
+        co_return;
     // A run that ended in the middle of a batch can have left fonts active that the
     // stored list does not name; other applications must see what this one shows.
     const std::shared_ptr<FontActivating> service = m_fontActivationService;

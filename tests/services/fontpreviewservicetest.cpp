@@ -85,6 +85,20 @@ class FontPreviewServiceTest final : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    // 129 small files, one more than the capacity, made once for the tests that only
+    // read them.
+    QTemporaryDir capacityDir;
+    QList<QUrl> capacityUrls;
+
+    const QList<QUrl>& capacityAndOne()
+    {
+        for (int i = int(capacityUrls.size()); i <= 128; ++i) {
+            QFile file(capacityDir.filePath(nameOf(i)));
+            if (file.open(QIODevice::WriteOnly) && file.write("FONT data") > 0)
+                capacityUrls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        return capacityUrls;
+    }
 
     QUrl makeFile(const QString& name, const QByteArray& content = "FONT data")
     {
@@ -233,9 +247,7 @@ private Q_SLOTS:
         CountingLoader counter;
         FakeRegistry registry;
         FontPreviewService service(128, counter.loader(), registry);
-        QList<QUrl> urls;
-        for (int i = 0; i <= 128; ++i)
-            urls.append(makeFile(nameOf(i)));
+        const QList<QUrl>& urls = capacityAndOne();
         for (const QUrl& url : urls)
             QVERIFY(load(service, url));
         QCOMPARE(counter.calls, 129);
@@ -255,9 +267,7 @@ private Q_SLOTS:
         CountingLoader counter;
         FakeRegistry registry;
         FontPreviewService service(128, counter.loader(), registry);
-        QList<QUrl> urls;
-        for (int i = 0; i <= 128; ++i)
-            urls.append(makeFile(nameOf(i)));
+        const QList<QUrl>& urls = capacityAndOne();
         for (int i = 0; i < 128; ++i)
             load(service, urls[i]);
         load(service, urls[0]);
@@ -376,6 +386,25 @@ private Q_SLOTS:
         QThread* resumedOn = QCoro::waitFor(threadAfterLoad(&service, makeFile(QStringLiteral("a.ttf"))));
         QCOMPARE(resumedOn, QThread::currentThread());
         QCOMPARE(counter.calls, 1);
+    }
+
+    void fontWhoseBytesWereLetGoIsDrawnAfterACacheHit()
+    {
+        // The registry keeps only the font in use; a cache hit registers nothing again,
+        // so drawing must find the first font by reading its file again.
+        FontRegistry registry(1);
+        FontPreviewService service(128, &FontMetadata::load, registry);
+        const QUrl first = QUrl::fromLocalFile(TestFonts::dejaVuSans());
+        QVERIFY(load(service, first));
+        QVERIFY(load(service, QUrl::fromLocalFile(TestFonts::cantarell())));
+        QVERIFY(!registry.isLoaded(TestFonts::dejaVuSans()));
+        const auto metadata = load(service, first);
+        QVERIFY(metadata);
+        const auto drawn = registry.find(metadata->postScriptName);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->path, TestFonts::dejaVuSans());
+        QCOMPARE(drawn->face->glyphCount(), 6253u);
+        QCOMPARE(registry.count(), 2);
     }
 
     void realFontBecomesDrawableByItsName()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../../state/statefixture.h"
+#include "testappstate.h"
 
 #include "services/findertagservice.h"
 #include "ui/menus/contextmenus.h"
@@ -78,7 +78,7 @@ class ContextMenusTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StateFixture> f;
+    std::unique_ptr<TestAppState> f;
     MenuActionHandler handler;
 
     FontNode family() const { return f->node(QStringLiteral("Family"), true); }
@@ -87,7 +87,7 @@ class ContextMenusTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        f = std::make_unique<StateFixture>();
+        f = std::make_unique<TestAppState>();
         f->touch(QStringLiteral("Family/Regular.ttf"));
         f->touch(QStringLiteral("Family/Bold.ttf"));
         f->touch(QStringLiteral("top.ttf"));
