@@ -28,6 +28,13 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// A font file with the given bytes, and the bucket its entry goes into.
+bool fontWithBucket(const FontLinkFolder& folder, const QString& font, const QByteArray& content)
+{
+    QStringList changed;
+    return writeFile(font, content) && folder.ensureBucket(font, &changed) == 0;
+}
+
 struct stat lstatOf(const QString& path)
 {
     struct stat st {};
@@ -165,9 +172,7 @@ void FontLinkFolderTest::entryIsAHardLinkOnTheSameFileSystemAndASymbolicLinkElse
     QTemporaryDir dir;
     FontLinkFolder folder(dir.filePath(QStringLiteral("fonts")), dir.filePath(QStringLiteral("record.json")));
     const QString near = dir.filePath(QStringLiteral("Near.ttf"));
-    QVERIFY(writeFile(near, "near"));
-    QStringList changed;
-    QCOMPARE(folder.ensureBucket(near, &changed), 0);
+    QVERIFY(fontWithBucket(folder, near, "near"));
     FontLinkFolder::Kind made = FontLinkFolder::Kind::clone;
     QCOMPARE(folder.link(near, &made), 0);
     if (made == FontLinkFolder::Kind::hardLink) {
@@ -184,8 +189,7 @@ void FontLinkFolderTest::entryIsAHardLinkOnTheSameFileSystemAndASymbolicLinkElse
         QSKIP("no second file system (/dev/shm) to link across");
     QTemporaryDir far(other + QStringLiteral("/quillery-test-XXXXXX"));
     const QString farFont = far.filePath(QStringLiteral("Far.ttf"));
-    QVERIFY(writeFile(farFont, "far"));
-    QCOMPARE(folder.ensureBucket(farFont, &changed), 0);
+    QVERIFY(fontWithBucket(folder, farFont, "far"));
     QCOMPARE(folder.link(farFont, &made), 0);
     // tmpfs shares no data between files, so the last resort it is.
     QCOMPARE(made, FontLinkFolder::Kind::symbolicLink);
@@ -297,13 +301,11 @@ void FontLinkFolderTest::recordSurvivesAKillBeforeItWasSaved()
     QTemporaryDir dir;
     const QString record = dir.filePath(QStringLiteral("data/record.json"));
     const QString font = dir.filePath(QStringLiteral("Sans.ttf"));
-    QVERIFY(writeFile(font, "font"));
     QString entry;
     {
         // Never saved, as when the process is killed in the middle of a batch.
         FontLinkFolder folder(dir.filePath(QStringLiteral("fonts")), record);
-        QStringList changed;
-        QCOMPARE(folder.ensureBucket(font, &changed), 0);
+        QVERIFY(fontWithBucket(folder, font, "font"));
         QCOMPARE(folder.link(font), 0);
         entry = folder.linkFor(font);
     }
@@ -323,9 +325,7 @@ void FontLinkFolderTest::fileInTheWayIsNeverReplacedOrRemoved()
     QTemporaryDir dir;
     FontLinkFolder folder(dir.filePath(QStringLiteral("fonts")), dir.filePath(QStringLiteral("record.json")));
     const QString font = dir.filePath(QStringLiteral("Serif.ttf"));
-    QVERIFY(writeFile(font, "font"));
-    QStringList changed;
-    QCOMPARE(folder.ensureBucket(font, &changed), 0);
+    QVERIFY(fontWithBucket(folder, font, "font"));
     QVERIFY(writeFile(folder.linkFor(font), "user data"));
 
     int error = 0;
@@ -378,9 +378,7 @@ void FontLinkFolderTest::emptyBucketIsRemovedButAFullOneIsNot()
     QTemporaryDir dir;
     FontLinkFolder folder(dir.filePath(QStringLiteral("fonts")), {});
     const QString font = dir.filePath(QStringLiteral("Serif.ttf"));
-    QVERIFY(writeFile(font, "font"));
-    QStringList changed;
-    QCOMPARE(folder.ensureBucket(font, &changed), 0);
+    QVERIFY(fontWithBucket(folder, font, "font"));
     QCOMPARE(folder.link(font), 0);
     QVERIFY(!folder.removeIfEmpty(folder.bucketFor(font)));
     QCOMPARE(folder.buckets(), QStringList{folder.bucketFor(font)});
