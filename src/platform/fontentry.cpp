@@ -2,6 +2,7 @@
 #include "platform/fontentry.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -51,6 +52,24 @@ int makeClone(int sourceFd, const QByteArray& sourcePath, const QByteArray& targ
 int makeSymbolicLink(const QByteArray& sourcePath, const QByteArray& target)
 {
     return ::symlink(sourcePath.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+QByteArray readSymbolicLink(const QByteArray& linkPath, int* error)
+{
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::readlink(linkPath.constData(), target.data(), size_t(target.size()));
+        if (n < 0) {
+            *error = errno;
+            return {};
+        }
+        if (n < target.size()) {
+            target.truncate(n);
+            *error = 0;
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
 }
 
 QByteArray sourceMark(const QByteArray& entryPath)

@@ -18,6 +18,9 @@ int makeHardLink(int sourceFd, const QByteArray& sourcePath, const QByteArray& t
 int makeClone(int sourceFd, const QByteArray& sourcePath, const QByteArray& target);
 int makeSymbolicLink(const QByteArray& sourcePath, const QByteArray& target);
 
+// The target of a symbolic link, with 0 or the errno in *error.
+QByteArray readSymbolicLink(const QByteArray& linkPath, int* error);
+
 // The font path a clone of ours names, read without following a symbolic link; empty
 // when there is no mark.
 QByteArray sourceMark(const QByteArray& entryPath);

@@ -3,9 +3,9 @@
 
 #include "platform/directorylisting.h"
 #include "platform/fontentry.h"
+#include "platform/fontlinkname.h"
 #include "platform/systemfiles.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,21 +13,16 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qsizetype hashHexLength = 16;
 // Fewer buckets make each rescan bigger; more make a large batch slower, since every
 // bucket cache written costs about a millisecond on top of scanning its fonts. With 64,
 // a batch of a thousand fonts costs what one scan of them in a single folder costs, and
 // a single change in a library of 30,000 active fonts rescans about 500 of them.
 constexpr int bucketCount = 64;
-// Longest extension kept when a name has to be shortened; a longer "extension" is just
-// part of the name.
-constexpr qsizetype longestKeptExtension = 16;
 // Entries being made to replace another. Not hidden, so that the folder listing sees a
 // leftover of an interrupted replacement and removes it.
 const char temporaryPrefix[] = "quillery-new-";
@@ -47,43 +42,6 @@ FontLinkRecord::Entry entryFor(const QString& fontPath, FontLinkRecord::Kind kin
 {
     return {fontPath, kind, st.st_dev, st.st_ino, qint64(st.st_size),
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-QByteArray pathHash(const QString& fontPath)
-{
-    return QCryptographicHash::hash(QFile::encodeName(fontPath), QCryptographicHash::Sha1);
-}
-
-QString withoutControlCharacters(QString name)
-{
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
-    }
-    return name;
-}
-
-// The longest prefix of `text` whose UTF-8 form has at most `bytes` bytes; surrogate
-// pairs stay together.
-QString utf8Prefix(const QString& text, qsizetype bytes)
-{
-    qsizetype used = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char16_t c = text.at(i).unicode();
-        qsizetype units = 1;
-        qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            units = 2;
-            size = 4;
-        }
-        if (used + size > bytes)
-            break;
-        used += size;
-        i += units;
-    }
-    return text.left(i);
 }
 
 // lstat that refuses anything but a real folder: a symbolic link on the way could send
@@ -127,24 +85,6 @@ int makePath(const QByteArray& path)
     return errno;
 }
 
-QByteArray readLink(const QByteArray& linkPath, int* error)
-{
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::readlink(linkPath.constData(), target.data(), size_t(target.size()));
-        if (n < 0) {
-            *error = errno;
-            return {};
-        }
-        if (n < target.size()) {
-            target.truncate(n);
-            *error = 0;
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
-}
-
 } // namespace
 
 struct FontLinkFolder::Owned
@@ -165,7 +105,7 @@ FontLinkFolder::FontLinkFolder(QString userFontDirectory, QString recordFile)
 
 QString FontLinkFolder::bucketFor(const QString& fontPath) const
 {
-    const auto bucket = static_cast<unsigned char>(pathHash(fontPath).at(0)) % bucketCount;
+    const int bucket = FontLinkName::bucketOf(fontPath, bucketCount);
     return rootDirectory + u'/' + QStringLiteral("%1").arg(bucket, 2, 16, QChar(u'0'));
 }
 
@@ -176,20 +116,7 @@ QString FontLinkFolder::linkFor(const QString& fontPath) const
 
 QString FontLinkFolder::linkNameFor(const QString& fontPath)
 {
-    const QString prefix = QString::fromLatin1(pathHash(fontPath).toHex().left(hashHexLength)) + u'-';
-    const qsizetype slash = fontPath.lastIndexOf(u'/');
-    QString base = withoutControlCharacters(fontPath.mid(slash + 1));
-    const qsizetype room = NAME_MAX - prefix.size();
-    if (base.toUtf8().size() <= room)
-        return prefix + base;
-
-    QString extension;
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot > 0 && base.size() - dot <= longestKeptExtension + 1) {
-        extension = base.mid(dot);
-        base.truncate(dot);
-    }
-    return prefix + utf8Prefix(base, room - extension.toUtf8().size()) + extension;
+    return FontLinkName::entryName(fontPath);
 }
 
 QString FontLinkFolder::keyFor(const QString& fontPath) const
@@ -204,7 +131,7 @@ bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owne
     owner->recorded = entries.find(key);
     if (S_ISLNK(owner->entry.st_mode)) {
         int error = 0;
-        const QByteArray target = readLink(entryPath, &error);
+        const QByteArray target = FontEntry::readSymbolicLink(entryPath, &error);
         owner->source = QFile::decodeName(target);
         owner->kind = Kind::symbolicLink;
         return !error;
@@ -379,7 +306,7 @@ QStringList FontLinkFolder::buckets() const
 {
     QStringList result;
     DirectoryListing listing;
-    if (!listing.read(AT_FDCWD, QFile::encodeName(rootDirectory).constData(), false, false))
+    if (!listing.read(QFile::encodeName(rootDirectory).constData(), false, false))
         return result;
     for (const DirectoryListing::Entry& entry : listing.entries()) {
         if (entry.isDirectory && !entry.isSymbolicLink)
@@ -396,7 +323,7 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
     DirectoryListing listing;
     for (const QString& bucket : buckets()) {
         const QByteArray bucketPath = QFile::encodeName(bucket);
-        if (!listing.read(AT_FDCWD, bucketPath.constData(), false, false))
+        if (!listing.read(bucketPath.constData(), false, false))
             continue;
         const QString bucketName = bucket.mid(rootDirectory.size() + 1);
         bool touched = false;
