@@ -63,6 +63,10 @@ QString run(const QStringList& removed, const QStringList& rebuilt, bool onlyInv
         return QLatin1String(helperName) + QStringLiteral(" crashed: ")
             + QString::fromLocal8Bit(::strsignal(process.exitCode()));
     }
+    // A crash the helper caught itself (a sanitizer's handler, say) ends this way.
+    if (process.exitCode() != 0)
+        return QLatin1String(helperName) + QStringLiteral(" failed with exit code ")
+            + QString::number(process.exitCode());
     return {};
 }
 

@@ -562,7 +562,7 @@ void FontActivationServiceTest::fontTruncatedDuringFlushesCannotTakeTheProcessDo
     editor.waitForFinished();
     // Still here. Whatever went wrong was said in one line each, about the caches.
     for (const QString& line : std::as_const(printed))
-        QVERIFY2(line.startsWith(QStringLiteral("Failed to rebuild font caches: quillery-fc-rebuild crashed: ")),
+        QVERIFY2(line.startsWith(QStringLiteral("Failed to rebuild font caches: quillery-fc-rebuild ")),
                  qPrintable(line));
     if (!printed.isEmpty())
         qInfo("the cache helper crashed %d times", int(printed.size()));
