@@ -38,6 +38,13 @@ bool isGone(const QByteArray& path)
     return ::stat(path.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+bool sameFileSystem(const QString& fontPath, const QByteArray& folder)
+{
+    struct stat font {}, here {};
+    return ::stat(QFile::encodeName(fontPath).constData(), &font) == 0 && ::stat(folder.constData(), &here) == 0
+        && font.st_dev == here.st_dev;
+}
+
 FontLinkRecord::Entry entryFor(const QString& fontPath, FontLinkRecord::Kind kind, const struct stat& st)
 {
     return {fontPath, kind, st.st_dev, st.st_ino, qint64(st.st_size),
@@ -124,7 +131,8 @@ QString FontLinkFolder::keyFor(const QString& fontPath) const
     return linkFor(fontPath).mid(rootDirectory.size() + 1);
 }
 
-bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owned* owner) const
+bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owned* owner,
+                           const QString* fontPath) const
 {
     if (::lstat(entryPath.constData(), &owner->entry) != 0)
         return false;
@@ -146,8 +154,18 @@ bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owne
         return true;
     }
     const QByteArray mark = FontEntry::sourceMark(entryPath);
-    if (mark.isEmpty())
-        return false;
+    if (mark.isEmpty()) {
+        // A record that was lost or damaged: the font's own inode at the font's entry
+        // location is a hard link of ours, and removing it loses nothing, since the
+        // font keeps its own name.
+        struct stat font {};
+        if (!fontPath || ::stat(QFile::encodeName(*fontPath).constData(), &font) != 0
+            || font.st_dev != owner->entry.st_dev || font.st_ino != owner->entry.st_ino)
+            return false;
+        owner->source = *fontPath;
+        owner->kind = Kind::hardLink;
+        return true;
+    }
     owner->source = QFile::decodeName(mark);
     owner->kind = Kind::clone;
     return true;
@@ -177,7 +195,7 @@ FontLinkFolder::LinkState FontLinkFolder::stateOf(const QString& fontPath, int* 
         return LinkState::absent;
     }
     Owned owner;
-    if (!owned(entryPath, keyFor(fontPath), &owner))
+    if (!owned(entryPath, keyFor(fontPath), &owner, &fontPath))
         return LinkState::notOurs;
     if (owner.source != fontPath)
         return LinkState::elsewhere;
@@ -205,7 +223,7 @@ int FontLinkFolder::ensureBucket(const QString& fontPath, QStringList* changedFo
     return 0;
 }
 
-int FontLinkFolder::link(const QString& fontPath, Kind* made)
+int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
 {
     const QByteArray source = QFile::encodeName(fontPath);
     const QString key = keyFor(fontPath);
@@ -215,7 +233,7 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made)
     bool replacing = false;
     if (::lstat(entryPath.constData(), &existing) == 0) {
         Owned owner;
-        if (!owned(entryPath, key, &owner))
+        if (!owned(entryPath, key, &owner, &fontPath))
             return EEXIST;
         replacing = true;
     } else if (errno != ENOENT) {
@@ -262,12 +280,12 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made)
     int error = attempt(Kind::hardLink, [&](const QByteArray& target) {
         return FontEntry::makeHardLink(fd, source, target);
     });
-    if (error) {
+    if (error && lastResort != Kind::hardLink) {
         error = attempt(Kind::clone, [&](const QByteArray& target) {
             return FontEntry::makeClone(fd, source, target);
         });
     }
-    if (error) {
+    if (error && lastResort == Kind::symbolicLink) {
         error = attempt(Kind::symbolicLink, [&](const QByteArray& target) {
             return FontEntry::makeSymbolicLink(source, target);
         });
@@ -294,7 +312,7 @@ int FontLinkFolder::unlink(const QString& fontPath)
         return 0;
     }
     Owned owner;
-    if (!owned(entryPath, key, &owner))
+    if (!owned(entryPath, key, &owner, &fontPath))
         return EEXIST;
     if (::unlink(entryPath.constData()) != 0)
         return errno;
@@ -343,6 +361,13 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
                 // A symbolic link not at its font's place is not one we made; it only
                 // goes once it dangles, as it always has.
                 remove = remove || isGone(path) || (unwanted && atItsPlace);
+                // One made by an earlier version, or while the font was out of reach,
+                // becomes a hard link when it can, so sandboxed readers see the font.
+                // Only a hard link is tried: it leaves the folder as it was when
+                // refused, where a failed clone would change it at every start.
+                if (!remove && atItsPlace && sameFileSystem(owner.source, bucketPath)
+                    && link(owner.source, nullptr, Kind::hardLink) == 0)
+                    touched = true;
             } else {
                 remove = remove || !atItsPlace || unwanted || isGone(QFile::encodeName(owner.source));
                 // A replaced font is shown again; if it can no longer be linked, the old

@@ -22,9 +22,11 @@
 //      it would land on the user's own file;
 //   3. a symbolic link.
 // A symbolic link is ours when it points at its font; a clone by its mark; a hard link
-// only when the record names it with its device and inode. Nothing else in the folder is
-// ever replaced or removed, whatever it is; a folder on the way that is itself a
-// symbolic link is refused. Calls return 0 or an errno value.
+// when the record names it with its device and inode, or, at its font's entry location,
+// while it is still the font's own inode. Nothing else in the folder is ever replaced or
+// removed, whatever it is; a folder on the way that is itself a symbolic link is
+// refused. A start-up check turns symbolic links of ours into hard links where it can.
+// Calls return 0 or an errno value.
 //
 // Not thread-safe: the caller serialises changes.
 class FontLinkFolder final
@@ -64,7 +66,8 @@ public:
     int ensureBucket(const QString& fontPath, QStringList* changedFolders) const;
     // Makes the entry for `fontPath`, replacing an entry that may be replaced in one
     // step, so the old entry's font never disappears in between. *made tells which kind.
-    int link(const QString& fontPath, Kind* made = nullptr);
+    // Kinds after `lastResort` in the order above are not tried.
+    int link(const QString& fontPath, Kind* made = nullptr, Kind lastResort = Kind::symbolicLink);
     // Removes the entry for `fontPath` if it is ours (or a symbolic link).
     int unlink(const QString& fontPath);
 
@@ -84,7 +87,10 @@ public:
 
 private:
     struct Owned;
-    bool owned(const QByteArray& entryPath, const QString& key, Owned* owner) const;
+    // Whether the entry is ours, and for which font. With `fontPath`, a hard link the
+    // record does not name counts as ours while it is that font's own inode.
+    bool owned(const QByteArray& entryPath, const QString& key, Owned* owner,
+               const QString* fontPath = nullptr) const;
     bool isCurrent(const Owned& owner, const QByteArray& entryPath) const;
     QString keyFor(const QString& fontPath) const;
 

@@ -76,7 +76,7 @@ private Q_SLOTS:
     void recordSurvivesAKillBeforeItWasSaved();
     void fileInTheWayIsNeverReplacedOrRemoved();
     void symlinkedLinkFolderIsRefused();
-    void checkRemovesOnlyDanglingLinks();
+    void checkRemovesDanglingLinksAndTurnsTheOthersIntoHardLinks();
     void emptyBucketIsRemovedButAFullOneIsNot();
 };
 
@@ -194,6 +194,8 @@ void FontLinkFolderTest::entryIsAHardLinkOnTheSameFileSystemAndASymbolicLinkElse
     // tmpfs shares no data between files, so the last resort it is.
     QCOMPARE(made, FontLinkFolder::Kind::symbolicLink);
     QCOMPARE(QFile::symLinkTarget(folder.linkFor(farFont)), farFont);
+    // The start-up check leaves it as it is, rather than trying again at every start.
+    QVERIFY(folder.check().isEmpty());
     // Nothing is left behind by the kinds that failed.
     QCOMPARE(QDir(folder.bucketFor(farFont)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
              1 + (folder.bucketFor(farFont) == folder.bucketFor(near) ? 1 : 0));
@@ -209,6 +211,7 @@ void FontLinkFolderTest::ownership_data()
     QTest::newRow("a clone whose font changed") << "changed clone" << true << QByteArray("edited");
     QTest::newRow("a replaced font (new inode)") << "replaced" << true << QByteArray("replacement");
     QTest::newRow("a deleted font") << "deleted" << false << QByteArray();
+    QTest::newRow("a hard link of ours whose record was lost") << "lost record" << false << QByteArray();
 }
 
 void FontLinkFolderTest::ownership()
@@ -250,6 +253,8 @@ void FontLinkFolderTest::ownership()
             QSKIP("the kernel refuses hard links here");
         QVERIFY(folder.saveRecord().isEmpty());
     }
+    if (situation == u"lost record")
+        QVERIFY(QFile::remove(record));
 
     FontLinkFolder folder(fonts, record);
     int error = 0;
@@ -278,6 +283,12 @@ void FontLinkFolderTest::ownership()
         QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::stale);
         QCOMPARE(folder.check(), QStringList{folder.bucketFor(font)});
         QVERIFY(sameFile(font, entry));
+    } else if (situation == u"lost record") {
+        // Still the font's own inode at the font's place: ours, and removing it loses
+        // nothing.
+        QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::ours);
+        QCOMPARE(folder.unlink(font), 0);
+        QCOMPARE(readFile(font), QByteArray("original"));
     } else if (situation == u"deleted") {
         QVERIFY(QFile::remove(font));
         // The font's bytes live on through the hard link until the check.
@@ -352,7 +363,7 @@ void FontLinkFolderTest::symlinkedLinkFolderIsRefused()
     QVERIFY(folder.buckets().isEmpty());
 }
 
-void FontLinkFolderTest::checkRemovesOnlyDanglingLinks()
+void FontLinkFolderTest::checkRemovesDanglingLinksAndTurnsTheOthersIntoHardLinks()
 {
     QTemporaryDir dir;
     FontLinkFolder folder(dir.filePath(QStringLiteral("fonts")), {});
@@ -366,10 +377,19 @@ void FontLinkFolderTest::checkRemovesOnlyDanglingLinks()
     }
     QVERIFY(writeFile(kept, "font"));
 
-    QCOMPARE(folder.check(), QStringList{folder.bucketFor(gone)});
-    QVERIFY(QFileInfo(folder.linkFor(kept)).isSymLink());
+    QStringList changed = folder.check();
+    changed.sort();
+    QStringList expected{folder.bucketFor(gone), folder.bucketFor(kept)};
+    expected.sort();
+    expected.removeDuplicates();
+    QCOMPARE(changed, expected);
     QVERIFY(!QFileInfo(folder.linkFor(gone)).isSymLink());
     QVERIFY(QFileInfo::exists(kept));
+    // Sandboxed readers can open it now.
+    QVERIFY(sameFile(folder.linkFor(kept), kept));
+    QVERIFY(!QFileInfo(folder.linkFor(kept)).isSymLink());
+    int error = 0;
+    QCOMPARE(folder.stateOf(kept, &error), FontLinkFolder::LinkState::ours);
     QVERIFY(folder.check().isEmpty());
 }
 
