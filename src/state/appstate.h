@@ -65,8 +65,9 @@ class AppState final : public QObject
 
 public:
     // Takes the services it works with, none of them null; the application shell makes
-    // the real ones, tests hand in their own. The preview service must draw into
-    // fontRegistry. Creates an empty frozen scanner; reads no file and starts no task.
+    // the real ones (Application::makeState()), tests may hand in their own. The preview
+    // service must draw into fontRegistry. Creates an empty frozen scanner; reads no
+    // file and starts no task.
     AppState(std::shared_ptr<FontActivating> fontActivationService,
              std::shared_ptr<PersistenceService> persistenceService,
              std::shared_ptr<FinderTagService> finderTagService,
@@ -225,6 +226,13 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The active ones of the fonts below the folder, in browser order.
+    QList<FontNode> activeFontsUnder(const QString& folderPath) const;
+    qsizetype activeCount(const QList<FontNode>& fonts) const;
+    // The nodes in order with every later copy of an id left out.
+    static QList<FontNode> withoutDuplicates(const QList<FontNode>& nodes);
+    // After the selected sidebar item went away: the first source, or nothing.
+    void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void failedWriteLeavesTheCacheAlone();
     void failedReadWritesNothing();
     void realFileSystemWithoutUserAttributes();
+    void pathWithALineBreakGivesOneLine();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -248,6 +249,19 @@ void FinderTagServiceTest::failedWriteLeavesTheCacheAlone()
     QCOMPARE(capture.lines().size(), 2);
     store->items.insert(other, {"Seen"});
     QCOMPARE(service.tags(QUrl::fromLocalFile(other)), QStringList{"Seen"});
+}
+
+void FinderTagServiceTest::pathWithALineBreakGivesOneLine()
+{
+    // A file manager lets a user put a line break in a folder name; the failure must
+    // still be one line, or a reader of the output sees two failures.
+    FinderTagService service(std::make_shared<XattrTagStore>());
+    const QString missing = dir->filePath(QStringLiteral("two\nlines\r"));
+    StdoutCapture capture;
+    service.setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(missing));
+    QString folded = missing;
+    folded.replace(u'\n', u' ').replace(u'\r', u' ');
+    QCOMPARE(capture.lines(), QStringList{"Failed to set file tags for " + folded + ": No such file or directory"});
 }
 
 void FinderTagServiceTest::failedReadWritesNothing()

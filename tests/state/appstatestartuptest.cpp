@@ -18,8 +18,12 @@ private Q_SLOTS:
         QStringList messages;
         connect(f.state.get(), &AppState::processingMessageChanged, this, [&] { messages << f.state->processingMessage(); });
         StdoutCapture out;
+        QSignalSpy processing(f.state.get(), &AppState::isProcessingChanged);
         f.state->loadPersistedState();
+        // The restore has nothing to do, yet it is still running when the call returns.
+        QVERIFY(f.state->isProcessing());
         QTRY_VERIFY(!f.state->isProcessing() && !f.state->isIndexing());
+        QVERIFY(processing.count() >= 2);
         QVERIFY(out.lines().isEmpty());
         QVERIFY(f.state->sources().isEmpty());
         QVERIFY(f.state->collections().isEmpty());
