@@ -124,7 +124,8 @@ private:
 
     static std::shared_ptr<const RegisteredFont> read(const QString& path);
     std::shared_ptr<const RegisteredFont> lookUp(const QString& path, bool byName) const;
-    void removeLocked(const QString& path) const;
+    // Drops the registration; returns its bytes for the caller to destroy after unlocking.
+    std::shared_ptr<const RegisteredFont> removeLocked(const QString& path) const;
     void indexNameLocked(const QString& path, const QString& name) const;
     void unindexNameLocked(const QString& path, const QString& name) const;
     // Lets go of the least recently used bytes until the total fits, sparing the font
