@@ -4,9 +4,9 @@
 #include "state/appstate.h"
 
 #include "persistence/persistenceservice.h"
+#include "platform/systemfiles.h"
 #include "services/fontactivating.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtConcurrent/qtconcurrenttask.h>
@@ -24,7 +24,7 @@ QSet<QString> existingPaths(const QSet<QString>& paths)
     QSet<QString> kept;
     kept.reserve(paths.size());
     for (const QString& path : paths) {
-        if (QFileInfo::exists(path))
+        if (SystemFiles::exists(path))
             kept.insert(path);
     }
     return kept;

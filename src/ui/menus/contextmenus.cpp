@@ -9,6 +9,7 @@
 #include "services/findertagservice.h"
 #include "services/licensestatus.h"
 #include "state/appstate.h"
+#include "ui/kit/licensecolors.h"
 #include "ui/menus/filemanager.h"
 #include "ui/menus/menuactionhandler.h"
 
@@ -43,7 +44,7 @@ void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& u
             // the tags again either way.
             state->notifyChanged();
         });
-        item->setIcon(LicenseStatuses::menuDotIcon(status));
+        item->setIcon(LicenseColors::menuDotIcon(status));
         if (status == current) {
             item->setCheckable(true);
             item->setChecked(true);
