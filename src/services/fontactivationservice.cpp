@@ -87,13 +87,7 @@ bool FontActivationService::activateFont(const QUrl& at)
         const QString problem = FontFileProbe::readProblemWith(path);
         if (problem.isEmpty())
             return true;
-        // The file is gone or unreadable: its link would only make fontconfig list a
-        // font nobody can open.
-        QMutexLocker lock(&mutex);
-        if (folder.stateOf(path, &error) == FontLinkFolder::LinkState::ours
-            && folder.unlink(path) == 0)
-            markDirty(folder.bucketFor(path));
-        lock.unlock();
+        withdrawUnusable(path);
         reportActivationFailure(path, problem);
         return false;
     }
@@ -105,6 +99,8 @@ bool FontActivationService::activateFont(const QUrl& at)
     // A stale entry (its font was replaced) is made again below like a new one.
     // Parsing the font is the slow part and touches nothing shared: keep it unlocked.
     if (const QString problem = FontFileProbe::problemWith(path); !problem.isEmpty()) {
+        if (state == FontLinkFolder::LinkState::stale)
+            withdrawUnusable(path);
         reportActivationFailure(path, problem);
         return false;
     }
@@ -123,6 +119,18 @@ bool FontActivationService::activateFont(const QUrl& at)
     }
     markDirty(folder.bucketFor(path));
     return true;
+}
+
+void FontActivationService::withdrawUnusable(const QString& path)
+{
+    // The file is gone or unusable: its entry would only make fontconfig list a font
+    // nobody can open, or, through a hard link or clone, one the user deleted.
+    QMutexLocker lock(&mutex);
+    int error = 0;
+    const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
+    if ((state == FontLinkFolder::LinkState::ours || state == FontLinkFolder::LinkState::stale)
+        && folder.unlink(path) == 0)
+        markDirty(folder.bucketFor(path));
 }
 
 bool FontActivationService::deactivateFont(const QUrl& at)

@@ -60,6 +60,7 @@ public:
 
 private:
     void check(const QSet<QString>* keepOnly);
+    void withdrawUnusable(const QString& path);
     void repairInvalidCaches();
     void markDirty(const QString& directory);
 

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void repeatedCallsAreSilentSuccesses();
     void unusableFileIsRefusedWithOneLine_data();
     void unusableFileIsRefusedWithOneLine();
+    void activatingADeletedFontWithdrawsItsEntry();
     void sameFileNameInTwoFoldersBothActivate();
     void veryLongFileNameStaysWithinNameMax();
     void staleLinkIsRemovedAtStart();
@@ -215,6 +216,28 @@ void FontActivationServiceTest::unusableFileIsRefusedWithOneLine()
     const QString shown = QString(path).replace(u'\n', u' ');
     QCOMPARE(printed, QStringList{"Failed to activate font at " + shown + ": " + description});
     QVERIFY(!QFileInfo(service.linkPathFor(url)).isSymLink());
+}
+
+void FontActivationServiceTest::activatingADeletedFontWithdrawsItsEntry()
+{
+    // The start-up restore activates every stored font again; one deleted meanwhile must
+    // not stay visible to other applications through its hard link.
+    const QString font = copyOfDejaVu(QStringLiteral("Deleted/Later.ttf"));
+    const QUrl url = QUrl::fromLocalFile(font);
+    FontActivationService service(fontDirectory);
+    QVERIFY(service.activateFont(url));
+    service.flush();
+    const QString entry = service.linkPathFor(url);
+    QVERIFY(listedFiles().contains(entry));
+    QVERIFY(QFile::remove(font));
+
+    QStringList printed;
+    QVERIFY(!printing(printed, [&] { return service.activateFont(url); }));
+    QCOMPARE(printed, QStringList{"Failed to activate font at " + font + ": No such file or directory"});
+    QVERIFY(!QFileInfo::exists(entry));
+    QVERIFY(!QFileInfo(entry).isSymLink());
+    service.flush();
+    QVERIFY(!listedFiles().contains(entry));
 }
 
 void FontActivationServiceTest::sameFileNameInTwoFoldersBothActivate()
