@@ -399,10 +399,10 @@ bool FontLinkFolder::removeIfEmpty(const QString& bucket) const
     return ::rmdir(QFile::encodeName(bucket).constData()) == 0;
 }
 
-QString FontLinkFolder::saveRecord()
+QString FontLinkFolder::saveRecord(bool evenIfShort)
 {
     QString error;
-    if (entries.hasUnsavedChanges())
+    if (evenIfShort ? entries.hasUnsavedChanges() : entries.isWorthSaving())
         entries.save(&error);
     return error;
 }
