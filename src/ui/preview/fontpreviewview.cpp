@@ -181,6 +181,13 @@ void FontPreviewView::showEvent(QShowEvent* event)
     }
 }
 
+void FontPreviewView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyButtonColours();
+    QScrollArea::changeEvent(event);
+}
+
 void FontPreviewView::showPreviewText()
 {
     m_field->setText(m_appState.previewText());

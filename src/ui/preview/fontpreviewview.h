@@ -91,6 +91,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildPreviewSection(QWidget* parent);
@@ -105,6 +106,7 @@ private:
     void showActivationState();
     void updateSampleStyles();
     void updateVisibility();
+    void applyButtonColours();
 
     AppState& m_appState;
     FontNode m_fontNode;

@@ -6,6 +6,7 @@
 #include "model/fileurl.h"
 #include "services/fontpreviewservice.h"
 #include "state/appstate.h"
+#include "ui/kit/colors.h"
 #include "ui/kit/rolelabel.h"
 #include "ui/kit/typography.h"
 #include "ui/preview/axisslider.h"
@@ -103,6 +104,7 @@ void FontPreviewView::rebuildAxes()
     m_resetButton->setFont(Typography::font(Typography::Style::caption));
     m_resetButton->setCursor(Qt::PointingHandCursor);
     connect(m_resetButton, &QPushButton::clicked, this, &FontPreviewView::resetAxes);
+    applyButtonColours();
     auto* row = new QHBoxLayout;
     row->addWidget(m_resetButton);
     row->addStretch(1);
@@ -152,4 +154,15 @@ void FontPreviewView::updateVisibility()
     m_unable->setVisible(!m_isLoading && !m_canDraw);
     m_axesSection->setVisible(m_metadata && !m_metadata->variationAxes.isEmpty());
     m_characterSetSection->setVisible(m_canDraw);
+}
+
+void FontPreviewView::applyButtonColours()
+{
+    // A borderless button in the secondary colour; the palette is the pane's, so a
+    // switch between light and dark reaches it through changeEvent().
+    if (!m_resetButton)
+        return;
+    QPalette palette = m_resetButton->palette();
+    palette.setColor(QPalette::ButtonText, Colors::secondaryText(this->palette()));
+    m_resetButton->setPalette(palette);
 }
