@@ -59,7 +59,9 @@ void SampleTextView::invalidate()
 const SampleLayout& SampleTextView::layoutFor(int width) const
 {
     if (!m_layout || m_layoutWidth != width) {
-        m_layout = m_renderer.layout(m_style, m_text, qMax(1, width));
+        // Before the first resize there is no width yet: lay out unwrapped rather than
+        // one glyph per line.
+        m_layout = m_renderer.layout(m_style, m_text, width > 0 ? width : 0);
         m_layoutWidth = width;
     }
     return *m_layout;
