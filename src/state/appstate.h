@@ -65,8 +65,9 @@ class AppState final : public QObject
 
 public:
     // Takes the services it works with, none of them null; the application shell makes
-    // the real ones, tests hand in their own. The preview service must draw into
-    // fontRegistry. Creates an empty frozen scanner; reads no file and starts no task.
+    // the real ones (Application::makeState()), tests may hand in their own. The preview
+    // service must draw into fontRegistry. Creates an empty frozen scanner; reads no
+    // file and starts no task.
     AppState(std::shared_ptr<FontActivating> fontActivationService,
              std::shared_ptr<PersistenceService> persistenceService,
              std::shared_ptr<FinderTagService> finderTagService,

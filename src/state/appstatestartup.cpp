@@ -4,8 +4,8 @@
 #include "state/appstate.h"
 
 #include "persistence/persistenceservice.h"
+#include "platform/systemfiles.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/qtconcurrenttask.h>
 
@@ -22,7 +22,7 @@ QSet<QString> existingPaths(const QSet<QString>& paths)
     QSet<QString> kept;
     kept.reserve(paths.size());
     for (const QString& path : paths) {
-        if (QFileInfo::exists(path))
+        if (SystemFiles::exists(path))
             kept.insert(path);
     }
     return kept;

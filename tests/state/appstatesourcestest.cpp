@@ -56,6 +56,21 @@ private Q_SLOTS:
         QVERIFY(f.state->fileSystemService()->allFontsCache(f.folder(QStringLiteral("one"))));
     }
 
+    void aHeldScannerOutlivesTheRefreshThatReplacesIt()
+    {
+        // A view may keep the scanner it was given across events; the refresh that
+        // replaces it must not free it under the view.
+        TestAppState f;
+        f.touch(QStringLiteral("one/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("one"))));
+        const std::shared_ptr<const FileSystemService> held = f.state->fileSystemService();
+        f.touch(QStringLiteral("one/b.ttf"));
+        QVERIFY(f.refreshAndWait());
+        QVERIFY(f.state->fileSystemService() != held);
+        QCOMPARE(held->allFontsCache(f.folder(QStringLiteral("one")))->size(), 1);
+        QCOMPARE(f.state->fileSystemService()->allFontsCache(f.folder(QStringLiteral("one")))->size(), 2);
+    }
+
     void removingTheSelectedSource()
     {
         TestAppState f;

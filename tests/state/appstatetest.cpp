@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testappstate.h"
 
+#include "platform/tagstore.h"
 #include "scanning/filesystemservice.h"
+#include "services/findertagservice.h"
+#include "services/fontpreviewservice.h"
+#include "stdoutcapture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +37,25 @@ private Q_SLOTS:
         // Nothing was read or written.
         QVERIFY(!QFileInfo::exists(f.storePath(QString())));
         QVERIFY(f.settings->allKeys().isEmpty());
+    }
+
+    void theGivenServicesAreTheOnesUsed()
+    {
+        // Tags go through the store the state was given: here one that refuses to read.
+        struct RefusingStore final : TagStore
+        {
+            bool readTags(const QString&, QStringList*, QString* error) override
+            {
+                *error = QStringLiteral("Refused");
+                return false;
+            }
+            bool writeTags(const QString&, const QStringList&, QString*) override { return true; }
+        };
+        TestAppState f(std::make_shared<RefusingStore>());
+        StdoutCapture out;
+        f.state->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.fontsRoot()));
+        QCOMPARE(out.lines(), QStringList{"Failed to set file tags for " + f.fontsRoot() + ": Refused"});
+        QCOMPARE(&f.state->previewService().registry(), &f.state->fontRegistry());
     }
 
     void previewPreferencesAreStored()

@@ -17,8 +17,9 @@ class TagStore;
 
 // A ready application state for a test: its store and settings file in a temporary
 // folder of its own, a FakeFontActivation, and the real tag, registry and preview
-// services as the application makes them (Application::makeState()). Nothing is loaded; call state->loadPersistedState() or add sources.
-// Helpers build font trees below the folder's "fonts" folder.
+// services as the application makes them (Application::makeState()). Nothing is
+// loaded; call state->loadPersistedState() or add sources. Helpers build font trees
+// below the folder's "fonts" folder.
 struct TestAppState
 {
     QTemporaryDir temp;
