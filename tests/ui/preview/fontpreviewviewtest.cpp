@@ -4,6 +4,10 @@
 #include "testappstate.h"
 #include "testfonts.h"
 
+#include "platform/xattrtagstore.h"
+#include "services/findertagservice.h"
+#include "services/fontpreviewservice.h"
+#include "services/fontregistry.h"
 #include "ui/kit/inputfield.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/metadatasection.h"
@@ -91,6 +95,7 @@ private Q_SLOTS:
     void aResultForAPaneThatIsGoneChangesNothing();
     void sampleDrawsThePanesFileWhenAnotherSharesItsPostScriptName();
     void activationButtonTogglesTheFont();
+    void thePanesFontStaysInMemoryWhileThePaneLives();
     void sampleCopiesTheTextAsTyped();
     void darkPaletteRedrawsTheSampleInTheNewTextColour();
 
@@ -345,6 +350,32 @@ void FontPreviewViewTest::sampleDrawsThePanesFileWhenAnotherSharesItsPostScriptN
     m_state->state->setPreviewText(QStringLiteral("x"));
     m_state->state->setPreviewText(PersistenceService::defaultPreviewText());
     QCOMPARE(ink(regular->sampleView()), regularInk);
+}
+
+void FontPreviewViewTest::thePanesFontStaysInMemoryWhileThePaneLives()
+{
+    // A registry that keeps nothing but the font in use, unless it is pinned.
+    auto registry = std::make_shared<FontRegistry>(1);
+    auto preview = std::make_shared<FontPreviewService>(128, &FontMetadata::load, *registry);
+    m_state->state.reset();
+    m_state->state = std::make_unique<AppState>(
+        m_state->activation, m_state->persistence,
+        std::make_shared<FinderTagService>(std::make_shared<XattrTagStore>()), registry, preview);
+
+    auto inter = open(m_inter);
+    QVERIFY(inter);
+    const auto dejaVu = open(m_dejaVu);
+    QVERIFY(dejaVu);
+    // Drawing the other pane's font would have let Inter's bytes go without the pin,
+    // and every slider step would read the file again.
+    QVERIFY(registry->isLoaded(m_inter));
+    QVERIFY(registry->isLoaded(m_dejaVu));
+
+    inter.reset();
+    const QString serif = m_state->copyFont(TestFonts::dejaVuSerif(), QStringLiteral("DejaVuSerif.ttf"));
+    const auto third = open(serif);
+    QVERIFY(third);
+    QVERIFY(!registry->isLoaded(m_inter));
 }
 
 void FontPreviewViewTest::activationButtonTogglesTheFont()
