@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/kit/icons.h"
+#include "ui/kit/typography.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// A centred empty-state block: a large symbol, a title in the secondary colour and a
+// description in the tertiary colour, stacked with spacing 12. Used by the panes when
+// they have nothing to list. Mouse events pass through it to what lies beneath.
+class EmptyStatePanel final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EmptyStatePanel)
+
+public:
+    enum class Tone { secondary, tertiary };
+
+    struct Look
+    {
+        Icons::Symbol symbol;
+        int symbolSize;
+        Tone symbolTone;
+        qreal symbolOpacity;
+        Typography::Style titleStyle;
+    };
+
+    EmptyStatePanel(const Look& look, const QString& title, const QString& description, QWidget* parent = nullptr);
+
+    QString title() const;
+    QString description() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColors();
+
+    Look m_look;
+    QLabel* m_symbol;
+    QLabel* m_title;
+    QLabel* m_description;
+};
