@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/search/searchresultmodel.h"
+
+#include "state/appstate.h"
+#include "ui/collections/scannerlookup.h"
+#include "ui/kit/counttext.h"
+
+SearchResultModel::SearchResultModel(AppState& state, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_state(state)
+    , m_results(state.searchResults())
+{
+    connect(&state, &AppState::searchResultsChanged, this, &SearchResultModel::reload);
+    connect(&state, &AppState::activatedFontsChanged, this, [this] { announce({ActivationRole}); });
+    const auto rescanned = [this] { announce({DetailRole, ActivationRole, LicenseColorRole}); };
+    connect(&state, &AppState::cachedColumnsChanged, this, rescanned);
+    connect(&state, &AppState::isIndexingChanged, this, rescanned);
+}
+
+void SearchResultModel::reload()
+{
+    beginResetModel();
+    m_results = m_state.searchResults();
+    endResetModel();
+}
+
+void SearchResultModel::announce(const QList<int>& roles)
+{
+    if (!m_results.isEmpty())
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
+}
+
+int SearchResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_results.size());
+}
+
+QVariant SearchResultModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return {};
+    const FolderSearchResult& result = m_results.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return result.folder.name();
+    case Qt::ToolTipRole:
+    case PathRole:
+        return result.folder.id();
+    case IdRole:
+        return result.id();
+    case DetailRole:
+        return countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"));
+    case Qt::AccessibleTextRole:
+        return result.folder.name() + QStringLiteral(", ")
+            + countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"))
+            + QStringLiteral(", in ") + result.source.name;
+    case ActivationRole:
+        return int(m_state.activationState(result.folder));
+    case LicenseColorRole:
+        return ScannerLookup::licenseColor(m_state, result.folder.id());
+    case SourceNameRole:
+        return result.source.name;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SearchResultModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+}
