@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int sideMargin = 8;
+
 void setTextColor(QLabel* label, const QColor& color)
 {
     QPalette palette = label->palette();
@@ -34,11 +36,19 @@ EmptyStatePanel::EmptyStatePanel(const Look& look, const QString& title, const Q
     m_title->setAlignment(Qt::AlignCenter);
     m_description->setFont(Typography::font(Typography::Style::body));
     m_description->setAlignment(Qt::AlignCenter);
-    m_description->setWordWrap(false);
+    m_description->setWordWrap(true);
     layout->addWidget(m_symbol);
     layout->addWidget(m_title);
     layout->addWidget(m_description);
     applyColors();
+}
+
+void EmptyStatePanel::fitInto(const QRect& area)
+{
+    const int width = qMin(sizeHint().width(), area.width() - 2 * sideMargin);
+    // The description breaks where the written break is, or where the area ends.
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    setGeometry(QRect(area.center().x() - width / 2 + 1, area.center().y() - height / 2 + 1, width, height));
 }
 
 QString EmptyStatePanel::title() const
@@ -56,6 +66,13 @@ void EmptyStatePanel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColors();
+}
+
+void EmptyStatePanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The symbol is drawn for the screen the panel is shown on.
+    applyColors();
 }
 
 void EmptyStatePanel::applyColors()

@@ -30,11 +30,16 @@ public:
 
     EmptyStatePanel(const Look& look, const QString& title, const QString& description, QWidget* parent = nullptr);
 
+    // Centres the panel in area (in its parent's coordinates), as wide as its content
+    // or the area allows, the description wrapping when it must.
+    void fitInto(const QRect& area);
+
     QString title() const;
     QString description() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyColors();

@@ -3,6 +3,7 @@
 
 #include "model/activationstate.h"
 #include "ui/collections/panerowpainter.h"
+#include "ui/collections/pathlistview.h"
 #include "ui/kit/activationbutton.h"
 
 #include <QAbstractItemView>
@@ -42,7 +43,8 @@ void PaneRowDelegate::requestActivation(const QModelIndex& index)
 void PaneRowDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active);
+    const auto* view = qobject_cast<const PathListView*>(option.widget);
+    const bool focused = (option.state & QStyle::State_HasFocus) && view && view->marksCurrentRow();
     if (hovered || focused)
         PaneRowPainter::paintHover(painter, option.rect, option.palette);
 }

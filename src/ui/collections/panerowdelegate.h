@@ -37,7 +37,7 @@ Q_SIGNALS:
     void trailingRequested(const QModelIndex& index);
 
 protected:
-    // The hover band, also behind the keyboard's current row while the list has focus.
+    // The hover band, also behind the current row while it was reached by keyboard.
     static void paintBackground(QPainter* painter, const QStyleOptionViewItem& option);
     // The size of the trailing part of this row; (0, 0) for none.
     virtual QSize trailingSize(const QModelIndex& index) const = 0;

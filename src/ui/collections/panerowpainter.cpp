@@ -45,9 +45,7 @@ void PaneRowPainter::paintHover(QPainter* painter, const QRect& row, const QPale
 void PaneRowPainter::paintActivation(QPainter* painter, const PaneRowLayout& layout, ActivationState state,
                                      const QPalette& palette)
 {
-    const int face = ActivationButtonPainter::size;
-    const QRect rect(layout.button.center() - QPoint(face / 2 - 1, face / 2 - 1), QSize(face, face));
-    ActivationButtonPainter::paint(painter, rect, state, palette);
+    ActivationButtonPainter::paint(painter, layout.button, state, palette);
 }
 
 void PaneRowPainter::paintTexts(QPainter* painter, const PaneRowLayout& layout, const QString& name,

@@ -37,6 +37,7 @@ void PathListView::mousePressEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressed = event->button() == Qt::LeftButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
     m_pressPos = event->position().toPoint();
+    m_keyboardCurrent = false;
     m_pressOnButton = index.isValid() && m_delegate->isOnButton(visualRect(index), index, m_pressPos);
     QListView::mousePressEvent(event);
 }
@@ -80,6 +81,10 @@ void PathListView::keyPressEvent(QKeyEvent* event)
         }
     }
     QListView::keyPressEvent(event);
+    if (currentIndex() != current) {
+        m_keyboardCurrent = true;
+        viewport()->update();
+    }
 }
 
 QMimeData* PathListView::mimeDataFor(const QModelIndex& index) const

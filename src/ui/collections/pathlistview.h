@@ -22,6 +22,9 @@ class PathListView : public QListView
 public:
     PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* parent);
 
+    // Whether the current row was reached with the keyboard (and so is marked).
+    bool marksCurrentRow() const { return m_keyboardCurrent && hasFocus(); }
+
     // What a drag of the row carries: its path as plain text and as a file URL.
     QMimeData* mimeDataFor(const QModelIndex& index) const;
 
@@ -44,4 +47,5 @@ private:
     QPersistentModelIndex m_pressed;
     QPoint m_pressPos;
     bool m_pressOnButton = false;
+    bool m_keyboardCurrent = false;
 };

@@ -68,7 +68,6 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QPalette& palette = option.palette;
     const SidebarRowLayout layout = layoutFor(option.rect);
     const bool selected = option.state & QStyle::State_Selected;
-    const bool focused = option.state & QStyle::State_Active && option.state & QStyle::State_HasFocus;
     const bool activeWindow = option.state & QStyle::State_Active;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -118,14 +117,11 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
-    const int face = ActivationButtonPainter::size;
-    const QRect faceRect(layout.button.center() - QPoint(face / 2 - 1, face / 2 - 1), QSize(face, face));
     QPalette facePalette = palette;
     if (onAccent)
         facePalette.setColor(QPalette::Text, Colors::accentText(palette));
-    ActivationButtonPainter::paint(painter, faceRect, state, facePalette);
+    ActivationButtonPainter::paint(painter, layout.button, state, facePalette);
     painter->restore();
-    Q_UNUSED(focused);
 }
 
 bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -181,7 +177,8 @@ void SidebarDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
 }
 
 void SidebarDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                           const QModelIndex&) const
+                                           const QModelIndex& index) const
 {
-    editor->setGeometry(layoutFor(option.rect).renameField);
+    // The view places the header widgets through here too; they cover their whole row.
+    editor->setGeometry(isHeader(index) ? option.rect : layoutFor(option.rect).renameField);
 }

@@ -88,8 +88,7 @@ bool SourceListView::isEmptyStateShown() const
 void SourceListView::updateEmptyState()
 {
     m_emptyState->setVisible(m_model->isEmpty());
-    m_emptyState->adjustSize();
-    m_emptyState->move(viewport()->geometry().center() - m_emptyState->rect().center());
+    m_emptyState->fitInto(viewport()->geometry());
 }
 
 void SourceListView::resizeEvent(QResizeEvent* event)
