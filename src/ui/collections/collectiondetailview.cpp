@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/collections/collectiondetailview.h"
 
-#include "model/fileurl.h"
 #include "state/appstate.h"
 #include "ui/collections/collectionheader.h"
 #include "ui/collections/collectionmemberlistview.h"
@@ -111,14 +110,7 @@ void CollectionDetailView::refreshHeader()
     m_header->setName(collection->name);
     m_header->setCounts(int(m_state.allFontsInCollection(*collection).size()), int(collection->members.size()));
     m_header->setAllActive(m_state.collectionActivationState(*collection) == ActivationState::active);
-    CollectionIcon icon;
-    if (collection->iconPath) {
-        if (const std::optional<QImage> image = m_state.collectionIcon(FileUrl::fromPath(*collection->iconPath)))
-            icon.custom = *image;
-        icon.isSvg = FileUrl::extension(*collection->iconPath).toLower() == u"svg";
-    }
-    icon.favorites = m_state.isFavorites(collection->name);
-    m_header->setIcon(icon);
+    m_header->setIcon(collectionIconOf(m_state, *collection));
 }
 
 void CollectionDetailView::toggleAll()

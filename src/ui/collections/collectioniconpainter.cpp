@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/collections/collectioniconpainter.h"
 
+#include "model/fileurl.h"
+#include "state/appstate.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/icons.h"
 
 #include <QCache>
 #include <QPainter>
 #include <QPalette>
+
+CollectionIcon collectionIconOf(const AppState& state, const FontCollection& collection)
+{
+    CollectionIcon icon;
+    if (collection.iconPath) {
+        if (const std::optional<QImage> image = state.collectionIcon(FileUrl::fromPath(*collection.iconPath)))
+            icon.custom = *image;
+        icon.isSvg = FileUrl::extension(*collection.iconPath).toLower() == u"svg";
+    }
+    icon.favorites = state.isFavorites(collection.name);
+    return icon;
+}
 
 QImage CollectionIconPainter::customImage(const CollectionIcon& icon, const QPalette& palette)
 {

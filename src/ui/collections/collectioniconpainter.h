@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QRectF>
 
+class AppState;
 class QPainter;
+struct FontCollection;
 class QPalette;
 
 // Draws a collection's icon into a square slot, by the one rule the sidebar row and the
@@ -21,6 +23,10 @@ struct CollectionIcon
     bool isSvg = false;
     bool favorites = false;
 };
+
+// The icon the state gives a collection: its custom image if that loads, and whether it
+// follows the favourites rule.
+CollectionIcon collectionIconOf(const AppState& state, const FontCollection& collection);
 
 class CollectionIconPainter final
 {

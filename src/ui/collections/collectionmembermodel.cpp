@@ -7,16 +7,10 @@
 #include "ui/kit/counttext.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_state(state)
+    : StateListModel(state, {ActivationRole},
+                     {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole}, parent)
 {
     connect(&state, &AppState::collectionsChanged, this, &CollectionMemberModel::reload);
-    connect(&state, &AppState::activatedFontsChanged, this, [this] { announce({ActivationRole}); });
-    const auto rescanned = [this] {
-        announce({ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::ToolTipRole, Qt::AccessibleTextRole});
-    };
-    connect(&state, &AppState::cachedColumnsChanged, this, rescanned);
-    connect(&state, &AppState::isIndexingChanged, this, rescanned);
 }
 
 void CollectionMemberModel::setCollectionId(const QUuid& id)
@@ -39,12 +33,6 @@ void CollectionMemberModel::reload()
     beginResetModel();
     m_members = members;
     endResetModel();
-}
-
-void CollectionMemberModel::announce(const QList<int>& roles)
-{
-    if (!m_members.isEmpty())
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
 }
 
 int CollectionMemberModel::rowCount(const QModelIndex& parent) const

@@ -3,11 +3,10 @@
 
 #include "model/fontcollection.h"
 
-#include <QAbstractListModel>
+#include "ui/collections/statelistmodel.h"
+
 #include <QList>
 #include <QUuid>
-
-class AppState;
 
 // The members of one collection in display order (folders first, then files, each by
 // name). Keeps a copy of that list and resets when the collections are assigned;
@@ -16,7 +15,7 @@ class AppState;
 //
 // A member counts as existing when the last scan saw its path; a missing member shows
 // as inactive and its activation is refused.
-class CollectionMemberModel final : public QAbstractListModel
+class CollectionMemberModel final : public StateListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CollectionMemberModel)
@@ -47,9 +46,7 @@ public:
 
 private:
     void reload();
-    void announce(const QList<int>& roles);
 
-    AppState& m_state;
     QUuid m_collectionId;
     QList<CollectionMember> m_members;
 };

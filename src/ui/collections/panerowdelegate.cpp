@@ -3,12 +3,12 @@
 
 #include "model/activationstate.h"
 #include "ui/collections/panerowpainter.h"
+#include "ui/collections/rowbuttonclicks.h"
 #include "ui/collections/pathlistview.h"
 #include "ui/kit/activationbutton.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QMouseEvent>
 #include <QToolTip>
 
 PaneRowDelegate::PaneRowDelegate(int activationRole, QObject* parent)
@@ -67,30 +67,18 @@ QString PaneRowDelegate::iconToolTip(const QModelIndex&) const
 bool PaneRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                   const QModelIndex& index)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
+    enum Button { activation, trailing };
     const PaneRowLayout layout = layoutFor(option.rect, index);
-    const QPoint point = mouse->position().toPoint();
-    const bool onActivation = layout.button.contains(point);
-    const bool onTrailing = trailingIsButton() && layout.trailing.contains(point);
-    if (!onActivation && !onTrailing)
-        return false;
-    if (type == QEvent::MouseButtonPress) {
-        m_pressed = index;
-        m_pressedTrailing = onTrailing;
-    } else if (type == QEvent::MouseButtonRelease) {
-        const bool sameButton = m_pressed == index && m_pressedTrailing == onTrailing;
-        m_pressed = QPersistentModelIndex();
-        if (sameButton && onTrailing)
-            Q_EMIT trailingRequested(index);
-        else if (sameButton)
-            requestActivation(index);
-    }
-    return true;
+    const RowButtonClicks::Result result = m_clicks.feed(event, index, [&](const QPoint& point) {
+        if (layout.button.contains(point))
+            return int(activation);
+        return trailingIsButton() && layout.trailing.contains(point) ? int(trailing) : -1;
+    });
+    if (result.clicked == trailing)
+        Q_EMIT trailingRequested(index);
+    else if (result.clicked == activation)
+        requestActivation(index);
+    return result.consumed;
 }
 
 bool PaneRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "ui/collections/panerowlayout.h"
+#include "ui/collections/rowbuttonclicks.h"
 
-#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 // The common part of the member and search result delegates: the row height, the
@@ -50,6 +50,5 @@ protected:
 
 private:
     int m_activationRole;
-    QPersistentModelIndex m_pressed;
-    bool m_pressedTrailing = false;
+    RowButtonClicks m_clicks;
 };

@@ -6,15 +6,11 @@
 #include "ui/kit/counttext.h"
 
 SearchResultModel::SearchResultModel(AppState& state, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_state(state)
+    : StateListModel(state, {ActivationRole}, {DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
+                     parent)
     , m_results(state.searchResults())
 {
     connect(&state, &AppState::searchResultsChanged, this, &SearchResultModel::reload);
-    connect(&state, &AppState::activatedFontsChanged, this, [this] { announce({ActivationRole}); });
-    const auto rescanned = [this] { announce({DetailRole, ActivationRole, LicenseColorRole}); };
-    connect(&state, &AppState::cachedColumnsChanged, this, rescanned);
-    connect(&state, &AppState::isIndexingChanged, this, rescanned);
 }
 
 void SearchResultModel::reload()
@@ -22,12 +18,6 @@ void SearchResultModel::reload()
     beginResetModel();
     m_results = m_state.searchResults();
     endResetModel();
-}
-
-void SearchResultModel::announce(const QList<int>& roles)
-{
-    if (!m_results.isEmpty())
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
 }
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const

@@ -3,16 +3,15 @@
 
 #include "model/foldersearchresult.h"
 
-#include <QAbstractListModel>
-#include <QList>
+#include "ui/collections/statelistmodel.h"
 
-class AppState;
+#include <QList>
 
 // The hits of the last finished folder search, in their order. Keeps a copy of the list
 // and resets when the state assigns a new one; counts, states and tag colours are read
 // from the state on every data() call and announced when activation changes or a
 // library refresh is applied.
-class SearchResultModel final : public QAbstractListModel
+class SearchResultModel final : public StateListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SearchResultModel)
@@ -37,8 +36,6 @@ public:
 
 private:
     void reload();
-    void announce(const QList<int>& roles);
 
-    AppState& m_state;
     QList<FolderSearchResult> m_results;
 };

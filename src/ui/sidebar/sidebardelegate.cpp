@@ -13,7 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -129,25 +128,12 @@ bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
 {
     if (isHeader(index))
         return false;
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const bool onButton = layoutFor(option.rect).button.contains(mouse->position().toPoint());
-    if (type == QEvent::MouseButtonPress) {
-        m_pressed = onButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
-        return onButton;
-    }
-    if (type == QEvent::MouseButtonRelease) {
-        const bool clicked = onButton && m_pressed == index;
-        m_pressed = QPersistentModelIndex();
-        if (clicked)
-            Q_EMIT activationRequested(index);
-        return onButton;
-    }
-    return onButton;
+    const QRect button = layoutFor(option.rect).button;
+    const RowButtonClicks::Result result =
+        m_clicks.feed(event, index, [&](const QPoint& point) { return button.contains(point) ? 0 : -1; });
+    if (result.clicked == 0)
+        Q_EMIT activationRequested(index);
+    return result.consumed;
 }
 
 bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/collections/rowbuttonclicks.h"
+
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -39,5 +41,5 @@ Q_SIGNALS:
 
 private:
     QPersistentModelIndex m_dropTarget;
-    QPersistentModelIndex m_pressed;
+    RowButtonClicks m_clicks;
 };

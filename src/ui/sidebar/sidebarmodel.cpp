@@ -3,27 +3,20 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
+#include "ui/collections/collectioniconpainter.h"
 #include "ui/collections/scannerlookup.h"
 #include "ui/kit/counttext.h"
 
 #include <QImage>
 
 SidebarModel::SidebarModel(AppState& state, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_state(state)
+    : StateListModel(state, {ActivationRole},
+                     {CountTextRole, ActivationRole, LicenseColorRole, IconImageRole, Qt::AccessibleTextRole}, parent)
     , m_sources(state.sources())
     , m_collections(state.collections())
 {
     connect(&state, &AppState::sourcesChanged, this, &SidebarModel::reload);
     connect(&state, &AppState::collectionsChanged, this, &SidebarModel::reload);
-    connect(&state, &AppState::activatedFontsChanged, this, [this] { announce({ActivationRole}); });
-    // An applied refresh brings new counts, existence, tags and icon files; the state
-    // assigns the columns and then clears isIndexing when it swaps the scanner in.
-    const auto rescanned = [this] {
-        announce({CountTextRole, ActivationRole, LicenseColorRole, IconImageRole});
-    };
-    connect(&state, &AppState::cachedColumnsChanged, this, rescanned);
-    connect(&state, &AppState::isIndexingChanged, this, rescanned);
 }
 
 template<typename T>
@@ -65,12 +58,6 @@ void SidebarModel::reload()
     replaceSection(m_collections, m_state.collections(), collectionsHeaderRow() + 1);
     m_replacing = false;
     Q_EMIT rowsReplaced();
-}
-
-void SidebarModel::announce(const QList<int>& roles)
-{
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1), roles);
 }
 
 int SidebarModel::rowCount(const QModelIndex& parent) const
@@ -195,13 +182,11 @@ QVariant SidebarModel::collectionData(const FontCollection& collection, int role
     case ActivationRole:
         return int(m_state.collectionActivationState(collection));
     case IconImageRole: {
-        if (!collection.iconPath)
-            return {};
-        const std::optional<QImage> image = m_state.collectionIcon(FileUrl::fromPath(*collection.iconPath));
-        return image ? QVariant(*image) : QVariant();
+        const QImage image = collectionIconOf(m_state, collection).custom;
+        return image.isNull() ? QVariant() : QVariant(image);
     }
     case IconIsSvgRole:
-        return collection.iconPath && FileUrl::extension(*collection.iconPath).toLower() == u"svg";
+        return collectionIconOf(m_state, collection).isSvg;
     case HasCustomIconRole:
         return collection.iconPath.has_value();
     case FavoritesRole:

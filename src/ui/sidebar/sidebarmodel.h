@@ -5,12 +5,11 @@
 #include "model/fontcollection.h"
 #include "model/sidebaritem.h"
 
-#include <QAbstractListModel>
+#include "ui/collections/statelistmodel.h"
+
 #include <QList>
 
 #include <optional>
-
-class AppState;
 
 // The rows of the sidebar: the "Sources" header, one row per source in list order, the
 // "Collections" header, one row per collection in list order. Header rows can be neither
@@ -26,7 +25,7 @@ class AppState;
 // Editing a collection row's name (Qt::EditRole) trims spaces and tabs from both ends
 // and renames the collection; a name that trims to nothing is refused and the old name
 // stays.
-class SidebarModel final : public QAbstractListModel
+class SidebarModel final : public StateListModel
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SidebarModel)
@@ -81,11 +80,9 @@ private:
     void reload();
     template<typename T>
     void replaceSection(QList<T>& rows, const QList<T>& next, int firstRow);
-    void announce(const QList<int>& roles);
     QVariant sourceData(const FolderSource& source, int role) const;
     QVariant collectionData(const FontCollection& collection, int role) const;
 
-    AppState& m_state;
     QList<FolderSource> m_sources;
     QList<FontCollection> m_collections;
     bool m_replacing = false;

@@ -106,6 +106,21 @@ void SourceListView::showEvent(QShowEvent* event)
     }
 }
 
+QModelIndex SourceListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The keyboard steps over the header rows, which cannot be selected.
+    const QModelIndex target = QListView::moveCursor(action, modifiers);
+    if (!target.isValid() || (target.flags() & Qt::ItemIsSelectable))
+        return target;
+    const bool upwards = action == MoveUp || action == MovePageUp || action == MovePrevious;
+    const int step = upwards ? -1 : 1;
+    for (int row = target.row() + step; row >= 0 && row < m_model->rowCount(); row += step) {
+        if (m_model->flags(m_model->index(row)) & Qt::ItemIsSelectable)
+            return m_model->index(row);
+    }
+    return currentIndex();
+}
+
 QItemSelectionModel::SelectionFlags SourceListView::selectionCommand(const QModelIndex& index,
                                                                     const QEvent* event) const
 {

@@ -406,6 +406,36 @@ private Q_SLOTS:
         QCOMPARE(f.state->navigationPath().first().name(), QStringLiteral("Family"));
     }
 
+    void keyboardUse()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("One/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        f.state->createCollection(QStringLiteral("Serif"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.click(1);
+        // Down steps over the Collections header onto the collection, Up back again.
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(f.state->collections().first().id));
+        QTest::keyClick(w.view, Qt::Key_Up);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        // Up at the first source stays there.
+        QTest::keyClick(w.view, Qt::Key_Up);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        // Space toggles the selected row's activation.
+        QTest::keyClick(w.view, Qt::Key_Space);
+        QTRY_COMPARE(f.state->activatedFonts(), QSet<QString>{a});
+        // F2 renames the selected collection.
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("Serif"));
+        QTest::keyClicks(w.field(), QStringLiteral("Slab"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->collections().first().name, QStringLiteral("Slab"));
+    }
+
     void focusRequestIsOneShot()
     {
         TestAppState f;
