@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 
 namespace {
@@ -160,6 +161,22 @@ void SidebarDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     auto* field = static_cast<RenameField*>(editor);
     field->setText(index.data(Qt::EditRole).toString());
     field->selectAll();
+}
+
+void SidebarDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    m_pendingModel = model;
+    m_pendingIndex = index;
+    m_pendingName = static_cast<RenameField*>(editor)->text();
+}
+
+void SidebarDelegate::applyPendingEdit()
+{
+    const QPersistentModelIndex index = std::exchange(m_pendingIndex, QPersistentModelIndex());
+    const QString name = std::exchange(m_pendingName, QString());
+    const QPointer<QAbstractItemModel> model = std::exchange(m_pendingModel, nullptr);
+    if (model && index.isValid())
+        model->setData(index, name, Qt::EditRole);
 }
 
 void SidebarDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -4,6 +4,7 @@
 #include "ui/collections/rowbuttonclicks.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 struct SidebarRowLayout;
@@ -24,6 +25,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Keeps the committed name until the editor has closed (see applyPendingEdit()).
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -36,10 +39,17 @@ public:
 
     static SidebarRowLayout layoutFor(const QRect& row);
 
+    // Hands a committed name to the model. The view calls this after it closed the
+    // editor: the rename re-sorts the rows, which must not happen under an open editor.
+    void applyPendingEdit();
+
 Q_SIGNALS:
     void activationRequested(const QModelIndex& index);
 
 private:
     QPersistentModelIndex m_dropTarget;
     RowButtonClicks m_clicks;
+    mutable QPointer<QAbstractItemModel> m_pendingModel;
+    mutable QPersistentModelIndex m_pendingIndex;
+    mutable QString m_pendingName;
 };

@@ -59,6 +59,8 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
 
     new SidebarSelectionBinding(state, *m_model, *this);
     connect(m_delegate, &SidebarDelegate::activationRequested, this, &SourceListView::toggleActivation);
+    // After the view's own handling of the signal, which setItemDelegate() connected.
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_delegate, &SidebarDelegate::applyPendingEdit);
     connect(m_model, &SidebarModel::rowsReplaced, this, &SourceListView::updateEmptyState);
     connect(&state, &AppState::shouldFocusSidebarChanged, this, &SourceListView::focusRequested);
     // Tags written from a context menu announce themselves only through changed().

@@ -142,6 +142,23 @@ private Q_SLOTS:
         QCOMPARE(w.view->selectionModel()->selectedRows().first().row(), 2);
     }
 
+    void closingTheWindowCommitsTheOpenRename()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Middle"));
+        {
+            SidebarWindow w(*f.state);
+            QVERIFY(QTest::qWaitForWindowActive(&w.window));
+            QTest::mouseClick(w.view->collectionsHeader()->button(), Qt::LeftButton);
+            QTRY_VERIFY(w.field() && w.field()->hasFocus());
+            // The typed name sorts after "Middle", so the commit moves rows while the
+            // window goes away.
+            QTest::keyClicks(w.field(), QStringLiteral("Zebra"));
+        }
+        QCOMPARE(f.state->collections().size(), 2);
+        QCOMPARE(f.state->collections().last().name, QStringLiteral("Zebra"));
+    }
+
     void collectionMenuItems()
     {
         TestAppState f;
