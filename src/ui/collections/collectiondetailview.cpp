@@ -5,9 +5,8 @@
 #include "ui/collections/collectionheader.h"
 #include "ui/collections/collectionmemberlistview.h"
 #include "ui/collections/emptystatepanel.h"
-#include "ui/kit/colors.h"
+#include "ui/kit/divider.h"
 
-#include <QFrame>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -21,21 +20,6 @@ std::optional<FontCollection> findCollection(const AppState& state, const QUuid&
     }
     return std::nullopt;
 }
-
-// A one-pixel line in the separator colour.
-class Divider final : public QFrame
-{
-public:
-    explicit Divider(QWidget* parent)
-        : QFrame(parent)
-    {
-        setFixedHeight(1);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Colors::separator(parent->palette()));
-        setPalette(p);
-    }
-};
 
 } // namespace
 
@@ -57,7 +41,7 @@ CollectionDetailView::CollectionDetailView(AppState& state, MenuActionHandler& m
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    column->addWidget(new Divider(this));
+    column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(m_body, 1);
     auto* emptyPage = new QWidget(m_body);
     auto* emptyLayout = new QVBoxLayout(emptyPage);

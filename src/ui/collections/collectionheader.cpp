@@ -4,6 +4,7 @@
 #include "ui/kit/colors.h"
 #include "ui/kit/counttext.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/rolelabel.h"
 #include "ui/kit/typography.h"
 
 #include <QEvent>
@@ -49,8 +50,9 @@ private:
 CollectionHeader::CollectionHeader(QWidget* parent)
     : QWidget(parent)
     , m_icon(new IconView(this))
-    , m_name(new QLabel(this))
-    , m_counts(new QLabel(this))
+    , m_name(new RoleLabel(QString(), Typography::ofSize(Typography::pixelSize(Typography::Style::title2), QFont::DemiBold),
+                           RoleLabel::Role::primary, this))
+    , m_counts(new RoleLabel(QString(), Typography::Style::caption, RoleLabel::Role::secondary, this))
     , m_button(new QPushButton(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -60,11 +62,7 @@ CollectionHeader::CollectionHeader(QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
-    QFont nameFont = Typography::font(Typography::Style::title2);
-    nameFont.setWeight(QFont::DemiBold);
-    m_name->setFont(nameFont);
     m_name->setTextFormat(Qt::PlainText);
-    m_counts->setFont(Typography::font(Typography::Style::caption));
     texts->addWidget(m_name);
     texts->addWidget(m_counts);
     row->addLayout(texts, 1);
@@ -72,7 +70,6 @@ CollectionHeader::CollectionHeader(QWidget* parent)
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     connect(m_button, &QPushButton::clicked, this, &CollectionHeader::toggleRequested);
     setAllActive(false);
-    applyColors();
 }
 
 void CollectionHeader::setIcon(const CollectionIcon& icon)
@@ -112,15 +109,6 @@ void CollectionHeader::setAllActive(bool allActive)
 void CollectionHeader::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        applyColors();
+    if (event->type() == QEvent::PaletteChange)
         setAllActive(m_allActive);
-    }
-}
-
-void CollectionHeader::applyColors()
-{
-    QPalette counts = m_counts->palette();
-    counts.setColor(QPalette::WindowText, Colors::secondaryText(palette()));
-    m_counts->setPalette(counts);
 }

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class RoleLabel;
 class QPushButton;
 
 // The head of the collection pane: the collection's icon (28 square), its name, the
@@ -36,12 +36,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void applyColors();
-
     class IconView;
     IconView* m_icon;
-    QLabel* m_name;
-    QLabel* m_counts;
+    RoleLabel* m_name;
+    RoleLabel* m_counts;
     QPushButton* m_button;
     bool m_allActive = false;
 };

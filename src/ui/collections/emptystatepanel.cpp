@@ -2,45 +2,35 @@
 #include "ui/collections/emptystatepanel.h"
 
 #include "ui/kit/colors.h"
+#include "ui/kit/rolelabel.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-
 constexpr int sideMargin = 8;
-
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 EmptyStatePanel::EmptyStatePanel(const Look& look, const QString& title, const QString& description, QWidget* parent)
     : QWidget(parent)
     , m_look(look)
     , m_symbol(new QLabel(this))
-    , m_title(new QLabel(title, this))
-    , m_description(new QLabel(description, this))
+    , m_title(new RoleLabel(title, look.titleStyle, RoleLabel::Role::secondary, this))
+    , m_description(new RoleLabel(description, Typography::Style::body, RoleLabel::Role::tertiary, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_title->setFont(Typography::font(look.titleStyle));
     m_title->setAlignment(Qt::AlignCenter);
-    m_description->setFont(Typography::font(Typography::Style::body));
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);
     layout->addWidget(m_symbol);
     layout->addWidget(m_title);
     layout->addWidget(m_description);
-    applyColors();
+    applySymbol();
 }
 
 void EmptyStatePanel::fitInto(const QRect& area)
@@ -65,22 +55,20 @@ void EmptyStatePanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        applyColors();
+        applySymbol();
 }
 
 void EmptyStatePanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The symbol is drawn for the screen the panel is shown on.
-    applyColors();
+    applySymbol();
 }
 
-void EmptyStatePanel::applyColors()
+void EmptyStatePanel::applySymbol()
 {
     const QPalette& base = parentWidget() ? parentWidget()->palette() : palette();
     QColor symbolColor = m_look.symbolTone == Tone::secondary ? Colors::secondaryText(base) : Colors::tertiaryText(base);
     symbolColor.setAlphaF(symbolColor.alphaF() * m_look.symbolOpacity);
     m_symbol->setPixmap(Icons::pixmap(m_look.symbol, m_look.symbolSize, symbolColor, devicePixelRatioF()));
-    setTextColor(m_title, Colors::secondaryText(base));
-    setTextColor(m_description, Colors::tertiaryText(base));
 }

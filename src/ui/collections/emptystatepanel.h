@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class RoleLabel;
 
 // A centred empty-state block: a large symbol, a title in the secondary colour and a
 // description in the tertiary colour, stacked with spacing 12. Used by the panes when
@@ -42,10 +43,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void applyColors();
+    void applySymbol();
 
     Look m_look;
     QLabel* m_symbol;
-    QLabel* m_title;
-    QLabel* m_description;
+    RoleLabel* m_title;
+    RoleLabel* m_description;
 };
