@@ -22,11 +22,10 @@ int snapshotCollection(const QStringList& arguments)
         QStringLiteral("name"), &name);
     if (!options)
         return 2;
-    Snapshot::applyAppearance(options->dark);
-    Snapshot::State owned;
-    AppState& state = *owned.state;
-    if (!SnapshotLibrary::build(state, owned.temp.filePath(QStringLiteral("fonts"))))
+    const std::unique_ptr<Snapshot::State> owned = SnapshotLibrary::open(*options);
+    if (!owned)
         return 1;
+    AppState& state = *owned->state;
     if (name == u"New Collection")
         state.createCollection(name);
     QUuid id;

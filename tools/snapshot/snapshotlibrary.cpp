@@ -102,6 +102,15 @@ std::optional<Snapshot::Options> parseArguments(const QStringList& arguments, co
     return options;
 }
 
+std::unique_ptr<Snapshot::State> open(const Snapshot::Options& options, bool withLibrary)
+{
+    Snapshot::applyAppearance(options.dark);
+    auto owned = std::make_unique<Snapshot::State>();
+    if (withLibrary && !build(*owned->state, owned->temp.filePath(QStringLiteral("fonts"))))
+        return nullptr;
+    return owned;
+}
+
 bool build(AppState& state, const QString& root)
 {
     if (!copyAll(root))

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class AppState;
@@ -25,5 +26,9 @@ bool build(AppState& state, const QString& root);
 // Prints usage and gives nothing for anything else.
 std::optional<Snapshot::Options> parseArguments(const QStringList& arguments, const QString& usage,
                                                 const QString& option, QString* value);
+
+// Gives the application the appearance the options ask for and makes a state holding
+// the sample library (or nothing, without it); none when the library cannot be made.
+std::unique_ptr<Snapshot::State> open(const Snapshot::Options& options, bool withLibrary = true);
 
 } // namespace SnapshotLibrary

@@ -23,11 +23,10 @@ int snapshotSearch(const QStringList& arguments)
         QStringLiteral("query"), &query);
     if (!options)
         return 2;
-    Snapshot::applyAppearance(options->dark);
-    Snapshot::State owned;
-    AppState& state = *owned.state;
-    if (!SnapshotLibrary::build(state, owned.temp.filePath(QStringLiteral("fonts"))))
+    const std::unique_ptr<Snapshot::State> owned = SnapshotLibrary::open(*options);
+    if (!owned)
         return 1;
+    AppState& state = *owned->state;
     state.setSearchQuery(query);
     if (!QTest::qWaitFor([&] { return !state.isSearchingFolders(); }, searchTimeoutMs)) {
         Snapshot::fail(QStringLiteral("the search did not finish"));

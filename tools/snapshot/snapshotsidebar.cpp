@@ -21,11 +21,10 @@ int snapshotSidebar(const QStringList& arguments)
         QStringLiteral("empty"), &empty);
     if (!options)
         return 2;
-    Snapshot::applyAppearance(options->dark);
-    Snapshot::State owned;
-    AppState& state = *owned.state;
-    if (empty == u"no" && !SnapshotLibrary::build(state, owned.temp.filePath(QStringLiteral("fonts"))))
+    const std::unique_ptr<Snapshot::State> owned = SnapshotLibrary::open(*options, empty == u"no");
+    if (!owned)
         return 1;
+    AppState& state = *owned->state;
     if (!state.sources().isEmpty())
         state.setSidebarSelection(SidebarItem::source(state.sources().first().id));
     MenuActionHandler menus;
