@@ -76,8 +76,11 @@ private Q_SLOTS:
         QCOMPARE(w.view->collectionsHeader()->button()->accessibleName(), QStringLiteral("New Collection"));
         f.state->createCollection(QStringLiteral("Only"));
         QVERIFY(!w.view->isEmptyStateShown());
+        QCOMPARE(w.view->selectionModel()->selectedRows().size(), 1);
         f.state->deleteCollection(f.state->collections().first());
         QVERIFY(w.view->isEmptyStateShown());
+        QVERIFY(!f.state->sidebarSelection());
+        QVERIFY(w.view->selectionModel()->selectedRows().isEmpty());
     }
 
     void newCollectionOpensTheRenameField()
@@ -286,11 +289,22 @@ private Q_SLOTS:
                                                      {b, false}}));
         QCOMPARE(f.state->allFontsInCollection(f.state->collections().first()).size(), 2);
 
+        // Text of several lines: a path per line, file URLs read as such.
+        const QString c = f.touch(QStringLiteral("Lib/c.ttf"));
+        const QString d = f.touch(QStringLiteral("Lib/d.ttf"));
+        QMimeData lines;
+        lines.setText(QUrl::fromLocalFile(c).toString() + QStringLiteral("\r\n") + d + QStringLiteral("\n"));
+        QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &lines, Qt::CopyAction));
+        QCOMPARE(members().size(), 6);
+        QCOMPARE(members().at(4).path, c);
+        QCOMPARE(members().at(5).path, d);
+        QTRY_VERIFY(!f.state->isIndexing());
+
         // Nothing that exists: accepted as a drop, nothing added.
         QMimeData missing;
         missing.setText(f.temp.filePath(QStringLiteral("gone.ttf")) + QStringLiteral("\nrelative/a.ttf"));
         PaneTesting::drop(w.view->viewport(), onCollection, &missing, Qt::CopyAction);
-        QCOMPARE(members().size(), 4);
+        QCOMPARE(members().size(), 6);
     }
 
     void dropsThatAreRefused()
