@@ -10,6 +10,7 @@
 #include "services/fontactivating.h"
 #include "state/appstate.h"
 #include "state/foldersearchfilter.h"
+#include "ui/application.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,7 +94,8 @@ int main(int argc, char* argv[])
 
     auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
-    AppState state(std::make_shared<NoActivation>(), persistence);
+    const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<NoActivation>(), persistence);
+    AppState& state = *owned;
     state.addSource(QUrl::fromLocalFile(root));
     if (!QTest::qWaitFor([&] { return !state.isIndexing(); }, 600000))
         return 1;

@@ -125,7 +125,7 @@ int main(int argc, char** argv)
 
     // Cache hits: every file read once, then asked for again unchanged.
     FontRegistry registry;
-    FontPreviewService service(128, &FontMetadata::load, &registry);
+    FontPreviewService service(128, &FontMetadata::load, registry);
     for (const QString& file : files)
         QCoro::waitFor(service.load(QUrl::fromLocalFile(file)));
     QThreadPool bare;

@@ -5,6 +5,7 @@
 #include "benchsupport.h"
 
 #include "model/fileurl.h"
+#include "model/fontextensions.h"
 #include "model/foldersearchresult.h"
 #include "model/foldersource.h"
 #include "scanning/filesystemservice.h"
@@ -38,12 +39,7 @@ bool isFontName(const char* name)
     const char* dot = std::strrchr(name, '.');
     if (!dot || dot == name)
         return false;
-    static const char* const extensions[] = {"ttf", "otf", "ttc", "otc", "dfont"};
-    for (const char* ext : extensions) {
-        if (strcasecmp(dot + 1, ext) == 0)
-            return true;
-    }
-    return false;
+    return FontExtensions::matchesAscii(dot + 1);
 }
 
 // The physical limit: list every folder once, look at nothing but the listing.

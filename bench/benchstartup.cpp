@@ -10,6 +10,7 @@
 #include "scanning/filesystemservice.h"
 #include "services/fontactivationservice.h"
 #include "state/appstate.h"
+#include "ui/application.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -48,7 +49,9 @@ int main(int argc, char* argv[])
     persistence->saveSources({{QUuid::createUuid(), dir, QFileInfo(dir).fileName()}});
     persistence->saveActivatedFonts(active);
 
-    AppState state(std::make_shared<FontActivationService>(temp.filePath(QStringLiteral("data/fonts"))), persistence);
+    const std::unique_ptr<AppState> owned =
+        Application::makeState(std::make_shared<FontActivationService>(temp.filePath(QStringLiteral("data/fonts"))), persistence);
+    AppState& state = *owned;
     QElapsedTimer timer;
     timer.start();
     state.loadPersistedState();
@@ -75,7 +78,7 @@ int main(int argc, char* argv[])
     const double baselineMs = Bench::symlinkBaselineMs(QStringList(active.cbegin(), active.cend()),
                                                        temp.filePath(QStringLiteral("baseline")));
 
-    Bench::print("fonts", qint64(state.fileSystemService().allFontsCache(dir).value_or(QList<FontNode>()).size()));
+    Bench::print("fonts", qint64(state.fileSystemService()->allFontsCache(dir).value_or(QList<FontNode>()).size()));
     Bench::print("stored_active", qint64(active.size()));
     Bench::print("restored", qint64(state.activatedFonts().size()));
     Bench::print("load_ms", loadMs, 2);

@@ -2,6 +2,7 @@
 #include "model/fontnode.h"
 
 #include "model/fileurl.h"
+#include "model/fontextensions.h"
 
 namespace {
 const QString emptyString;
@@ -31,9 +32,12 @@ FontNode FontNode::make(const QString& path, const QString& name, bool isDirecto
 
 const QSet<QString>& FontNode::fontExtensions()
 {
-    static const QSet<QString> extensions{
-        QStringLiteral("ttf"), QStringLiteral("otf"), QStringLiteral("ttc"),
-        QStringLiteral("otc"), QStringLiteral("dfont")};
+    static const QSet<QString> extensions = [] {
+        QSet<QString> set;
+        for (const std::string_view ext : FontExtensions::all)
+            set.insert(QString::fromLatin1(ext.data(), qsizetype(ext.size())));
+        return set;
+    }();
     return extensions;
 }
 
@@ -41,7 +45,7 @@ bool FontNode::hasFontExtension(const QString& name)
 {
     const QString ext = FileUrl::extension(name);
     // Every font extension is short; skip the lower-casing for anything longer.
-    if (ext.isEmpty() || ext.size() > 5)
+    if (ext.isEmpty() || ext.size() > qsizetype(FontExtensions::longest))
         return false;
     return fontExtensions().contains(ext.toLower());
 }

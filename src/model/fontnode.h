@@ -27,7 +27,7 @@ public:
     // For the scanner, which already has the child's name and a clean path.
     static FontNode make(const QString& path, const QString& name, bool isDirectory);
 
-    // "ttf", "otf", "ttc", "otc", "dfont".
+    // FontExtensions::all as strings: "ttf", "otf", "ttc", "otc", "dfont".
     static const QSet<QString>& fontExtensions();
     static bool hasFontExtension(const QString& name);
 

@@ -4,6 +4,7 @@
 #include "model/fileurl.h"
 #include "persistence/jsonformat.h"
 #include "platform/console.h"
+#include "platform/systemfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QStandardPaths>
 
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
@@ -67,7 +67,7 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
             return std::nullopt;
         // The next save replaces the original, so the copy must be on disk first.
         const bool written = writeAll(file, bytes) && file.flush()
-                             && ::fsync(file.handle()) == 0;
+                             && SystemFiles::syncToDisk(file.handle());
         file.close();
         if (written && file.error() == QFileDevice::NoError)
             return candidate;

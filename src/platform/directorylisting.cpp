@@ -37,6 +37,11 @@ void DirectoryListing::close()
     openFd = -1;
 }
 
+bool DirectoryListing::read(const char* path, bool followLink, bool keepOpen)
+{
+    return read(AT_FDCWD, path, followLink, keepOpen);
+}
+
 bool DirectoryListing::read(int parentFd, const char* path, bool followLink, bool keepOpen)
 {
     close();

@@ -35,13 +35,15 @@ public:
     DirectoryListing(const DirectoryListing&) = delete;
     DirectoryListing& operator=(const DirectoryListing&) = delete;
 
-    // Lists the folder at path, taken relative to the open folder parentFd (AT_FDCWD
-    // for an absolute path or one relative to the working folder). With followLink false
-    // a symbolic link at path itself is not opened. Returns false, with no entries, when
-    // the folder cannot be opened or read (missing, not a folder, no permission).
-    // With keepOpen the folder stays open as fd() until close() or the next read(), so
-    // that what lies in it can be opened relative to it.
+    // Lists the folder at path, taken relative to the open folder parentFd (the fd() of
+    // another listing). With followLink false a symbolic link at path itself is not
+    // opened. Returns false, with no entries, when the folder cannot be opened or read
+    // (missing, not a folder, no permission). With keepOpen the folder stays open as
+    // fd() until close() or the next read(), so that what lies in it can be opened
+    // relative to it.
     bool read(int parentFd, const char* path, bool followLink, bool keepOpen);
+    // The same for a path taken as it is: absolute, or relative to the working folder.
+    bool read(const char* path, bool followLink, bool keepOpen);
     const std::vector<Entry>& entries() const { return list; }
     // The open folder, or -1.
     int fd() const { return openFd; }

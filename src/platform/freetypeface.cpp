@@ -2,8 +2,8 @@
 #include "platform/freetypeface.h"
 
 #include "platform/sfntname.h"
+#include "platform/systemfiles.h"
 
-#include <QFile>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,8 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -163,18 +161,15 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::openFile(const QString& path, qint64
     d->library = threadLibrary();
     if (!d->library->library)
         return nullptr;
-    // O_NONBLOCK so that a named pipe called Font.ttf cannot block us in open().
-    d->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    qint64 size = 0;
+    d->fd = SystemFiles::openRegularFile(path, &size);
     if (d->fd < 0)
         return nullptr;
-    struct stat info {};
-    if (::fstat(d->fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
     if (fileSize)
-        *fileSize = qint64(info.st_size);
+        *fileSize = size;
 
     d->stream.base = nullptr;
-    d->stream.size = static_cast<unsigned long>(info.st_size);
+    d->stream.size = static_cast<unsigned long>(size);
     d->stream.pos = 0;
     d->reader = std::make_unique<FileReader>(d->fd, d->stream.size);
     d->stream.descriptor.pointer = d->reader.get();

@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/xattrtagstore.h"
 
+#include "platform/systemfiles.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/xattr.h>
-
-namespace {
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 const char* XattrTagStore::attributeName()
 {
@@ -38,14 +31,14 @@ bool XattrTagStore::readTags(const QString& path, QStringList* tags, QString* er
         if (errno == ENODATA)
             return true;
         if (errno != ERANGE || attempt == 8) {
-            *error = errorText(errno);
+            *error = SystemFiles::errorText(errno);
             return false;
         }
         const ssize_t size = ::getxattr(name.constData(), attributeName(), nullptr, 0);
         if (size < 0) {
             if (errno == ENODATA)
                 return true;
-            *error = errorText(errno);
+            *error = SystemFiles::errorText(errno);
             return false;
         }
         value.resize(qMax<qsizetype>(qsizetype(size), value.size() * 2));
@@ -63,13 +56,13 @@ bool XattrTagStore::writeTags(const QString& path, const QStringList& tags, QStr
     if (tags.isEmpty()) {
         if (::removexattr(name.constData(), attributeName()) == 0 || errno == ENODATA)
             return true;
-        *error = errorText(errno);
+        *error = SystemFiles::errorText(errno);
         return false;
     }
     const QByteArray value = tags.join(u',').toUtf8();
     if (::setxattr(name.constData(), attributeName(), value.constData(), size_t(value.size()), 0)
         == 0)
         return true;
-    *error = errorText(errno);
+    *error = SystemFiles::errorText(errno);
     return false;
 }

@@ -2,18 +2,18 @@
 #include "scanning/filesystemservice.h"
 
 #include "model/fileurl.h"
+#include "model/fontextensions.h"
+#include "model/namecollator.h"
 #include "platform/directorylisting.h"
+#include "platform/systemfiles.h"
 
 #include <QFile>
-#include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -51,7 +51,10 @@ bool makeChildPath(const QString& parent, std::string_view name, QString& path, 
             *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));
         return true;
     }
-    const QString decoded = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    // QString::fromUtf8() would drop a leading U+FEFF as a byte-order mark, and the
+    // name would then fail the round trip although it is valid UTF-8.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = decoder(QByteArrayView(name.data(), qsizetype(name.size())));
     if (decoded.toUtf8() != QByteArrayView(name.data(), qsizetype(name.size())))
         return false;
     path = QString(nameStart + decoded.size(), Qt::Uninitialized);
@@ -72,17 +75,11 @@ bool mayBeFont(std::string_view name)
     if (dot == std::string_view::npos || dot == 0)
         return false;
     const std::string_view ext = name.substr(dot + 1);
-    if (ext.empty() || ext.size() > 5)
+    if (ext.empty() || ext.size() > FontExtensions::longest)
         return false;
-    char lower[5];
-    for (size_t i = 0; i < ext.size(); ++i) {
-        const char c = ext[i];
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-        lower[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    const std::string_view e(lower, ext.size());
-    return e == "ttf" || e == "otf" || e == "ttc" || e == "otc" || e == "dfont";
+    if (!isAscii(ext))
+        return true;
+    return FontExtensions::matchesAscii(ext);
 }
 
 // Appends the nodes of from to to. Each copy bumps the node's reference count, and the
@@ -152,9 +149,8 @@ struct FileSystemService::Walk
 
 FileSystemService::FileSystemService(std::function<bool()> isCancelled)
     : isCancelledCheck(std::move(isCancelled))
-    , collator(QLocale())
+    , collator(makeNameCollator())
 {
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void FileSystemService::preScan(const QUrl& root)
@@ -180,8 +176,7 @@ void FileSystemService::recordExistence(const QString& path)
 {
     if (path.isEmpty())
         return;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+    if (SystemFiles::exists(path))
         recordedPaths.insert(path);
 }
 
@@ -192,6 +187,8 @@ void FileSystemService::freeze()
     preScannedRoots = {};
 }
 
+// A folder is scanned in three steps: listing it, sorting its entries into sub-folders
+// (scanned in turn), font files and the rest, and storing what it shows.
 FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QString& path, bool listedByParent)
 {
     if (const auto it = folderCaches.constFind(path); it != folderCaches.cend())
@@ -208,6 +205,21 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     if (!listedByParent)
         recordExistence(path);
 
+    if (!listFolder(walk, listedByParent)) {
+        folderCaches.insert(path, FolderCaches{});
+        return {};
+    }
+    FolderCaches caches;
+    if (!classifyEntries(walk, path, caches)) {
+        // Abandoned: nothing is stored, and the folder is not scanned again.
+        visitedDirectories.insert(path);
+        return {};
+    }
+    return storeFolder(walk, path, std::move(caches));
+}
+
+bool FileSystemService::listFolder(Walk& walk, bool listedByParent)
+{
     if (walk.levels.size() <= walk.depth)
         walk.levels.push_back(std::make_unique<Walk::Level>());
     Walk::Level& level = *walk.levels[walk.depth];
@@ -222,27 +234,24 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
     // listed is not followed either.
     const bool listed = relative
         ? level.listing.read(parent->listing.fd(), walk.entryName, false, keepOpen)
-        : level.listing.read(AT_FDCWD, walk.nativePath.c_str(), !listedByParent, keepOpen);
-    if (!listed) {
-        folderCaches.insert(path, FolderCaches{});
-        return {};
-    }
+        : level.listing.read(walk.nativePath.c_str(), !listedByParent, keepOpen);
     level.folders.clear();
     level.folderFonts.clear();
     level.files.clear();
+    return listed;
+}
 
-    FolderCaches caches;
+bool FileSystemService::classifyEntries(Walk& walk, const QString& path, FolderCaches& caches)
+{
+    Walk::Level& level = *walk.levels[walk.depth];
     const size_t nativeLength = walk.nativePath.size();
     const bool nativeNeedsSlash = nativeLength == 0 || walk.nativePath.back() != '/';
     QString childPath;
     qsizetype nameStart = 0;
     for (const DirectoryListing::Entry& entry : level.listing.entries()) {
         // The flags came with the listing; this is the point after reading them.
-        if (cancelled()) {
-            // Abandoned: nothing is stored, and the folder is not scanned again.
-            visitedDirectories.insert(path);
-            return {};
-        }
+        if (cancelled())
+            return false;
         const bool isDirectory = entry.flagsRead && entry.isDirectory;
         if (isDirectory && entry.isSymbolicLink)
             continue;
@@ -286,6 +295,12 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
         }
     }
     level.listing.close();
+    return true;
+}
+
+FileSystemService::ScanResult FileSystemService::storeFolder(Walk& walk, const QString& path, FolderCaches caches)
+{
+    Walk::Level& level = *walk.levels[walk.depth];
     caches.otherNames.squeeze();
     caches.containsFonts = !level.folders.empty() || !level.files.empty();
 

@@ -23,10 +23,9 @@
 // the root's path as the caller gave it.
 //
 // For every scanned folder it keeps the children shown (sub-folders that hold a font
-// somewhere below, then font files, each group sorted by name with the collator of the
-// default locale, case-insensitive and stable), every font below it (in the order the
-// browser shows them: each sub-folder's fonts in turn, then the folder's own) and
-// whether there is any. A node is one shared object wherever it appears. A folder that
+// somewhere below, then font files, each group sorted by name with makeNameCollator(),
+// stable), every font below it (in the order the browser shows them: each sub-folder's
+// fonts in turn, then the folder's own) and whether there is any. A node is one shared object wherever it appears. A folder that
 // cannot be listed is stored as empty, without a message.
 //
 // Existing paths are every entry a scanned folder listed (shown or not) and what
@@ -92,6 +91,13 @@ private:
     };
     struct Walk; // scratch space of one preScan(), defined in the .cpp
     ScanResult deepScan(Walk& walk, const QString& path, bool listedByParent);
+    // The steps of deepScan() for the folder at walk's depth. listFolder() reads its
+    // entries (false when it cannot be listed); classifyEntries() scans the sub-folders
+    // and picks out the shown children and the other names (false when cancelled);
+    // storeFolder() sorts the children, gathers the fonts below and stores the folder.
+    bool listFolder(Walk& walk, bool listedByParent);
+    bool classifyEntries(Walk& walk, const QString& path, FolderCaches& caches);
+    ScanResult storeFolder(Walk& walk, const QString& path, FolderCaches caches);
     void recordExistence(const QString& path);
     bool isListed(const QString& path) const;
     bool isListedIn(const QString& folderPath, const QString& path, QStringView name) const;

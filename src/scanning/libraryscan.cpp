@@ -2,11 +2,11 @@
 #include "scanning/libraryscan.h"
 
 #include "model/fileurl.h"
+#include "model/namecollator.h"
 #include "scanning/filesystemservice.h"
 
 #include <QCollator>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -37,8 +37,7 @@ void indexSource(const FileSystemService& scanner, const FolderSource& source, Q
 // the scanner sorts folders with.
 QList<FolderSearchResult> sortedByName(QList<FolderSearchResult> index)
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = makeNameCollator();
     std::stable_sort(index.begin(), index.end(), [&](const FolderSearchResult& a, const FolderSearchResult& b) {
         return collator.compare(a.folder.nameView(), b.folder.nameView()) < 0;
     });

@@ -4,7 +4,7 @@
 #include "model/fontcollection.h"
 #include "model/foldersearchresult.h"
 #include "model/foldersource.h"
-#include "services/cancellationtoken.h"
+#include "model/cancellationtoken.h"
 
 #include <QList>
 

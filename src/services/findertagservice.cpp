@@ -3,11 +3,12 @@
 
 #include "model/fileurl.h"
 #include "platform/console.h"
-#include "platform/xattrtagstore.h"
+#include "platform/tagstore.h"
 
 FinderTagService::FinderTagService(std::shared_ptr<TagStore> tagStore)
-    : store(tagStore ? std::move(tagStore) : std::make_shared<XattrTagStore>())
+    : store(std::move(tagStore))
 {
+    Q_ASSERT(store);
 }
 
 FinderTagService::~FinderTagService() = default;

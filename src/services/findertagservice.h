@@ -24,8 +24,9 @@ class TagStore;
 class FinderTagService final
 {
 public:
-    // A null store means the extended-attribute store.
-    explicit FinderTagService(std::shared_ptr<TagStore> store = nullptr);
+    // Reads and writes through store, which must not be null (the application hands in
+    // the extended-attribute store).
+    explicit FinderTagService(std::shared_ptr<TagStore> store);
     ~FinderTagService();
     FinderTagService(const FinderTagService&) = delete;
     FinderTagService& operator=(const FinderTagService&) = delete;

@@ -2,38 +2,16 @@
 #include "services/fontpreviewservice.h"
 
 #include "model/fileurl.h"
+#include "platform/systemfiles.h"
 #include "services/fontregistry.h"
 
 #include <QCoroFuture>
-#include <QFile>
 #include <QtConcurrent>
 
-#include <sys/stat.h>
-
-namespace {
-
-struct Stamp
-{
-    std::optional<qint64> modified;
-    std::optional<qint64> size;
-};
-
-// stat() rather than QFileInfo: QDateTime stops at milliseconds, and a font tool can
-// write a file of the same size twice within one.
-Stamp stampOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {};
-    return {qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size)};
-}
-
-} // namespace
-
-FontPreviewService::FontPreviewService(int capacity, MetadataLoader loader, FontRegistry* registry)
+FontPreviewService::FontPreviewService(int capacity, MetadataLoader loader, FontRegistry& registry)
     : maximum(qMax(1, capacity)),
       metadataLoader(loader ? std::move(loader) : MetadataLoader(&FontMetadata::load)),
-      fontRegistry(registry ? registry : &FontRegistry::processRegistry())
+      fontRegistry(&registry)
 {
     executor.setMaxThreadCount(1);
 }
@@ -61,7 +39,7 @@ std::optional<FontMetadata> FontPreviewService::loadSynchronously(const QUrl& fr
         return std::nullopt;
 
     const QString path = FileUrl::pathOf(from);
-    const Stamp stamp = stampOf(path);
+    const SystemFiles::FileStamp stamp = SystemFiles::stampOf(path);
 
     const auto cached = cache.constFind(path);
     if (cached != cache.constEnd() && cached->modified == stamp.modified && cached->size == stamp.size) {

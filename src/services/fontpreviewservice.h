@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/cancellationtoken.h"
+#include "model/cancellationtoken.h"
 #include "services/fontmetadata.h"
 
 #include <QCoroTask>
@@ -35,9 +35,8 @@ public:
     using MetadataLoader = std::function<std::optional<FontMetadata>(const QUrl&)>;
 
     // capacity below 1 counts as 1. The loader is called on the worker thread. The
-    // registry defaults to the process registry and must outlive the service.
-    explicit FontPreviewService(int capacity = 128, MetadataLoader loader = &FontMetadata::load,
-                                FontRegistry* registry = nullptr);
+    // registry must outlive the service.
+    FontPreviewService(int capacity, MetadataLoader loader, FontRegistry& registry);
     ~FontPreviewService();
     FontPreviewService(const FontPreviewService&) = delete;
     FontPreviewService& operator=(const FontPreviewService&) = delete;

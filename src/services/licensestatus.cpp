@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/licensestatus.h"
 
-#include "services/palette.h"
-
-#include <QPainter>
 
 namespace LicenseStatuses {
 
@@ -16,8 +13,6 @@ const QString tagPartiallyLicensed = QStringLiteral("Partially Licensed");
 const QString tagPublicDomain = QStringLiteral("Public Domain");
 const QString tagOpenSource = QStringLiteral("Open Source");
 const QString tagTrial = QStringLiteral("Trial");
-
-constexpr int dotSize = 12;
 
 } // namespace
 
@@ -85,67 +80,6 @@ LicenseStatus from(const QStringList& tags)
     if (has(tagTrial))
         return LicenseStatus::trial;
     return LicenseStatus::none;
-}
-
-QColor color(LicenseStatus status)
-{
-    switch (status) {
-    case LicenseStatus::licensed: return QColor(Palette::systemGreen);
-    case LicenseStatus::licensedNonCommercial: return QColor(Palette::nonCommercialTan);
-    case LicenseStatus::unlicensed: return QColor(Palette::systemRed);
-    case LicenseStatus::partiallyLicensed: return QColor(Palette::systemYellow);
-    case LicenseStatus::publicDomain: return QColor(Palette::systemPurple);
-    case LicenseStatus::openSource: return QColor(Palette::openSourceBlue);
-    case LicenseStatus::trial: return QColor(Palette::systemOrange);
-    case LicenseStatus::none: return QColor(Palette::systemGray);
-    }
-    return {};
-}
-
-QColor selectedColor(LicenseStatus status)
-{
-    switch (status) {
-    case LicenseStatus::licensed: return QColor(Palette::selectedLicensed);
-    case LicenseStatus::licensedNonCommercial: return QColor(Palette::selectedNonCommercial);
-    case LicenseStatus::unlicensed: return QColor(Palette::selectedUnlicensed);
-    case LicenseStatus::partiallyLicensed: return QColor(Palette::selectedPartiallyLicensed);
-    case LicenseStatus::publicDomain: return QColor(Palette::selectedPublicDomain);
-    case LicenseStatus::openSource: return QColor(Palette::selectedOpenSource);
-    case LicenseStatus::trial: return QColor(Palette::selectedTrial);
-    case LicenseStatus::none: return QColor(Palette::systemWhite);
-    }
-    return {};
-}
-
-QImage menuDotImage(LicenseStatus status, qreal devicePixelRatio)
-{
-    const int side = qMax(1, qRound(dotSize * devicePixelRatio));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(devicePixelRatio);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color(status));
-    painter.drawEllipse(QRectF(0, 0, dotSize, dotSize));
-    return image;
-}
-
-QPixmap menuDot(LicenseStatus status, qreal devicePixelRatio)
-{
-    return QPixmap::fromImage(menuDotImage(status, devicePixelRatio));
-}
-
-QIcon menuDotIcon(LicenseStatus status)
-{
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        const QPixmap dot = menuDot(status, ratio);
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected,
-                                       QIcon::Disabled})
-            icon.addPixmap(dot, mode);
-    }
-    return icon;
 }
 
 } // namespace LicenseStatuses

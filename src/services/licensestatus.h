@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QColor>
-#include <QIcon>
-#include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QStringList>
 
 // The user's own record of how the fonts of a folder are licensed, stored as tags on
@@ -43,19 +39,7 @@ const QStringList& allLicenseTags();
 // "Non-Commercial" alone counts for nothing.
 LicenseStatus from(const QStringList& tags);
 
-// The colour of the status on an ordinary background.
-QColor color(LicenseStatus status);
-// The lighter colour for a folder row that is selected in the active column.
-QColor selectedColor(LicenseStatus status);
-
-// The dot shown next to a status in menus: a circle of 12 x 12 device-independent
-// pixels filled with color(status), drawn at the given device pixel ratio. The image
-// form needs no GUI application.
-QImage menuDotImage(LicenseStatus status, qreal devicePixelRatio = 1.0);
-// The same as a pixmap; needs a QGuiApplication.
-QPixmap menuDot(LicenseStatus status, qreal devicePixelRatio = 1.0);
-// An icon holding the dot at 1x and 2x in every mode, so that a menu shows it in its
-// colour even for disabled or highlighted entries. Needs a QGuiApplication.
-QIcon menuDotIcon(LicenseStatus status);
+// How a status looks (its colour, its menu dot) is the interface's business: see
+// ui/kit/licensecolors.h.
 
 } // namespace LicenseStatuses

@@ -3,13 +3,13 @@
 // and the derived values.
 #include "state/appstate.h"
 
+#include "model/namecollator.h"
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
 #include "services/findertagservice.h"
 #include "services/fontactivating.h"
 #include "services/fontpreviewservice.h"
-
-#include <QLocale>
+#include "services/fontregistry.h"
 
 namespace {
 
@@ -23,24 +23,30 @@ std::shared_ptr<const FileSystemService> emptyScanner()
 } // namespace
 
 AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
-                   std::shared_ptr<PersistenceService> persistenceService, QObject* parent)
+                   std::shared_ptr<PersistenceService> persistenceService,
+                   std::shared_ptr<FinderTagService> finderTagService, std::shared_ptr<FontRegistry> fontRegistry,
+                   std::shared_ptr<FontPreviewService> previewService, QObject* parent)
     : QObject(parent)
     , m_previewText(PersistenceService::defaultPreviewText())
     , m_previewSize(PersistenceService::defaultPreviewSize)
-    , m_collator(QLocale())
+    , m_collator(makeNameCollator())
     , m_fileSystemService(emptyScanner())
     , m_fontActivationService(std::move(fontActivationService))
     , m_persistenceService(std::move(persistenceService))
-    , m_finderTagService(std::make_unique<FinderTagService>())
-    , m_previewService(std::make_unique<FontPreviewService>(128))
+    , m_finderTagService(std::move(finderTagService))
+    , m_fontRegistry(std::move(fontRegistry))
+    , m_previewService(std::move(previewService))
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    Q_ASSERT(m_fontActivationService && m_persistenceService && m_finderTagService && m_fontRegistry && m_previewService);
+    Q_ASSERT(&m_previewService->registry() == m_fontRegistry.get());
 }
 
 AppState::~AppState() = default;
 
-// Every published setter assigns, runs the field's hook and notifies, also when the
-// value is unchanged: observers are told of assignments, not of differences.
+// Every published setter assigns, then emits the field's signal and changed(), also when
+// the value is unchanged: observers are told of assignments, not of differences. The
+// plain fields go through publish(); the setters that do more (empty caches, save the
+// preference, start a search) emit the same two signals themselves.
 template<typename T>
 void AppState::publish(T& field, const T& value, void (AppState::*signal)())
 {
@@ -162,6 +168,14 @@ void AppState::setShouldFocusBrowser(bool value)
 void AppState::setShouldFocusSidebar(bool value)
 {
     publish(m_shouldFocusSidebar, value, &AppState::shouldFocusSidebarChanged);
+}
+
+void AppState::selectFirstSource()
+{
+    if (m_sources.isEmpty())
+        setSidebarSelection(std::nullopt);
+    else
+        setSidebarSelection(SidebarItem::source(m_sources.first().id));
 }
 
 std::optional<FolderSource> AppState::selectedSource() const

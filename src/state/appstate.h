@@ -7,7 +7,7 @@
 #include "model/fontcollection.h"
 #include "model/fontnode.h"
 #include "model/sidebaritem.h"
-#include "services/cancellationtoken.h"
+#include "model/cancellationtoken.h"
 
 #include <QCollator>
 #include <QHash>
@@ -28,6 +28,7 @@ class FileSystemService;
 class FinderTagService;
 class FontActivating;
 class FontPreviewService;
+class FontRegistry;
 class PersistenceService;
 
 // The one observable model of the application. Views read its published properties,
@@ -63,10 +64,15 @@ class AppState final : public QObject
     Q_PROPERTY(bool shouldFocusSidebar READ shouldFocusSidebar WRITE setShouldFocusSidebar NOTIFY shouldFocusSidebarChanged)
 
 public:
-    // Creates the scanner (frozen and empty), the tag service and the preview service.
-    // Reads no file and starts no task.
+    // Takes the services it works with, none of them null; the application shell makes
+    // the real ones (Application::makeState()), tests may hand in their own. The preview
+    // service must draw into fontRegistry. Creates an empty frozen scanner; reads no
+    // file and starts no task.
     AppState(std::shared_ptr<FontActivating> fontActivationService,
              std::shared_ptr<PersistenceService> persistenceService,
+             std::shared_ptr<FinderTagService> finderTagService,
+             std::shared_ptr<FontRegistry> fontRegistry,
+             std::shared_ptr<FontPreviewService> previewService,
              QObject* parent = nullptr);
     ~AppState() override;
 
@@ -112,9 +118,14 @@ public:
     std::optional<FontNode> selectedFont() const;
     bool isSearching() const;
 
-    // Services. The scanner is replaced whole by each applied library refresh.
-    const FileSystemService& fileSystemService() const { return *m_fileSystemService; }
+    // The scanner of the last applied library refresh: an immutable snapshot of one
+    // scan. Each applied refresh replaces it with a new one and never changes the old
+    // one, so a holder keeps reading the scan it was given; the new one is in
+    // place when cachedColumnsChanged() is emitted for it. Never null.
+    std::shared_ptr<const FileSystemService> fileSystemService() const { return m_fileSystemService; }
+    // The services the state was given.
     FinderTagService& finderTagService() const { return *m_finderTagService; }
+    FontRegistry& fontRegistry() const { return *m_fontRegistry; }
     FontPreviewService& previewService() const { return *m_previewService; }
     PersistenceService& persistenceService() const { return *m_persistenceService; }
 
@@ -215,6 +226,13 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The active ones of the fonts below the folder, in browser order.
+    QList<FontNode> activeFontsUnder(const QString& folderPath) const;
+    qsizetype activeCount(const QList<FontNode>& fonts) const;
+    // The nodes in order with every later copy of an id left out.
+    static QList<FontNode> withoutDuplicates(const QList<FontNode>& nodes);
+    // After the selected sidebar item went away: the first source, or nothing.
+    void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
@@ -269,6 +287,8 @@ private:
     std::shared_ptr<const FileSystemService> m_fileSystemService;
     std::shared_ptr<FontActivating> m_fontActivationService;
     std::shared_ptr<PersistenceService> m_persistenceService;
-    std::unique_ptr<FinderTagService> m_finderTagService;
-    std::unique_ptr<FontPreviewService> m_previewService;
+    std::shared_ptr<FinderTagService> m_finderTagService;
+    // Before the preview service, which draws into it, so that it is destroyed after.
+    std::shared_ptr<FontRegistry> m_fontRegistry;
+    std::shared_ptr<FontPreviewService> m_previewService;
 };

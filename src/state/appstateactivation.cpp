@@ -44,6 +44,39 @@ QList<FontNode> AppState::fontsUnder(const QString& folderPath) const
     return m_fileSystemService->allFontsCache(folderPath).value_or(QList<FontNode>());
 }
 
+QList<FontNode> AppState::activeFontsUnder(const QString& folderPath) const
+{
+    QList<FontNode> active;
+    for (const FontNode& font : fontsUnder(folderPath)) {
+        if (m_activatedFonts.contains(font.id()))
+            active.append(font);
+    }
+    return active;
+}
+
+qsizetype AppState::activeCount(const QList<FontNode>& fonts) const
+{
+    qsizetype active = 0;
+    for (const FontNode& font : fonts)
+        active += m_activatedFonts.contains(font.id()) ? 1 : 0;
+    return active;
+}
+
+QList<FontNode> AppState::withoutDuplicates(const QList<FontNode>& nodes)
+{
+    QList<FontNode> unique;
+    unique.reserve(nodes.size());
+    QSet<QString> seen;
+    seen.reserve(nodes.size());
+    for (const FontNode& node : nodes) {
+        if (!seen.contains(node.id())) {
+            seen.insert(node.id());
+            unique.append(node);
+        }
+    }
+    return unique;
+}
+
 ActivationState AppState::activationState(const FontNode& node) const
 {
     if (node.isFont())
@@ -51,13 +84,8 @@ ActivationState AppState::activationState(const FontNode& node) const
     const auto cached = m_activationStateCache.constFind(node.id());
     if (cached != m_activationStateCache.cend())
         return *cached;
-    const std::optional<QList<FontNode>> fonts = m_fileSystemService->allFontsCache(node.id());
-    qsizetype active = 0;
-    if (fonts) {
-        for (const FontNode& font : *fonts)
-            active += m_activatedFonts.contains(font.id()) ? 1 : 0;
-    }
-    const ActivationState state = activationStateOf(active, fonts ? fonts->size() : 0);
+    const QList<FontNode> fonts = fontsUnder(node.id());
+    const ActivationState state = activationStateOf(activeCount(fonts), fonts.size());
     m_activationStateCache.insert(node.id(), state);
     return state;
 }
@@ -87,18 +115,7 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
 
 QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QString label)
 {
-    QList<FontNode> unique;
-    unique.reserve(fonts.size());
-    {
-        QSet<QString> seen;
-        seen.reserve(fonts.size());
-        for (const FontNode& node : fonts) {
-            if (!seen.contains(node.id())) {
-                seen.insert(node.id());
-                unique.append(node);
-            }
-        }
-    }
+    const QList<FontNode> unique = withoutDuplicates(fonts);
     const qsizetype total = unique.size();
     if (total == 0)
         co_return;
@@ -166,12 +183,8 @@ QCoro::Task<> AppState::deactivateAllFonts()
     if (m_isProcessing || m_isIndexing)
         co_return;
     QList<FontNode> active;
-    for (const FolderSource& source : m_sources) {
-        for (const FontNode& font : fontsUnder(FileUrl::normalized(source.path))) {
-            if (m_activatedFonts.contains(font.id()))
-                active.append(font);
-        }
-    }
+    for (const FolderSource& source : m_sources)
+        active.append(activeFontsUnder(FileUrl::normalized(source.path)));
     if (active.isEmpty())
         co_return;
     QPointer<AppState> self(this);

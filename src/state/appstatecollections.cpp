@@ -85,12 +85,8 @@ void AppState::deleteCollection(const FontCollection& collection)
     QList<FontCollection> collections = m_collections;
     collections.removeIf([&](const FontCollection& c) { return c.id == id; });
     setCollections(collections);
-    if (m_sidebarSelection == SidebarItem::collection(id)) {
-        if (m_sources.isEmpty())
-            setSidebarSelection(std::nullopt);
-        else
-            setSidebarSelection(SidebarItem::source(m_sources.first().id));
-    }
+    if (m_sidebarSelection == SidebarItem::collection(id))
+        selectFirstSource();
     m_persistenceService->saveCollections(m_collections);
 }
 
@@ -159,30 +155,19 @@ QList<FontNode> AppState::allFontsInCollection(const FontCollection& collection)
     if (cached != m_collectionFontsCache.cend())
         return *cached;
     const FileSystemService& scanner = *m_fileSystemService;
-    QList<FontNode> fonts;
-    QSet<QString> seen;
-    const auto add = [&](const FontNode& node) {
-        if (!seen.contains(node.id())) {
-            seen.insert(node.id());
-            fonts.append(node);
-        }
-    };
+    QList<FontNode> members;
     for (const CollectionMember& member : collection.members) {
         const QString key = FileUrl::normalized(member.path);
         if (!scanner.existingPathsContains(key))
             continue;
         if (member.isDirectory) {
-            const std::optional<QList<FontNode>> under = scanner.allFontsCache(key);
-            if (under) {
-                for (const FontNode& node : *under)
-                    add(node);
-            }
-        } else {
-            const FontNode node = FontNode::fromPath(key, false);
-            if (node.isFont())
-                add(node);
+            if (const std::optional<QList<FontNode>> under = scanner.allFontsCache(key))
+                members.append(*under);
+        } else if (const FontNode node = FontNode::fromPath(key, false); node.isFont()) {
+            members.append(node);
         }
     }
+    const QList<FontNode> fonts = withoutDuplicates(members);
     m_collectionFontsCache.insert(collection.id, fonts);
     return fonts;
 }
@@ -225,10 +210,7 @@ ActivationState AppState::collectionActivationState(const FontCollection& collec
     if (cached != m_collectionStateCache.cend())
         return *cached;
     const QList<FontNode> fonts = allFontsInCollection(collection);
-    qsizetype active = 0;
-    for (const FontNode& font : fonts)
-        active += m_activatedFonts.contains(font.id()) ? 1 : 0;
-    const ActivationState state = activationStateOf(active, fonts.size());
+    const ActivationState state = activationStateOf(activeCount(fonts), fonts.size());
     m_collectionStateCache.insert(collection.id, state);
     return state;
 }

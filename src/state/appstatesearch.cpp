@@ -55,19 +55,6 @@ QCoro::Task<> AppState::runSearch(QList<FolderSearchResult> snapshot, QString qu
     setIsSearchingFolders(false);
 }
 
-QList<FolderSearchResult> filterFolderIndex(const QList<FolderSearchResult>& index, const QString& query,
-                                            const CancellationToken& token)
-{
-    QList<FolderSearchResult> hits;
-    for (const FolderSearchResult& entry : index) {
-        if (token.isCancelled())
-            break;
-        if (entry.folder.nameView().contains(query, Qt::CaseInsensitive))
-            hits.append(entry);
-    }
-    return hits;
-}
-
 void AppState::navigateToSearchResult(const FolderSearchResult& result)
 {
     showInBrowser(result.source.id, result.navigationPath, true);

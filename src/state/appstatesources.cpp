@@ -53,11 +53,7 @@ void AppState::removeSource(FolderSource source)
 {
     if (m_isProcessing || m_isIndexing)
         return;
-    QList<FontNode> active;
-    for (const FontNode& font : fontsUnder(FileUrl::normalized(source.path))) {
-        if (m_activatedFonts.contains(font.id()))
-            active.append(font);
-    }
+    QList<FontNode> active = activeFontsUnder(FileUrl::normalized(source.path));
     setIsProcessing(true);
 
     // The rest runs as a task of its own; the caller does not wait for it, and it never
@@ -75,10 +71,7 @@ void AppState::removeSource(FolderSource source)
         sources.removeIf([&](const FolderSource& s) { return s.id == source.id; });
         self->setSources(sources);
         if (self->m_sidebarSelection == SidebarItem::source(source.id)) {
-            if (self->m_sources.isEmpty())
-                self->setSidebarSelection(std::nullopt);
-            else
-                self->setSidebarSelection(SidebarItem::source(self->m_sources.first().id));
+            self->selectFirstSource();
             self->setNavigationPath({});
             self->setCachedColumns(self->buildColumns());
         }

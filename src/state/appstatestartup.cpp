@@ -4,12 +4,15 @@
 #include "state/appstate.h"
 
 #include "persistence/persistenceservice.h"
+#include "platform/systemfiles.h"
 
-#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -19,7 +22,7 @@ QSet<QString> existingPaths(const QSet<QString>& paths)
     QSet<QString> kept;
     kept.reserve(paths.size());
     for (const QString& path : paths) {
-        if (QFileInfo::exists(path))
+        if (SystemFiles::exists(path))
             kept.insert(path);
     }
     return kept;
@@ -51,6 +54,13 @@ void AppState::loadPersistedState()
 QCoro::Task<> AppState::runRestore(QSet<QString> fontsToRestore)
 {
     QPointer<AppState> self(this);
+    // The caller returns before the restore is done, however quickly the steps below
+    // finish: a future that is ready when awaited does not suspend, and the whole restore
+    // of an empty or tiny store could otherwise end inside loadPersistedState().
+    QCoro::Task<> yield = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await yield;
+    if (!self)
+        co_return;
     // The existence check touches the disk once per font; it waits behind other pool work.
     QFuture<QSet<QString>> checked =
         QtConcurrent::task(&existingPaths).withArguments(fontsToRestore).withPriority(-1).spawn();

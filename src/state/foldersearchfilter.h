@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/cancellationtoken.h"
 #include "model/foldersearchresult.h"
-#include "services/cancellationtoken.h"
 
 #include <QList>
 #include <QString>

@@ -4,7 +4,12 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
+#include "platform/xattrtagstore.h"
+#include "services/findertagservice.h"
 #include "services/fontactivationservice.h"
+#include "services/fontmetadata.h"
+#include "services/fontpreviewservice.h"
+#include "services/fontregistry.h"
 #include "state/appstate.h"
 #include "ui/window/commandlineoptions.h"
 #include "ui/window/mainwindow.h"
@@ -66,6 +71,18 @@ void addFolders(AppState& state, const QStringList& folders)
 
 namespace Application {
 
+std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
+                                    std::shared_ptr<PersistenceService> persistence,
+                                    std::shared_ptr<TagStore> tagStore)
+{
+    if (!tagStore)
+        tagStore = std::make_shared<XattrTagStore>();
+    auto registry = std::make_shared<FontRegistry>();
+    auto preview = std::make_shared<FontPreviewService>(128, &FontMetadata::load, *registry);
+    return std::make_unique<AppState>(std::move(activation), std::move(persistence),
+                                      std::make_shared<FinderTagService>(std::move(tagStore)), registry, preview);
+}
+
 int run(int argc, char* argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quillery"));
@@ -103,17 +120,18 @@ int run(int argc, char* argv[])
         return 1;
     }
 
-    // One state for the life of the process. Nothing is cancelled or written at exit:
-    // every change was saved when it was made.
-    AppState state(std::make_shared<FontActivationService>(), persistence);
-    MainWindow window(state);
+    // One state and one set of services for the life of the process; nothing below the
+    // shell makes its own. Nothing is cancelled or written at exit: every change was
+    // saved when it was made.
+    const std::unique_ptr<AppState> state = makeState(std::make_shared<FontActivationService>(), persistence);
+    MainWindow window(*state);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&](const QStringList& folders) {
-        addFolders(state, folders);
+        addFolders(*state, folders);
         window.bringToFront();
     });
     window.show();
     // After the first showing has loaded the stored sources, so these add to them.
-    addFolders(state, options.folders);
+    addFolders(*state, options.folders);
     return QApplication::exec();
 }
 

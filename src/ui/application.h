@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
+class AppState;
+class FontActivating;
+class PersistenceService;
+class TagStore;
+
 // The application shell: reads the command line, makes sure only one copy runs for the
 // user's storage folder, creates the state with its services and the main window, adds
 // the folders named on the command line, and runs until the window closes.
@@ -9,5 +16,15 @@
 // were handed to the copy already running; 2 for an unknown option; 1 when a copy is
 // running but did not take the folders in time.
 namespace Application {
+
 int run(int argc, char* argv[]);
-}
+
+// A state on the given activation service and store with the real remaining services:
+// file tags through tagStore (the extended-attribute store when null), a font registry
+// of its own and a preview service drawing into it. run() makes its state this way;
+// tests and benchmarks that want the real services do too.
+std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
+                                    std::shared_ptr<PersistenceService> persistence,
+                                    std::shared_ptr<TagStore> tagStore = nullptr);
+
+} // namespace Application

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/activationstate.h"
 #include "model/fileurl.h"
+#include "model/fontextensions.h"
 #include "model/foldersearchresult.h"
 #include "model/foldersource.h"
 #include "model/fontcollection.h"
@@ -46,6 +47,27 @@ private Q_SLOTS:
         QCOMPARE(node.name(), name);
         QCOMPARE(node.id(), FileUrl::normalized(path));
         QCOMPARE(FileUrl::pathOf(node.url()), node.id());
+    }
+
+    void fontExtensions_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("isFont");
+        for (const std::string_view ext : FontExtensions::all)
+            QTest::newRow(ext.data()) << QString::fromLatin1(ext.data(), qsizetype(ext.size())) << true;
+        QTest::newRow("upper case") << "DFONT" << true;
+        QTest::newRow("woff") << "woff" << false;
+        QTest::newRow("prefix of one") << "tt" << false;
+        QTest::newRow("longer than any") << "ttfont" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void fontExtensions()
+    {
+        QFETCH(QString, extension);
+        QFETCH(bool, isFont);
+        const QByteArray bytes = extension.toLatin1();
+        QCOMPARE(FontExtensions::matchesAscii(std::string_view(bytes.constData(), size_t(bytes.size()))), isFont);
+        QCOMPARE(FontNode::hasFontExtension(QStringLiteral("Book.") + extension), isFont);
     }
 
     void nodeIdentityIsThePathAlone()

@@ -341,6 +341,22 @@ private Q_SLOTS:
         }
     }
 
+    void storagePathWithALineBreakGivesOneLine()
+    {
+        // The kept copy's path is part of the line; a line break in it must not split it.
+        const QString folder = temp->filePath(QStringLiteral("Data\nFolder"));
+        PersistenceService odd(folder, settings);
+        QVERIFY(odd.loadSources().isEmpty()); // creates the folder
+        writeBytes(folder + QStringLiteral("/sources.json"), "[{");
+        StdoutCapture capture;
+        QVERIFY(odd.loadSources().isEmpty());
+        const QStringList lines = capture.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Failed to load sources: ")), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(temp->filePath(QStringLiteral("Data Folder/sources.json.unreadable"))),
+                 qPrintable(lines[0]));
+    }
+
     void keptCopiesAreNumberedAndNotRepeated()
     {
         QDir().mkpath(storage);

@@ -98,7 +98,8 @@ class FileSystemServiceTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Without a locale the collator orders by code point.
+        // The order follows the default locale; fix it so that it does not depend on the
+        // machine.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
@@ -484,6 +485,34 @@ private Q_SLOTS:
         const QString font = folder + QStringLiteral("/Жирный.otf");
         QCOMPARE(scanner.childrenCache(folder)->first().id(), font);
         QVERIFY(QFileInfo::exists(scanner.childrenCache(folder)->first().id()));
+        QVERIFY(scanner.existingPathsContains(font));
+    }
+
+    void cLocaleSortsAccentsWithTheirBaseLetter()
+    {
+        // Minimal installs and containers run in the C locale, which has no collation
+        // rules of its own.
+        QLocale::setDefault(QLocale::c());
+        QTemporaryDir dir;
+        makeTree(dir.path(), {"Zulu.ttf", "Éclair.ttf", "apple.ttf", "Banana.ttf"});
+        FileSystemService scanner;
+        scanner.preScan(urlOf(dir.path()));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(names(scanner.childrenCache(dir.path())), (QStringList{"apple.ttf", "Banana.ttf", "Éclair.ttf", "Zulu.ttf"}));
+    }
+
+    void namesBeginningWithAByteOrderMark()
+    {
+        // U+FEFF is valid UTF-8 at the start of a name; nothing below it may be lost.
+        QTemporaryDir dir;
+        const QString bom(QChar(0xFEFF));
+        makeTree(dir.path(), {bom + QStringLiteral("Family/a.ttf"), bom + QStringLiteral("b.otf")});
+        FileSystemService scanner;
+        scanner.preScan(urlOf(dir.path()));
+        QCOMPARE(names(scanner.childrenCache(dir.path())), (QStringList{bom + QStringLiteral("Family"), bom + QStringLiteral("b.otf")}));
+        const QString font = dir.path() + u'/' + bom + QStringLiteral("Family/a.ttf");
+        QCOMPARE(scanner.allFontsCache(dir.path())->first().id(), font);
+        QVERIFY(QFileInfo::exists(font));
         QVERIFY(scanner.existingPathsContains(font));
     }
 

@@ -2,6 +2,7 @@
 #include "services/findertagservice.h"
 
 #include "platform/tagstore.h"
+#include "platform/xattrtagstore.h"
 #include "stdoutcapture.h"
 #include "userattributes.h"
 
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void failedWriteLeavesTheCacheAlone();
     void failedReadWritesNothing();
     void realFileSystemWithoutUserAttributes();
+    void pathWithALineBreakGivesOneLine();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -144,7 +146,7 @@ void FinderTagServiceTest::settingAStatusKeepsTheUsersTags()
     if (!before.isEmpty())
         setRaw(folder, before);
 
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QUrl url = QUrl::fromLocalFile(folder);
     StdoutCapture capture;
     service.setLicenseStatus(status, url);
@@ -164,7 +166,7 @@ void FinderTagServiceTest::tagsWrittenByAnotherProgramAreReadInOrder()
     if (!supportsUserAttributes(folder))
         QSKIP("the temporary folder's file system does not keep user extended attributes");
     setRaw(folder, "Zeta,Licensed,Alpha,Non-Commercial");
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     // A trailing slash names the same folder.
     const QStringList tags = service.tags(QUrl::fromLocalFile(folder + u'/'));
     QCOMPARE(tags, QStringList({"Zeta", "Licensed", "Alpha", "Non-Commercial"}));
@@ -199,7 +201,7 @@ void FinderTagServiceTest::tagAddedElsewhereAfterCachingSurvivesSettingAStatus()
     if (!supportsUserAttributes(folder))
         QSKIP("the temporary folder's file system does not keep user extended attributes");
     setRaw(folder, "A");
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QUrl url = QUrl::fromLocalFile(folder);
     QCOMPARE(service.tags(url), QStringList{"A"});
 
@@ -214,7 +216,7 @@ void FinderTagServiceTest::tagAddedElsewhereAfterCachingSurvivesSettingAStatus()
 
 void FinderTagServiceTest::unreadableItemGivesAnEmptyCachedList()
 {
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QString missing = dir->filePath(QStringLiteral("missing"));
     const QUrl url = QUrl::fromLocalFile(missing);
     QVERIFY(service.tags(url).isEmpty());
@@ -249,6 +251,19 @@ void FinderTagServiceTest::failedWriteLeavesTheCacheAlone()
     QCOMPARE(service.tags(QUrl::fromLocalFile(other)), QStringList{"Seen"});
 }
 
+void FinderTagServiceTest::pathWithALineBreakGivesOneLine()
+{
+    // A file manager lets a user put a line break in a folder name; the failure must
+    // still be one line, or a reader of the output sees two failures.
+    FinderTagService service(std::make_shared<XattrTagStore>());
+    const QString missing = dir->filePath(QStringLiteral("two\nlines\r"));
+    StdoutCapture capture;
+    service.setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(missing));
+    QString folded = missing;
+    folded.replace(u'\n', u' ').replace(u'\r', u' ');
+    QCOMPARE(capture.lines(), QStringList{"Failed to set file tags for " + folded + ": No such file or directory"});
+}
+
 void FinderTagServiceTest::failedReadWritesNothing()
 {
     // Writing without knowing the current tags would replace tags we could not see.
@@ -281,7 +296,7 @@ void FinderTagServiceTest::realFileSystemWithoutUserAttributes()
     if (::setxattr(name.constData(), attribute, "Trial", 5, 0) == 0 || errno != ENOTSUP)
         QSKIP("this file system does not refuse user attributes as expected");
 
-    FinderTagService service;
+    FinderTagService service(std::make_shared<XattrTagStore>());
     const QUrl url = QUrl::fromLocalFile(path);
     const QStringList before = service.tags(url);
     QVERIFY(before.isEmpty());

@@ -85,6 +85,20 @@ class FontPreviewServiceTest final : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    // 129 small files, one more than the capacity, made once for the tests that only
+    // read them.
+    QTemporaryDir capacityDir;
+    QList<QUrl> capacityUrls;
+
+    const QList<QUrl>& capacityAndOne()
+    {
+        for (int i = int(capacityUrls.size()); i <= 128; ++i) {
+            QFile file(capacityDir.filePath(nameOf(i)));
+            if (file.open(QIODevice::WriteOnly) && file.write("FONT data") > 0)
+                capacityUrls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        return capacityUrls;
+    }
 
     QUrl makeFile(const QString& name, const QByteArray& content = "FONT data")
     {
@@ -125,7 +139,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
 
         const auto first = load(service, a);
@@ -140,7 +154,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(2, counter.loader(), &registry);
+        FontPreviewService service(2, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const QUrl b = makeFile(QStringLiteral("b.ttf"));
         const QUrl c = makeFile(QStringLiteral("c.ttf"));
@@ -167,7 +181,7 @@ private Q_SLOTS:
         QFETCH(bool, changeSize);
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         QVERIFY(load(service, a));
 
@@ -204,7 +218,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl text = makeFile(QStringLiteral("notes.ttf"), "just text");
         QVERIFY(!load(service, text));
         QVERIFY(!load(service, text));
@@ -216,7 +230,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         QVERIFY(load(service, a));
         QVERIFY(QFile::remove(a.toLocalFile()));
@@ -232,10 +246,8 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
-        QList<QUrl> urls;
-        for (int i = 0; i <= 128; ++i)
-            urls.append(makeFile(nameOf(i)));
+        FontPreviewService service(128, counter.loader(), registry);
+        const QList<QUrl>& urls = capacityAndOne();
         for (const QUrl& url : urls)
             QVERIFY(load(service, url));
         QCOMPARE(counter.calls, 129);
@@ -254,10 +266,8 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
-        QList<QUrl> urls;
-        for (int i = 0; i <= 128; ++i)
-            urls.append(makeFile(nameOf(i)));
+        FontPreviewService service(128, counter.loader(), registry);
+        const QList<QUrl>& urls = capacityAndOne();
         for (int i = 0; i < 128; ++i)
             load(service, urls[i]);
         load(service, urls[0]);
@@ -271,7 +281,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(2, counter.loader(), &registry);
+        FontPreviewService service(2, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const QUrl b = makeFile(QStringLiteral("b.ttf"));
         const QUrl c = makeFile(QStringLiteral("c.ttf"));
@@ -293,7 +303,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         CancellationToken token;
         counter.during = [token] { token.cancel(); };
@@ -310,7 +320,7 @@ private Q_SLOTS:
     {
         CountingLoader counter;
         FakeRegistry registry;
-        FontPreviewService service(2, counter.loader(), &registry);
+        FontPreviewService service(2, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const QUrl b = makeFile(QStringLiteral("b.ttf"));
         load(service, a);
@@ -333,7 +343,7 @@ private Q_SLOTS:
         CountingLoader counter;
         FakeRegistry registry;
         registry.accept = false;
-        FontPreviewService service(1, counter.loader(), &registry);
+        FontPreviewService service(1, counter.loader(), registry);
         const QUrl a = makeFile(QStringLiteral("a.ttf"));
         const auto result = load(service, a);
         QVERIFY(result);
@@ -358,7 +368,7 @@ private Q_SLOTS:
         CountingLoader counter;
         FakeRegistry registry;
         counter.during = [] { QThread::msleep(5); };
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         std::vector<QCoro::Task<std::optional<FontMetadata>>> tasks;
         for (int i = 0; i < 6; ++i)
             tasks.push_back(service.load(makeFile(nameOf(i))));
@@ -372,16 +382,35 @@ private Q_SLOTS:
     {
         FakeRegistry registry;
         CountingLoader counter;
-        FontPreviewService service(128, counter.loader(), &registry);
+        FontPreviewService service(128, counter.loader(), registry);
         QThread* resumedOn = QCoro::waitFor(threadAfterLoad(&service, makeFile(QStringLiteral("a.ttf"))));
         QCOMPARE(resumedOn, QThread::currentThread());
         QCOMPARE(counter.calls, 1);
     }
 
+    void fontWhoseBytesWereLetGoIsDrawnAfterACacheHit()
+    {
+        // The registry keeps only the font in use; a cache hit registers nothing again,
+        // so drawing must find the first font by reading its file again.
+        FontRegistry registry(1);
+        FontPreviewService service(128, &FontMetadata::load, registry);
+        const QUrl first = QUrl::fromLocalFile(TestFonts::dejaVuSans());
+        QVERIFY(load(service, first));
+        QVERIFY(load(service, QUrl::fromLocalFile(TestFonts::cantarell())));
+        QVERIFY(!registry.isLoaded(TestFonts::dejaVuSans()));
+        const auto metadata = load(service, first);
+        QVERIFY(metadata);
+        const auto drawn = registry.find(metadata->postScriptName);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->path, TestFonts::dejaVuSans());
+        QCOMPARE(drawn->face->glyphCount(), 6253u);
+        QCOMPARE(registry.count(), 2);
+    }
+
     void realFontBecomesDrawableByItsName()
     {
         FontRegistry registry;
-        FontPreviewService service(128, &FontMetadata::load, &registry);
+        FontPreviewService service(128, &FontMetadata::load, registry);
         const QUrl font = QUrl::fromLocalFile(TestFonts::dejaVuSans());
         const auto metadata = load(service, font);
         QVERIFY(metadata);

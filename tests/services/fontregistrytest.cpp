@@ -3,6 +3,7 @@
 #include "testfonts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
@@ -20,6 +21,27 @@ private:
     }
 
     static QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
+
+    // Copies of one font, so that every copy costs the same bytes.
+    QStringList copies(int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths.append(copyOf(TestFonts::dejaVuSans(), QStringLiteral("copy%1.ttf").arg(i)));
+        return paths;
+    }
+
+    static qint64 sizeOfOne() { return QFileInfo(TestFonts::dejaVuSans()).size(); }
+
+    static QStringList loaded(const FontRegistry& registry, const QStringList& paths)
+    {
+        QStringList result;
+        for (const QString& path : paths) {
+            if (registry.isLoaded(path))
+                result.append(QFileInfo(path).fileName());
+        }
+        return result;
+    }
 
 private Q_SLOTS:
     void registeredFontIsFoundByPathAndName()
@@ -138,9 +160,123 @@ private Q_SLOTS:
         QVERIFY(held->face->codePoints().contains(U'A'));
     }
 
+    void bytesStayWithinTheBudget()
+    {
+        const QStringList paths = copies(4);
+        FontRegistry registry(sizeOfOne() * 5 / 2);   // room for two
+        QCOMPARE(registry.loadedBytes(), 0);
+        QVERIFY(registry.registerFont(url(paths[0])));
+        QVERIFY(registry.registerFont(url(paths[1])));
+        QCOMPARE(registry.loadedBytes(), 2 * sizeOfOne());
+        QVERIFY(registry.find(paths[0]));   // drawing copy0 makes copy1 the least recently used
+        QVERIFY(registry.registerFont(url(paths[2])));
+        QCOMPARE(loaded(registry, paths), (QStringList{QStringLiteral("copy0.ttf"), QStringLiteral("copy2.ttf")}));
+        QVERIFY(registry.loadedBytes() <= registry.byteBudget());
+
+        // Let go, but still registered by path and by name, without reading anything.
+        QCOMPARE(registry.count(), 3);
+        QVERIFY(registry.contains(paths[1]));
+        QVERIFY(!registry.isLoaded(paths[1]));
+
+        // The next lookup reads it again and lets go of the least recently used instead.
+        const auto again = registry.findByPath(paths[1]);
+        QVERIFY(again);
+        QCOMPARE(again->face->glyphCount(), 6253u);
+        QCOMPARE(again->postScriptName, QStringLiteral("DejaVuSans"));
+        QCOMPARE(loaded(registry, paths), (QStringList{QStringLiteral("copy1.ttf"), QStringLiteral("copy2.ttf")}));
+
+        registry.unregisterFont(url(paths[2]));
+        registry.unregisterFont(url(paths[0]));   // let go already: nothing to subtract
+        QCOMPARE(registry.loadedBytes(), sizeOfOne());
+    }
+
+    void fontLargerThanTheBudgetIsKeptWhileInUse()
+    {
+        const QStringList paths = copies(2);
+        FontRegistry registry(1);
+        QVERIFY(registry.registerFont(url(paths[0])));
+        QVERIFY(registry.isLoaded(paths[0]));
+        QVERIFY(registry.registerFont(url(paths[1])));
+        QCOMPARE(loaded(registry, paths), QStringList{QStringLiteral("copy1.ttf")});
+        QVERIFY(registry.find(paths[0]));
+        QCOMPARE(loaded(registry, paths), QStringList{QStringLiteral("copy0.ttf")});
+    }
+
+    void pinnedFontIsNeverLetGo()
+    {
+        const QStringList paths = copies(4);
+        FontRegistry registry(1);
+        // Taken before the font is registered, as the preview pane does.
+        FontRegistry::Pin pin = registry.keepLoaded(paths[0]);
+        QVERIFY(pin.isHeld());
+        QCOMPARE(pin.path(), paths[0]);
+        for (const QString& path : paths)
+            QVERIFY(registry.registerFont(url(path)));
+        QCOMPARE(loaded(registry, paths), (QStringList{QStringLiteral("copy0.ttf"), QStringLiteral("copy3.ttf")}));
+
+        // Registering again (the file changed) keeps the pin.
+        QVERIFY(registry.registerFont(url(paths[0])));
+        QVERIFY(registry.find(paths[1]));
+        QVERIFY(registry.isLoaded(paths[0]));
+
+        // A moved pin still holds; a second pin of the path holds on its own.
+        FontRegistry::Pin moved = std::move(pin);
+        QVERIFY(!pin.isHeld());
+        FontRegistry::Pin second = registry.keepLoaded(paths[0]);
+        moved.release();
+        QVERIFY(registry.find(paths[2]));
+        QVERIFY(registry.isLoaded(paths[0]));
+
+        // The last pin going brings the total back within the budget.
+        second = FontRegistry::Pin();
+        QCOMPARE(loaded(registry, paths), QStringList{QStringLiteral("copy2.ttf")});
+    }
+
+    void letGoFontFollowsItsFile()
+    {
+        const QStringList paths = copies(2);
+        FontRegistry registry(1);
+        QVERIFY(registry.registerFont(url(paths[0])));
+        QVERIFY(registry.registerFont(url(paths[1])));
+        QVERIFY(!registry.isLoaded(paths[0]));
+
+        // Gone: nothing to draw, but still registered, and found again once it is back.
+        QVERIFY(QFile::remove(paths[0]));
+        QVERIFY(!registry.find(paths[0]));
+        QCOMPARE(registry.find(QStringLiteral("DejaVuSans"))->path, paths[1]);
+        QVERIFY(registry.contains(paths[0]));
+        QCOMPARE(registry.count(), 2);
+
+        // No longer a font.
+        QFile text(paths[0]);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a font");
+        text.close();
+        QVERIFY(!registry.findByPath(paths[0]));
+
+        // Another font now: its new name finds it, its old name finds only copy1.
+        QVERIFY(QFile::remove(paths[0]));
+        QVERIFY(QFile::copy(TestFonts::cantarell(), paths[0]));
+        const auto changed = registry.findByPath(paths[0]);
+        QVERIFY(changed);
+        QCOMPARE(changed->postScriptName, QStringLiteral("Cantarell-Regular"));
+        QCOMPARE(registry.find(QStringLiteral("Cantarell-Regular"))->path, paths[0]);
+        QCOMPARE(registry.find(QStringLiteral("DejaVuSans"))->path, paths[1]);
+        registry.unregisterFont(url(paths[0]));
+        QVERIFY(!registry.find(QStringLiteral("Cantarell-Regular")));
+    }
+
+    void concurrentRegistrationAndLookup_data()
+    {
+        QTest::addColumn<qint64>("budget");
+        QTest::newRow("all in memory") << FontRegistry::defaultByteBudget;
+        QTest::newRow("lookups read the files again") << qint64(1);
+    }
+
     void concurrentRegistrationAndLookup()
     {
-        FontRegistry registry;
+        QFETCH(qint64, budget);
+        FontRegistry registry(budget);
         const QStringList paths = {copyOf(TestFonts::dejaVuSans(), QStringLiteral("a.ttf")),
                                    copyOf(TestFonts::dejaVuSerif(), QStringLiteral("b.ttf")),
                                    copyOf(TestFonts::cantarell(), QStringLiteral("c.otf"))};
@@ -168,6 +304,7 @@ private Q_SLOTS:
         QCOMPARE(broken, 0);
         QVERIFY(seen > 0);
         QCOMPARE(registry.count(), 0);
+        QCOMPARE(registry.loadedBytes(), 0);
     }
 };
 

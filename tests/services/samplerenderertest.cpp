@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -297,6 +298,30 @@ private Q_SLOTS:
             QCOMPARE(layout.missingGlyphs, 0);
             QVERIFY(!layout.outline().isEmpty());
         }
+    }
+
+    void fontLetGoDrawsTheSamePixelsAgain()
+    {
+        QTemporaryDir dir;
+        const QString first = TestFonts::copyInto(TestFonts::interVariable(), dir.path(), QStringLiteral("First.ttf"));
+        const QString second = TestFonts::copyInto(TestFonts::dejaVuSans(), dir.path(), QStringLiteral("Second.ttf"));
+        FontRegistry small(1);   // only the font in use stays in memory
+        SampleRenderer renderer(small);
+        QVERIFY(small.registerFont(QUrl::fromLocalFile(first)));
+        const SampleStyle s = style(first, 36, {{QStringLiteral("wght"), 700}});
+        const QImage before = render(renderer, s, sample, 600);
+        QVERIFY(ink(before) > 1000);
+        const std::weak_ptr<const HarfBuzzFace> firstBytes = small.findByPath(first)->face;
+
+        QVERIFY(small.registerFont(QUrl::fromLocalFile(second)));
+        QVERIFY(render(renderer, style(second), sample, 600) != before);
+        QVERIFY(!small.isLoaded(first));
+        // The renderer's outline cache does not keep the bytes that were let go.
+        QVERIFY(firstBytes.expired());
+
+        QCOMPARE(render(renderer, s, sample, 600), before);
+        QVERIFY(small.isLoaded(first));
+        QVERIFY(!small.isLoaded(second));
     }
 
     void layoutOutlivesUnregistration()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include "scanning/filesystemservice.h"
 
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QStringList, expected);
         QFETCH(QList<double>, progress);
-        StateFixture f;
+        TestAppState f;
         QStringList expectedCalls;
         for (int i = 0; i < count; ++i)
             expectedCalls << u'+' + f.touch(QStringLiteral("Family/f%1.ttf").arg(i, 2, 10, QChar(u'0')));
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(f.state->activatedFonts().size(), count);
         QCOMPARE(f.activation->flushCount(), 1);
         // The service sees the fonts in the order of the folder's font list.
-        const QList<FontNode> family = f.state->fileSystemService().allFontsCache(f.folder(QStringLiteral("Family"))).value();
+        const QList<FontNode> family = f.state->fileSystemService()->allFontsCache(f.folder(QStringLiteral("Family"))).value();
         QStringList inListOrder;
         for (const FontNode& font : family)
             inListOrder << u'+' + font.id();
@@ -70,7 +70,7 @@ private Q_SLOTS:
 
     void togglingAFontTwice()
     {
-        StateFixture f;
+        TestAppState f;
         const QString path = f.touch(QStringLiteral("Serif.ttf"));
         QVERIFY(f.addSourceAndWait(f.fontsRoot()));
         const FontNode font = FontNode::fromPath(path, false);
@@ -90,7 +90,7 @@ private Q_SLOTS:
 
     void mixedFolderIsCompletedThenCleared()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
         f.touch(QStringLiteral("Sans/b.ttf"));
         f.touch(QStringLiteral("Sans/Sub/c.otf"));
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
     void oneFailureLeavesTheFolderMixed()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("Sans/a.ttf"));
         const QString broken = f.touch(QStringLiteral("Sans/b.ttf"));
         f.touch(QStringLiteral("Sans/c.ttf"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     void allFailingLeavesTheSetUnassigned()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
         QVERIFY(f.addSourceAndWait(f.fontsRoot()));
         f.activation->failFor(a);
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
     void unscannedFolderOnlySaves()
     {
-        StateFixture f;
+        TestAppState f;
         QSignalSpy processing(f.state.get(), &AppState::isProcessingChanged);
         QVERIFY(!QFile::exists(f.storePath(QStringLiteral("activated_fonts.json"))));
         QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(QStringLiteral("/nowhere"), true)));
@@ -157,7 +157,7 @@ private Q_SLOTS:
 
     void busyStateRefusesEveryBatch()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("one/a.ttf"));
         const QString b = f.touch(QStringLiteral("one/b.ttf"));
         f.touch(QStringLiteral("two/c.ttf"));
@@ -198,7 +198,7 @@ private Q_SLOTS:
 
     void duplicatesAreProcessedOnce()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
         f.touch(QStringLiteral("Sans/b.ttf"));
         QVERIFY(f.addSourceAndWait(f.fontsRoot()));
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
     void deactivateAllOnlyTouchesSourceFonts()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
         const QString b = f.touch(QStringLiteral("Sans/b.ttf"));
         const QString outsider = f.touch(QStringLiteral("../elsewhere/x.ttf"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -26,7 +26,7 @@ private Q_SLOTS:
 
     void createNumbersDuplicates()
     {
-        StateFixture f;
+        TestAppState f;
         f.state->createCollection(QStringLiteral("New Collection"));
         f.state->createCollection(QStringLiteral("New Collection"));
         f.state->createCollection(QStringLiteral("New Collection"));
@@ -34,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(f.state->collections().first().id));
         QCOMPARE(f.persistence->loadCollections(), f.state->collections());
 
-        StateFixture g;
+        TestAppState g;
         g.state->createCollection(QStringLiteral("new collection"));
         g.state->createCollection(QStringLiteral("New Collection"));
         QCOMPARE(collectionNames(*g.state), (QStringList{"New Collection", "new collection"}));
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
     void renameSortsWithFavoritesFirst()
     {
-        StateFixture f;
+        TestAppState f;
         for (const char* name : {"b", "Aardvark", "x", "serif", "Serif"})
             f.state->createCollection(QString::fromLatin1(name));
         const QUuid x = f.state->collections().at(2).id;
@@ -60,7 +60,7 @@ private Q_SLOTS:
 
     void deleteMovesTheSelection()
     {
-        StateFixture f;
+        TestAppState f;
         f.state->createCollection(QStringLiteral("A"));
         f.state->createCollection(QStringLiteral("B"));
         const FontCollection b = f.state->collections().at(0);
@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void membersExpandOnce()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("one/Sans/a.ttf"));
         f.touch(QStringLiteral("one/Sans/b.ttf"));
         const QString readme = f.touch(QStringLiteral("one/readme.txt"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void toggleACollection()
     {
-        StateFixture f;
+        TestAppState f;
         const QString a = f.touch(QStringLiteral("one/Sans/a.ttf"));
         f.touch(QStringLiteral("one/Sans/b.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("one"))));
@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void iconsAreLoadedOnceUntilChanged()
     {
-        StateFixture f;
+        TestAppState f;
         f.state->createCollection(QStringLiteral("C"));
         const QUuid id = f.state->collections().first().id;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include "scanning/filesystemservice.h"
 
@@ -24,14 +24,14 @@ class AppStateNavigationTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StateFixture> f;
+    std::unique_ptr<TestAppState> f;
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init()
     {
-        f = std::make_unique<StateFixture>();
+        f = std::make_unique<TestAppState>();
         f->touch(QStringLiteral("A/a1.ttf"));
         f->touch(QStringLiteral("A/Deep/d.ttf"));
         f->touch(QStringLiteral("B/b.otf"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         s.createCollection(QStringLiteral("C"));
         s.addToCollection(s.collections().first().id, FontNode::fromPath(outside, false));
         QTRY_VERIFY(!s.isIndexing());
-        QVERIFY(s.fileSystemService().existingPathsContains(outside));
+        QVERIFY(s.fileSystemService()->existingPathsContains(outside));
         s.selectNode(f->node(QStringLiteral("B"), true), 0);
         s.navigateToMember({f->folder(QStringLiteral("A/missing.ttf")), false});
         s.navigateToMember({outside, false});

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,14 +20,14 @@ class AppStateSearchTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<StateFixture> f;
+    std::unique_ptr<TestAppState> f;
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void init()
     {
-        f = std::make_unique<StateFixture>();
+        f = std::make_unique<TestAppState>();
         f->touch(QStringLiteral("one/Serif Display/a.ttf"));
         f->touch(QStringLiteral("one/Mono/m.ttf"));
         f->touch(QStringLiteral("one/Empty/readme.txt"));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include "scanning/filesystemservice.h"
 
@@ -15,7 +15,7 @@ private Q_SLOTS:
 
     void addingSources()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("one/a.ttf"));
         f.touch(QStringLiteral("two/b.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("one")) + u'/'));
@@ -40,7 +40,7 @@ private Q_SLOTS:
 
     void aBurstOfRefreshesAppliesOnce()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("one/a.ttf"));
         f.persistence->saveSources({});
         QSignalSpy applied(f.state.get(), &AppState::cachedColumnsChanged);
@@ -53,12 +53,27 @@ private Q_SLOTS:
         QCOMPARE(applied.count(), 1);
         // true three times, false once at the end.
         QCOMPARE(indexing.count(), 4);
-        QVERIFY(f.state->fileSystemService().allFontsCache(f.folder(QStringLiteral("one"))));
+        QVERIFY(f.state->fileSystemService()->allFontsCache(f.folder(QStringLiteral("one"))));
+    }
+
+    void aHeldScannerOutlivesTheRefreshThatReplacesIt()
+    {
+        // A view may keep the scanner it was given across events; the refresh that
+        // replaces it must not free it under the view.
+        TestAppState f;
+        f.touch(QStringLiteral("one/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("one"))));
+        const std::shared_ptr<const FileSystemService> held = f.state->fileSystemService();
+        f.touch(QStringLiteral("one/b.ttf"));
+        QVERIFY(f.refreshAndWait());
+        QVERIFY(f.state->fileSystemService() != held);
+        QCOMPARE(held->allFontsCache(f.folder(QStringLiteral("one")))->size(), 1);
+        QCOMPARE(f.state->fileSystemService()->allFontsCache(f.folder(QStringLiteral("one")))->size(), 2);
     }
 
     void removingTheSelectedSource()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("one/Sans/a.ttf"));
         f.touch(QStringLiteral("one/Sans/b.ttf"));
         f.touch(QStringLiteral("one/c.ttf"));
@@ -100,7 +115,7 @@ private Q_SLOTS:
 
     void applyingARefreshDropsTheCaches()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("one/Sans/a.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("one"))));
         const FontNode sans = f.node(QStringLiteral("one/Sans"), true);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
 #include "scanning/filesystemservice.h"
 #include "stdoutcapture.h"
@@ -14,12 +14,16 @@ class AppStateStartupTest : public QObject
 private Q_SLOTS:
     void firstStart()
     {
-        StateFixture f;
+        TestAppState f;
         QStringList messages;
         connect(f.state.get(), &AppState::processingMessageChanged, this, [&] { messages << f.state->processingMessage(); });
         StdoutCapture out;
+        QSignalSpy processing(f.state.get(), &AppState::isProcessingChanged);
         f.state->loadPersistedState();
+        // The restore has nothing to do, yet it is still running when the call returns.
+        QVERIFY(f.state->isProcessing());
         QTRY_VERIFY(!f.state->isProcessing() && !f.state->isIndexing());
+        QVERIFY(processing.count() >= 2);
         QVERIFY(out.lines().isEmpty());
         QVERIFY(f.state->sources().isEmpty());
         QVERIFY(f.state->collections().isEmpty());
@@ -47,7 +51,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, stored);
         QFETCH(double, shown);
-        StateFixture f;
+        TestAppState f;
         if (stored.isValid())
             f.settings->setValue(QStringLiteral("quillery_preview_size"), stored);
         f.state->loadPersistedState();
@@ -58,7 +62,7 @@ private Q_SLOTS:
 
     void storedLibraryComesBack()
     {
-        StateFixture f;
+        TestAppState f;
         QList<FolderSource> sources;
         for (const char* name : {"one", "two", "three"}) {
             f.touch(QString::fromLatin1(name) + QStringLiteral("/x.ttf"));
@@ -89,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!f.activation->calls().contains(u'+' + deleted));
         QCOMPARE(messages.value(0), QStringLiteral("Restoring fonts\u2026"));
         QCOMPARE(messages.value(1), QStringLiteral("Restoring fonts (0 of 4)..."));
-        QVERIFY(f.state->fileSystemService().allFontsCache(sources.first().path));
+        QVERIFY(f.state->fileSystemService()->allFontsCache(sources.first().path));
 
         // Later calls do nothing, whatever the files say now.
         f.persistence->saveSources({});
@@ -99,7 +103,7 @@ private Q_SLOTS:
 
     void aFontThatFailsIsDropped()
     {
-        StateFixture f;
+        TestAppState f;
         const QString good = f.touch(QStringLiteral("good.ttf"));
         const QString bad = f.touch(QStringLiteral("bad.ttf"));
         f.persistence->saveActivatedFonts({good, bad});
@@ -111,7 +115,7 @@ private Q_SLOTS:
 
     void aDamagedSourcesFileStartsEmptyAndIsKept()
     {
-        StateFixture f;
+        TestAppState f;
         QDir().mkpath(f.storePath(QString()));
         QFile damaged(f.storePath(QStringLiteral("sources.json")));
         QVERIFY(damaged.open(QIODevice::WriteOnly));

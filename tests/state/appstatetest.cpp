@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "statefixture.h"
+#include "testappstate.h"
 
+#include "platform/tagstore.h"
 #include "scanning/filesystemservice.h"
+#include "services/findertagservice.h"
+#include "services/fontpreviewservice.h"
+#include "stdoutcapture.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <iterator>
 
 class AppStateTest : public QObject
 {
@@ -13,7 +20,7 @@ class AppStateTest : public QObject
 private Q_SLOTS:
     void aNewStateIsEmpty()
     {
-        StateFixture f;
+        TestAppState f;
         const AppState& s = *f.state;
         QVERIFY(s.sources().isEmpty());
         QVERIFY(s.collections().isEmpty());
@@ -25,16 +32,35 @@ private Q_SLOTS:
         QCOMPARE(s.previewSize(), 36.0);
         QVERIFY(!s.isProcessing());
         QVERIFY(!s.isIndexing());
-        QVERIFY(s.fileSystemService().isFrozen());
-        QVERIFY(!s.fileSystemService().childrenCache(f.fontsRoot()));
+        QVERIFY(s.fileSystemService()->isFrozen());
+        QVERIFY(!s.fileSystemService()->childrenCache(f.fontsRoot()));
         // Nothing was read or written.
         QVERIFY(!QFileInfo::exists(f.storePath(QString())));
         QVERIFY(f.settings->allKeys().isEmpty());
     }
 
+    void theGivenServicesAreTheOnesUsed()
+    {
+        // Tags go through the store the state was given: here one that refuses to read.
+        struct RefusingStore final : TagStore
+        {
+            bool readTags(const QString&, QStringList*, QString* error) override
+            {
+                *error = QStringLiteral("Refused");
+                return false;
+            }
+            bool writeTags(const QString&, const QStringList&, QString*) override { return true; }
+        };
+        TestAppState f(std::make_shared<RefusingStore>());
+        StdoutCapture out;
+        f.state->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.fontsRoot()));
+        QCOMPARE(out.lines(), QStringList{"Failed to set file tags for " + f.fontsRoot() + ": Refused"});
+        QCOMPARE(&f.state->previewService().registry(), &f.state->fontRegistry());
+    }
+
     void previewPreferencesAreStored()
     {
-        StateFixture f;
+        TestAppState f;
         f.state->setPreviewSize(18);
         f.state->setPreviewText(QStringLiteral("Hamburgefonstiv"));
         QCOMPARE(f.settings->value(QStringLiteral("quillery_preview_size")).toDouble(), 18.0);
@@ -43,7 +69,7 @@ private Q_SLOTS:
 
     void derivedSelections()
     {
-        StateFixture f;
+        TestAppState f;
         f.touch(QStringLiteral("Sans/a.ttf"));
         QVERIFY(f.addSourceAndWait(f.fontsRoot()));
         AppState& s = *f.state;
@@ -61,15 +87,62 @@ private Q_SLOTS:
         QCOMPARE(s.selectedCollection()->name, QStringLiteral("C"));
     }
 
-    void everyPublishedChangeAlsoSignalsChanged()
+    void everySetterSignalsItsFieldThenChanged_data()
     {
-        StateFixture f;
-        QSignalSpy changed(f.state.get(), &AppState::changed);
-        f.state->setPreviewSize(20);
-        f.state->setSearchQuery(QStringLiteral("x"));
-        f.state->notifyChanged();
-        QVERIFY(changed.count() >= 3);
+        QTest::addColumn<int>("setter");
+        for (int i = 0; i < int(std::size(setters)); ++i)
+            QTest::newRow(setters[i].name) << i;
     }
+    void everySetterSignalsItsFieldThenChanged()
+    {
+        QFETCH(int, setter);
+        const Setter& s = setters[setter];
+        TestAppState f;
+        QStringList log;
+        connect(f.state.get(), s.signal, this, [&] { log << QStringLiteral("field"); });
+        connect(f.state.get(), &AppState::changed, this, [&] { log << QStringLiteral("changed"); });
+        const QStringList expected{QStringLiteral("field"), QStringLiteral("changed")};
+        // Twice: the second assignment gives the value it already has, and observers
+        // are told of assignments, not of differences.
+        for (int round = 0; round < 2; ++round) {
+            log.clear();
+            s.set(*f.state);
+            QCOMPARE(log.mid(0, 2), expected);
+            QCOMPARE(log.count(QStringLiteral("field")), 1);
+        }
+    }
+
+    void notifyChangedOnlySignalsChanged()
+    {
+        TestAppState f;
+        QSignalSpy changed(f.state.get(), &AppState::changed);
+        QSignalSpy sources(f.state.get(), &AppState::sourcesChanged);
+        f.state->notifyChanged();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(sources.count(), 0);
+    }
+
+private:
+    struct Setter
+    {
+        const char* name;
+        void (AppState::*signal)();
+        std::function<void(AppState&)> set;
+    };
+    static inline const Setter setters[] = {
+        {"sidebarSelection", &AppState::sidebarSelectionChanged,
+         [](AppState& s) { s.setSidebarSelection(SidebarItem::collection(QUuid(QStringLiteral("{6b1f2c4e-0000-4000-8000-000000000001}")))); }},
+        {"navigationPath", &AppState::navigationPathChanged,
+         [](AppState& s) { s.setNavigationPath({FontNode::fromPath(QStringLiteral("/Fonts/Sans"), true)}); }},
+        {"activeColumnIndex", &AppState::activeColumnIndexChanged, [](AppState& s) { s.setActiveColumnIndex(2); }},
+        {"cachedColumns", &AppState::cachedColumnsChanged,
+         [](AppState& s) { s.setCachedColumns({{FontNode::fromPath(QStringLiteral("/Fonts/a.ttf"), false)}}); }},
+        {"previewText", &AppState::previewTextChanged, [](AppState& s) { s.setPreviewText(QStringLiteral("Hello")); }},
+        {"previewSize", &AppState::previewSizeChanged, [](AppState& s) { s.setPreviewSize(24); }},
+        {"searchQuery", &AppState::searchQueryChanged, [](AppState& s) { s.setSearchQuery(QStringLiteral("sans")); }},
+        {"shouldFocusBrowser", &AppState::shouldFocusBrowserChanged, [](AppState& s) { s.setShouldFocusBrowser(true); }},
+        {"shouldFocusSidebar", &AppState::shouldFocusSidebarChanged, [](AppState& s) { s.setShouldFocusSidebar(true); }},
+    };
 };
 
 QTEST_GUILESS_MAIN(AppStateTest)

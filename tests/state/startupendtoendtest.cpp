@@ -5,6 +5,7 @@
 #include "scanning/filesystemservice.h"
 #include "services/fontactivationservice.h"
 #include "state/appstate.h"
+#include "ui/application.h"
 #include "testfonts.h"
 
 #include <QDirIterator>
@@ -101,7 +102,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(deleted));
 
         // This run.
-        AppState state(std::make_shared<FontActivationService>(fontDirectory), persistence);
+        const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<FontActivationService>(fontDirectory), persistence);
+        AppState& state = *owned;
         state.loadPersistedState();
         QTRY_VERIFY_WITH_TIMEOUT(!state.isProcessing() && !state.isIndexing(), 30000);
 
@@ -112,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(!listed.contains(deletedLink));
         QCOMPARE(persistence->loadActivatedFonts(), QSet<QString>(fonts.cbegin(), fonts.cend()));
         QCOMPARE(state.sidebarSelection(), SidebarItem::source(source.id));
-        QCOMPARE(state.fileSystemService().allFontsCache(source.path).value_or(QList<FontNode>()).size(), 4);
+        QCOMPARE(state.fileSystemService()->allFontsCache(source.path).value_or(QList<FontNode>()).size(), 4);
         QCOMPARE(state.cachedColumns().value(0).value(0).name(), QStringLiteral("Family"));
     }
 };

@@ -110,7 +110,7 @@ void MainWindow::buildToolbar()
     search->setFixedWidth(searchFieldWidth);
     toolbar->addWidget(search);
 
-    connect(search, &InputField::textChanged, binding, &SearchBinding::setDraft);
+    connect(search, &InputField::textEdited, binding, &SearchBinding::setDraft);
     connect(search, &InputField::cleared, binding, &SearchBinding::clear);
     connect(binding, &SearchBinding::draftChanged, search, [this](const QString& draft) {
         if (search->text() != draft)
@@ -173,10 +173,6 @@ void MainWindow::restoreLayout()
         resize(size);
     }
     split->restoreState(settings.value(splitterKey).toByteArray());
-    // A hand-edited or foreign value would leave a gap beside the sidebar.
-    const int stored = split->sizes().value(0);
-    if (stored < sidebarMinimumWidth || stored > sidebarMaximumWidth)
-        split->setSizes({sidebarIdealWidth, width() - sidebarIdealWidth});
     restoring = false;
 }
 

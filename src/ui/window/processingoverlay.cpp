@@ -28,6 +28,8 @@ constexpr int shadowOffset = 4;
 constexpr qreal shadowOpacity = 0.33;
 constexpr qreal dimOpacity = 0.25;
 constexpr int barSteps = 1000;
+// A translucent face, as a material would be over the dimmed window.
+constexpr qreal materialOpacity = 0.94;
 
 } // namespace
 
@@ -174,9 +176,7 @@ void ProcessingOverlay::paintEvent(QPaintEvent*)
     }
     painter.restore();
 
-    QColor material = palette().color(QPalette::Window);
-    material.setAlphaF(0.94);
-    painter.fillPath(facePath, material);
+    painter.fillPath(facePath, Colors::withOpacity(Colors::windowBackground(palette()), materialOpacity));
 }
 
 void ProcessingOverlay::mousePressEvent(QMouseEvent* event)

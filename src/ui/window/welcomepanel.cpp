@@ -71,7 +71,7 @@ void WelcomePanel::applyColors()
     // A prominent button: filled with the accent colour.
     QPalette buttonPalette = button->palette();
     buttonPalette.setColor(QPalette::Button, Colors::accent(colors));
-    buttonPalette.setColor(QPalette::ButtonText, colors.color(QPalette::HighlightedText));
+    buttonPalette.setColor(QPalette::ButtonText, Colors::accentText(colors));
     button->setPalette(buttonPalette);
 }
 

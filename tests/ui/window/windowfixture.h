@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "../../state/statefixture.h"
+#include "testappstate.h"
 
 #include "ui/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -42,8 +44,8 @@ inline void useDesktopSizedScreen()
         return QTest::qExec(&test, argc, argv); \
     }
 
-// A main window on the state fixture's temporary storage and settings.
-struct WindowFixture : StateFixture
+// A main window on a test state's temporary storage and settings.
+struct WindowFixture : TestAppState
 {
     std::unique_ptr<MainWindow> window;
 

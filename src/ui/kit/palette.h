@@ -3,7 +3,8 @@
 
 #include <QColor>
 
-// Every concrete colour of the licence labels, in one place. All are opaque sRGB.
+// Every concrete colour of the licence labels and the named colours, in one place.
+// All are opaque sRGB. Only ui/kit/colors.cpp and ui/kit/licensecolors.cpp read them.
 //
 // The named system colours are those of the GNOME human interface palette (the
 // "3" shades, and Light 5 for gray), which Linux desktops use for coloured labels;

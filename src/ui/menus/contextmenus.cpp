@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/menus/contextmenus.h"
+
+#include "model/fileurl.h"
+#include "model/fontcollection.h"
+#include "model/fontnode.h"
+#include "model/foldersource.h"
+#include "scanning/filesystemservice.h"
+#include "services/findertagservice.h"
+#include "services/licensestatus.h"
+#include "state/appstate.h"
+#include "ui/kit/licensecolors.h"
+#include "ui/menus/filemanager.h"
+#include "ui/menus/menuactionhandler.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+const QString showInFileManager = QStringLiteral("Show in File Manager");
+
+QString toggleTitle(const FontNode& node, ActivationState state)
+{
+    const bool active = state == ActivationState::active;
+    if (node.isFont())
+        return active ? QStringLiteral("Deactivate Font") : QStringLiteral("Activate Font");
+    return active ? QStringLiteral("Deactivate All Fonts in Folder")
+                  : QStringLiteral("Activate All Fonts in Folder");
+}
+
+void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& url, AppState& appState)
+{
+    const LicenseStatus current = LicenseStatuses::from(appState.finderTagService().tags(url));
+    QMenu* submenu = menu->addMenu(QStringLiteral("License Status"));
+    const QPointer<AppState> state(&appState);
+    for (const LicenseStatus status : LicenseStatuses::allCases()) {
+        QAction* item = handler.addItem(submenu, LicenseStatuses::rawValue(status), [state, status, url] {
+            if (!state)
+                return;
+            state->finderTagService().setLicenseStatus(status, url);
+            // Sent even when the write failed (the service has said so): the views read
+            // the tags again either way.
+            state->notifyChanged();
+        });
+        item->setIcon(LicenseColors::menuDotIcon(status));
+        if (status == current) {
+            item->setCheckable(true);
+            item->setChecked(true);
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const FontNode& node,
+                                            ActivationState state, AppState& appState,
+                                            std::function<void()> onToggleActivation)
+{
+    std::unique_ptr<QMenu> menu = handler.beginMenu();
+    const QUrl url = node.url();
+    handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showItems({url}); });
+    menu->addSeparator();
+    handler.addItem(menu.get(), toggleTitle(node, state), std::move(onToggleActivation));
+
+    const QList<FontCollection>& collections = appState.collections();
+    if (!collections.isEmpty()) {
+        menu->addSeparator();
+        QMenu* submenu = menu->addMenu(QStringLiteral("Add to Collection"));
+        const QPointer<AppState> target(&appState);
+        for (const FontCollection& collection : collections) {
+            const QUuid id = collection.id;
+            QAction* item = handler.addItem(submenu, collection.name, [target, id, node] {
+                if (target)
+                    target->addToCollection(id, node);
+            });
+            item->setEnabled(!collection.contains(node.id()));
+        }
+    }
+    if (node.isDirectory()) {
+        menu->addSeparator();
+        addLicenseStatusMenu(handler, menu.get(), url, appState);
+    }
+    return menu;
+}
+
+std::unique_ptr<QMenu> buildSourceContextMenu(MenuActionHandler& handler, const FolderSource& source,
+                                              AppState& appState)
+{
+    std::unique_ptr<QMenu> menu = handler.beginMenu();
+    const QUrl url = FileUrl::fromPath(source.path);
+    handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showFolders({url}); });
+    menu->addSeparator();
+    addLicenseStatusMenu(handler, menu.get(), url, appState);
+    menu->addSeparator();
+    const QPointer<AppState> state(&appState);
+    handler.addItem(menu.get(), QStringLiteral("Remove Source"), [state, source] {
+        if (state)
+            state->removeSource(source);
+    });
+    return menu;
+}
+
+std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handler,
+                                                        const CollectionMember& member,
+                                                        const QUuid& collectionId, AppState& appState)
+{
+    std::unique_ptr<QMenu> menu = handler.beginMenu();
+    const QUrl url = FileUrl::fromPath(member.path);
+    const bool exists = appState.fileSystemService()->existingPathsContains(FileUrl::pathOf(url));
+    if (exists) {
+        handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showItems({url}); });
+        if (member.isDirectory) {
+            menu->addSeparator();
+            addLicenseStatusMenu(handler, menu.get(), url, appState);
+        }
+        menu->addSeparator();
+    }
+    const QPointer<AppState> state(&appState);
+    handler.addItem(menu.get(), QStringLiteral("Remove from Collection"), [state, collectionId, member] {
+        if (state)
+            state->removeFromCollection(collectionId, member);
+    });
+    return menu;
+}
+
+void popUpContextMenu(std::unique_ptr<QMenu> menu, QWidget* owner, const QPoint& globalPosition)
+{
+    QMenu* shown = menu.release();
+    if (owner)
+        shown->setParent(owner, shown->windowFlags());
+    // Deleted later rather than on close: the chosen item is triggered after the menu
+    // has hidden, and its action must still find its QAction alive.
+    QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+    shown->popup(globalPosition);
+}

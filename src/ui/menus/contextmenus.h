@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/activationstate.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+
+class AppState;
+class FontNode;
+class MenuActionHandler;
+class QMenu;
+class QUuid;
+class QWidget;
+struct CollectionMember;
+struct FolderSource;
+
+// The context menus of the browser rows, the sidebar's source rows and the collection
+// pane's member rows. Each builder makes a new menu from the current state on every
+// call and registers its items with `handler` (which it resets first; see
+// MenuActionHandler); the menu has no parent, and the caller shows it, usually with
+// popUpContextMenu(). The items act on `appState` when chosen; a state destroyed by
+// then makes them do nothing.
+//
+// Every menu that offers "License Status" has a submenu of the eight statuses, each
+// with its colour dot and the current one checked; choosing one replaces the item's
+// licence tags (other tags stay), then sends the state's changed() so views redraw.
+
+// A folder or font row of the column browser:
+//   "Show in File Manager" (the node selected in its folder), separator,
+//   the toggle item ("Activate Font"/"Deactivate Font", or "Activate All Fonts in
+//   Folder"/"Deactivate All Fonts in Folder"; "Deactivate" only when `state` is active),
+//   which runs `onToggleActivation`,
+//   with collections: separator, "Add to Collection" > one item per collection in list
+//   order, disabled where the collection already holds the node's path,
+//   for a folder: separator, "License Status" > statuses.
+std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const FontNode& node,
+                                            ActivationState state, AppState& appState,
+                                            std::function<void()> onToggleActivation);
+
+// A source row of the sidebar:
+//   "Show in File Manager" (opens the source folder itself), separator,
+//   "License Status" > statuses, separator, "Remove Source" (at once, no confirmation).
+std::unique_ptr<QMenu> buildSourceContextMenu(MenuActionHandler& handler, const FolderSource& source,
+                                              AppState& appState);
+
+// A member row of the collection pane. A member the last library scan found:
+//   "Show in File Manager" (selected in its folder), for a folder also separator and
+//   "License Status" > statuses, then separator, "Remove from Collection".
+// A member that no longer exists gets "Remove from Collection" alone.
+std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handler,
+                                                        const CollectionMember& member,
+                                                        const QUuid& collectionId,
+                                                        AppState& appState);
+
+// Shows a built menu at a global position without blocking, as a popup of `owner` (for
+// its screen, palette and window). The menu deletes itself once it has closed and its
+// chosen item has run, or with `owner`.
+void popUpContextMenu(std::unique_ptr<QMenu> menu, QWidget* owner, const QPoint& globalPosition);

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testappstate.h"
+
+#include "testfonts.h"
+
+#include "persistence/persistenceservice.h"
+#include "ui/application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+TestAppState::TestAppState(std::shared_ptr<TagStore> tagStore)
+{
+    if (!temp.isValid())
+        qFatal("cannot create a temporary folder");
+    settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
+    state = Application::makeState(activation, persistence, std::move(tagStore));
+}
+
+// The state goes first: its tasks may still hold the services.
+TestAppState::~TestAppState()
+{
+    state.reset();
+}
+
+QString TestAppState::storePath(const QString& name) const
+{
+    return temp.filePath(QStringLiteral("store/") + name);
+}
+
+QString TestAppState::touch(const QString& relative) const
+{
+    const QString path = folder(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot create %s", qPrintable(path));
+    return path;
+}
+
+QString TestAppState::copyFont(const QString& original, const QString& relative) const
+{
+    const QString path = folder(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    return TestFonts::copyInto(original, QFileInfo(path).path(), QFileInfo(path).fileName());
+}
+
+QString TestAppState::fontsRoot() const
+{
+    return temp.filePath(QStringLiteral("fonts"));
+}
+
+QString TestAppState::folder(const QString& relative) const
+{
+    return temp.filePath(QStringLiteral("fonts/") + relative);
+}
+
+FontNode TestAppState::node(const QString& relative, bool isDirectory) const
+{
+    return FontNode::fromPath(folder(relative), isDirectory);
+}
+
+bool TestAppState::addSourceAndWait(const QString& path)
+{
+    state->addSource(QUrl::fromLocalFile(path));
+    return QTest::qWaitFor([&] { return !state->isIndexing(); }, 10000);
+}
+
+bool TestAppState::refreshAndWait()
+{
+    state->refreshFileSystem();
+    return QTest::qWaitFor([&] { return !state->isIndexing(); }, 10000);
+}
+
+bool TestAppState::waitUntilIdle(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !state->isIndexing() && !state->isProcessing(); }, timeoutMs);
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "fakefontactivation.h"
+
+#include "model/fontnode.h"
+#include "persistence/persistenceservice.h"
+#include "state/appstate.h"
+
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TagStore;
+
+// A ready application state for a test: its store and settings file in a temporary
+// folder of its own, a FakeFontActivation, and the real tag, registry and preview
+// services as the application makes them (Application::makeState()). Nothing is
+// loaded; call state->loadPersistedState() or add sources. Helpers build font trees
+// below the folder's "fonts" folder.
+struct TestAppState
+{
+    QTemporaryDir temp;
+    std::shared_ptr<FakeFontActivation> activation = std::make_shared<FakeFontActivation>();
+    std::shared_ptr<QSettings> settings;
+    std::shared_ptr<PersistenceService> persistence;
+    std::unique_ptr<AppState> state;
+
+    // tagStore replaces the extended-attribute store, e.g. with one that fails.
+    explicit TestAppState(std::shared_ptr<TagStore> tagStore = nullptr);
+    ~TestAppState();
+    TestAppState(const TestAppState&) = delete;
+    TestAppState& operator=(const TestAppState&) = delete;
+
+    AppState* operator->() const { return state.get(); }
+
+    // A path in the store folder (which does not exist before the first save).
+    QString storePath(const QString& name) const;
+
+    // Creates an empty file (and its folders) below "fonts" and returns its path.
+    QString touch(const QString& relative) const;
+    // Copies a real font file to relative below "fonts" and returns the copy's path.
+    QString copyFont(const QString& original, const QString& relative) const;
+    QString fontsRoot() const;
+    QString folder(const QString& relative) const;
+    FontNode node(const QString& relative, bool isDirectory = false) const;
+
+    // Add the folder as a source, or refresh, and wait until the scan is applied.
+    bool addSourceAndWait(const QString& path);
+    bool refreshAndWait();
+    // Waits until neither the library scan nor a batch is running.
+    bool waitUntilIdle(int timeoutMs = 10000);
+};

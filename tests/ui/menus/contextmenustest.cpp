@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testappstate.h"
+
+#include "services/findertagservice.h"
+#include "ui/menus/contextmenus.h"
+#include "ui/menus/menuactionhandler.h"
+#include "userattributes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/xattr.h>
+
+namespace {
+
+// A menu as a list of titles: "-" for a separator, "Title >" for a submenu, "(Title)"
+// for a disabled item, "Title *" for a checked one.
+QStringList describe(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            items << QStringLiteral("-");
+            continue;
+        }
+        QString text = action->text();
+        if (action->menu())
+            text += QStringLiteral(" >");
+        if (action->isChecked())
+            text += QStringLiteral(" *");
+        items << (action->isEnabled() ? text : QLatin1Char('(') + text + QLatin1Char(')'));
+    }
+    return items;
+}
+
+QMenu* submenu(const QMenu* menu, const QString& title)
+{
+    for (const QAction* action : menu->actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QAction* item(const QMenu* menu, const QString& title)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+void setTags(const QString& path, const QByteArray& value)
+{
+    QCOMPARE(::setxattr(QFile::encodeName(path).constData(), "user.xdg.tags", value.constData(),
+                        size_t(value.size()), 0),
+             0);
+}
+
+const QStringList statuses{"Licensed",      "Licensed + Non-Commercial", "Unlicensed", "Partially Licensed",
+                           "Public Domain", "Open Source",               "Trial",      "No Status"};
+
+QStringList withCheck(const QString& checked)
+{
+    QStringList result = statuses;
+    result[result.indexOf(checked)] += QStringLiteral(" *");
+    return result;
+}
+
+} // namespace
+
+// Fixture tree: fonts/Family/Regular.ttf, fonts/Family/Bold.ttf, fonts/top.ttf.
+class ContextMenusTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestAppState> f;
+    MenuActionHandler handler;
+
+    FontNode family() const { return f->node(QStringLiteral("Family"), true); }
+    FontNode top() const { return f->node(QStringLiteral("top.ttf")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<TestAppState>();
+        f->touch(QStringLiteral("Family/Regular.ttf"));
+        f->touch(QStringLiteral("Family/Bold.ttf"));
+        f->touch(QStringLiteral("top.ttf"));
+        QVERIFY(f->addSourceAndWait(f->fontsRoot()));
+    }
+    void cleanup() { f.reset(); }
+
+    void nodeMenuItems_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<ActivationState>("state");
+        QTest::addColumn<bool>("withCollections");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList head{"Show in File Manager", "-"};
+        QTest::newRow("inactive font, no collections")
+            << false << ActivationState::inactive << false << head + QStringList{"Activate Font"};
+        QTest::newRow("active font") << false << ActivationState::active << false
+                                     << head + QStringList{"Deactivate Font"};
+        QTest::newRow("partly active folder ends with the licence status")
+            << true << ActivationState::mixed << false
+            << head + QStringList{"Activate All Fonts in Folder", "-", "License Status >"};
+        QTest::newRow("active folder") << true << ActivationState::active << false
+                                       << head + QStringList{"Deactivate All Fonts in Folder", "-", "License Status >"};
+        QTest::newRow("font with collections")
+            << false << ActivationState::inactive << true
+            << head + QStringList{"Activate Font", "-", "Add to Collection >"};
+        QTest::newRow("folder with collections")
+            << true << ActivationState::inactive << true
+            << head + QStringList{"Activate All Fonts in Folder", "-", "Add to Collection >", "-", "License Status >"};
+    }
+    void nodeMenuItems()
+    {
+        QFETCH(bool, folder);
+        QFETCH(ActivationState, state);
+        QFETCH(bool, withCollections);
+        QFETCH(QStringList, expected);
+        if (withCollections)
+            f->state->createCollection(QStringLiteral("Work"));
+        int toggles = 0;
+        auto menu = buildNodeContextMenu(handler, folder ? family() : top(), state, *f->state, [&] { ++toggles; });
+        QCOMPARE(describe(menu.get()), expected);
+        QCOMPARE(MenuActionHandler::tagOf(menu->actions().first()), 1000);
+        item(menu.get(), expected.at(2))->trigger();
+        QCOMPARE(toggles, 1);
+    }
+
+    void addToCollectionDisablesCollectionsHoldingTheNode()
+    {
+        AppState& s = *f->state;
+        s.createCollection(QStringLiteral("A"));
+        s.createCollection(QStringLiteral("B"));
+        const auto idOf = [&s](const QString& name) {
+            for (const FontCollection& c : s.collections()) {
+                if (c.name == name)
+                    return c.id;
+            }
+            return QUuid();
+        };
+        s.addToCollection(idOf(QStringLiteral("A")), top());
+        QStringList expected;
+        for (const FontCollection& c : s.collections())
+            expected << (c.name == QStringLiteral("A") ? QStringLiteral("(A)") : c.name);
+        auto menu = buildNodeContextMenu(handler, top(), ActivationState::inactive, s, [] {});
+        QMenu* add = submenu(menu.get(), QStringLiteral("Add to Collection"));
+        QVERIFY(add);
+        QCOMPARE(describe(add), expected);
+        item(add, QStringLiteral("B"))->trigger();
+        for (const FontCollection& c : s.collections())
+            QVERIFY(c.contains(top().id()));
+    }
+
+    void licenseMenuChecksTheCurrentStatus_data()
+    {
+        QTest::addColumn<QByteArray>("tags");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("licensed and non-commercial") << QByteArray("Red,Licensed,Non-Commercial")
+                                                     << QStringLiteral("Licensed + Non-Commercial");
+        QTest::newRow("no licence tags") << QByteArray("Red") << QStringLiteral("No Status");
+        QTest::newRow("trial") << QByteArray("Trial") << QStringLiteral("Trial");
+    }
+    void licenseMenuChecksTheCurrentStatus()
+    {
+        QFETCH(QByteArray, tags);
+        QFETCH(QString, checked);
+        if (!supportsUserAttributes(f->folder(QStringLiteral("Family"))))
+            QSKIP("no user extended attributes here");
+        setTags(f->folder(QStringLiteral("Family")), tags);
+        auto menu = buildNodeContextMenu(handler, family(), ActivationState::inactive, *f->state, [] {});
+        QMenu* license = submenu(menu.get(), QStringLiteral("License Status"));
+        QVERIFY(license);
+        QCOMPARE(describe(license), withCheck(checked));
+        for (const QAction* action : license->actions())
+            QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+    }
+
+    void choosingAStatusReplacesOnlyTheLicenceTags()
+    {
+        const QString path = f->folder(QStringLiteral("Family"));
+        if (!supportsUserAttributes(path))
+            QSKIP("no user extended attributes here");
+        setTags(path, "Licensed,Red,Non-Commercial");
+        QSignalSpy changed(f->state.get(), &AppState::changed);
+        auto menu = buildNodeContextMenu(handler, family(), ActivationState::inactive, *f->state, [] {});
+        item(submenu(menu.get(), QStringLiteral("License Status")), QStringLiteral("Trial"))->trigger();
+        QCOMPARE(changed.count(), 1);
+        f->state->finderTagService().clearCache();
+        QCOMPARE(f->state->finderTagService().tags(QUrl::fromLocalFile(path)), (QStringList{"Red", "Trial"}));
+
+        // The next menu shows the new status.
+        auto next = buildNodeContextMenu(handler, family(), ActivationState::inactive, *f->state, [] {});
+        QCOMPARE(describe(submenu(next.get(), QStringLiteral("License Status"))), withCheck("Trial"));
+    }
+
+    void sourceMenu()
+    {
+        AppState& s = *f->state;
+        const FolderSource source = s.sources().first();
+        auto menu = buildSourceContextMenu(handler, source, s);
+        QCOMPARE(describe(menu.get()),
+                 (QStringList{"Show in File Manager", "-", "License Status >", "-", "Remove Source"}));
+        QCOMPARE(submenu(menu.get(), QStringLiteral("License Status"))->actions().size(), 8);
+        item(menu.get(), QStringLiteral("Remove Source"))->trigger();
+        QTRY_VERIFY(s.sources().isEmpty());
+    }
+
+    void memberMenu_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("isDirectory");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("existing font")
+            << QStringLiteral("top.ttf") << false
+            << QStringList{"Show in File Manager", "-", "Remove from Collection"};
+        QTest::newRow("existing folder")
+            << QStringLiteral("Family") << true
+            << QStringList{"Show in File Manager", "-", "License Status >", "-", "Remove from Collection"};
+        QTest::newRow("deleted file") << QStringLiteral("gone.ttf") << false
+                                      << QStringList{"Remove from Collection"};
+        QTest::newRow("deleted folder") << QStringLiteral("Gone") << true
+                                        << QStringList{"Remove from Collection"};
+    }
+    void memberMenu()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, isDirectory);
+        QFETCH(QStringList, expected);
+        AppState& s = *f->state;
+        s.createCollection(QStringLiteral("Work"));
+        const QUuid id = s.collections().first().id;
+        const CollectionMember member{f->folder(relative), isDirectory};
+        auto menu = buildCollectionMemberContextMenu(handler, member, id, s);
+        QCOMPARE(describe(menu.get()), expected);
+
+        s.addToCollection(id, FontNode::fromPath(member.path, isDirectory));
+        QCOMPARE(s.collections().first().members.size(), 1);
+        // The table was reset by the builder above, so build again before choosing.
+        menu = buildCollectionMemberContextMenu(handler, member, id, s);
+        item(menu.get(), QStringLiteral("Remove from Collection"))->trigger();
+        QVERIFY(s.collections().first().members.isEmpty());
+    }
+};
+
+QTEST_MAIN(ContextMenusTest)
+#include "contextmenustest.moc"
