@@ -7,9 +7,10 @@
 
 #include <QVBoxLayout>
 
-DetailArea::DetailArea(AppState& state, QWidget* parent)
+DetailArea::DetailArea(AppState& state, MenuActionHandler& menus, QWidget* parent)
     : QWidget(parent)
     , state(state)
+    , menus(menus)
     , column(new QVBoxLayout(this))
     , strip(new IndexingStrip(state, this))
 {
@@ -46,7 +47,7 @@ void DetailArea::choose()
     }
     pane = next;
     collectionId = nextCollection;
-    widget = Panes::createDetail(pane, state, this);
+    widget = Panes::createDetail(pane, state, menus, this);
     column->addWidget(widget, 1);
     widget->show();
     // Keyboard users stay in the detail area when its pane is swapped under them.

@@ -8,6 +8,7 @@
 
 class AppState;
 class IndexingStrip;
+class MenuActionHandler;
 class QVBoxLayout;
 
 // The right-hand side of the window: the indexing strip on top and below it the one pane
@@ -20,7 +21,7 @@ class DetailArea final : public QWidget
     Q_DISABLE_COPY_MOVE(DetailArea)
 
 public:
-    explicit DetailArea(AppState& state, QWidget* parent = nullptr);
+    DetailArea(AppState& state, MenuActionHandler& menus, QWidget* parent = nullptr);
     ~DetailArea() override;
 
     DetailPane currentPane() const { return pane; }
@@ -34,6 +35,7 @@ private:
     void choose();
 
     AppState& state;
+    MenuActionHandler& menus;
     QVBoxLayout* column;
     IndexingStrip* strip;
     QWidget* widget = nullptr;

@@ -5,6 +5,7 @@
 #include "state/appstate.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/inputfield.h"
+#include "ui/menus/menuactionhandler.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/mainmenus.h"
 #include "ui/window/panes.h"
@@ -49,10 +50,11 @@ QList<QUrl> droppedFolders(const QMimeData* mime)
 MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QMainWindow(parent)
     , state(state)
+    , menus(new MenuActionHandler(this))
     , binding(new SearchBinding(state, this))
     , split(new QSplitter(Qt::Horizontal, this))
     , side(new QWidget(split))
-    , detail(new DetailArea(state, split))
+    , detail(new DetailArea(state, *menus, split))
     , overlay(nullptr)
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -71,7 +73,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     side->setMaximumWidth(sidebarMaximumWidth);
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
-    sideColumn->addWidget(Panes::createSidebar(state, side));
+    sideColumn->addWidget(Panes::createSidebar(state, *menus, side));
     split->setObjectName(QStringLiteral("mainSplitter"));
     split->setChildrenCollapsible(false);
     split->setCollapsible(0, false);

@@ -7,6 +7,7 @@
 class AppState;
 class DetailArea;
 class InputField;
+class MenuActionHandler;
 class ProcessingOverlay;
 class QSplitter;
 class SearchBinding;
@@ -62,6 +63,8 @@ private:
     void saveLayout();
 
     AppState& state;
+    // The one target of every context menu's items, shared by all panes.
+    MenuActionHandler* menus;
     SearchBinding* binding;
     InputField* search = nullptr;
     QSplitter* split;

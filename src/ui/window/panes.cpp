@@ -21,12 +21,12 @@ QWidget* placeholder(const QString& name, QWidget* parent)
 
 namespace Panes {
 
-QWidget* createSidebar(AppState&, QWidget* parent)
+QWidget* createSidebar(AppState&, MenuActionHandler&, QWidget* parent)
 {
     return placeholder(QStringLiteral("sidebar"), parent);
 }
 
-QWidget* createDetail(DetailPane pane, AppState& state, QWidget* parent)
+QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler&, QWidget* parent)
 {
     switch (pane) {
     case DetailPane::searchResults:

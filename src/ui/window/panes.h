@@ -4,12 +4,14 @@
 #include "ui/window/detailpane.h"
 
 class AppState;
+class MenuActionHandler;
 class QWidget;
 
-// Builds the panes the window lays out: the sidebar, and one detail pane of each kind.
-// The caller owns what comes back. A collection pane is built for the collection
-// selected when it is made; the window makes a new one when the selection changes.
+// Builds the panes the window lays out: the sidebar, and one detail pane of each kind,
+// all sharing the window's context-menu handler. The caller owns what comes back. A
+// collection pane is built for the collection selected when it is made; the window
+// makes a new one when the selection changes.
 namespace Panes {
-QWidget* createSidebar(AppState& state, QWidget* parent);
-QWidget* createDetail(DetailPane pane, AppState& state, QWidget* parent);
+QWidget* createSidebar(AppState& state, MenuActionHandler& menus, QWidget* parent);
+QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus, QWidget* parent);
 } // namespace Panes
