@@ -91,8 +91,9 @@ int run(int argc, char* argv[])
 
     CommandLineOptions options = CommandLineOptions::parse(argumentList(argc, argv), QDir::currentPath());
     // An unknown option may be one of the toolkit's own (-platform, -style ...): decide
-    // once the application object has taken those out.
-    const bool decided = options.action != CommandLineOptions::Action::fail || options.unknownOptions.isEmpty();
+    // once the application object has taken those out. Anything else is refused here,
+    // without a display.
+    const bool decided = options.action != CommandLineOptions::Action::fail || !options.onlyToolkitOptionsUnknown();
     if (decided && options.action != CommandLineOptions::Action::start)
         return answerWithoutWindow(options, argc, argv);
 

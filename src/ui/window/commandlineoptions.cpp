@@ -67,6 +67,27 @@ CommandLineOptions CommandLineOptions::parse(const QStringList& arguments, const
     return options;
 }
 
+bool CommandLineOptions::onlyToolkitOptionsUnknown() const
+{
+    // What QGuiApplication, QApplication and the X11 platform read from the command line.
+    static const QStringList toolkit{
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("qwindowicon"), QStringLiteral("reverse"), QStringLiteral("session"),
+        QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),
+        QStringLiteral("testability"), QStringLiteral("qmljsdebugger"), QStringLiteral("nograb"),
+        QStringLiteral("dograb"), QStringLiteral("display"), QStringLiteral("geometry"),
+        QStringLiteral("title"), QStringLiteral("name"), QStringLiteral("icon"), QStringLiteral("sync"),
+        QStringLiteral("visual"), QStringLiteral("ncols"), QStringLiteral("cmap")};
+    if (unknownOptions.isEmpty())
+        return false;
+    for (const QString& name : unknownOptions) {
+        if (!toolkit.contains(name))
+            return false;
+    }
+    return true;
+}
+
 QString CommandLineOptions::helpText()
 {
     QCommandLineParser parser;

@@ -22,6 +22,9 @@ struct CommandLineOptions
     QStringList unknownOptions;
 
     static CommandLineOptions parse(const QStringList& arguments, const QString& workingDirectory);
+    // Whether every unknown option is one the toolkit takes for itself, so the verdict
+    // must wait until it has taken them out.
+    bool onlyToolkitOptionsUnknown() const;
     // The usage text for --help. Needs an application object for the program's name.
     static QString helpText();
     static QString versionText();

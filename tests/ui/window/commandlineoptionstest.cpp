@@ -73,18 +73,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Action>("action");
         QTest::addColumn<QStringList>("unknown");
-        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << Action::showHelp << QStringList{};
+        QTest::addColumn<bool>("toolkitOnly");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << Action::showHelp << QStringList{} << false;
         QTest::newRow("-h with a folder") << QStringList{QStringLiteral("Fonts"), QStringLiteral("-h")}
-                                          << Action::showHelp << QStringList{};
-        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << Action::showVersion << QStringList{};
+                                          << Action::showHelp << QStringList{} << false;
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << Action::showVersion << QStringList{} << false;
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << Action::fail
-                                        << QStringList{QStringLiteral("bogus")};
+                                        << QStringList{QStringLiteral("bogus")} << false;
         QTest::newRow("toolkit option is one name")
             << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << Action::fail
-            << QStringList{QStringLiteral("platform")};
+            << QStringList{QStringLiteral("platform")} << true;
+        QTest::newRow("toolkit option among others")
+            << QStringList{QStringLiteral("-style"), QStringLiteral("x"), QStringLiteral("--bogus")} << Action::fail
+            << QStringList{QStringLiteral("style"), QStringLiteral("bogus")} << false;
         QTest::newRow("help wins over an unknown option")
             << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--help")}
-            << Action::showHelp << QStringList{QStringLiteral("style")};
+            << Action::showHelp << QStringList{QStringLiteral("style")} << true;
     }
 
     void options()
@@ -92,10 +96,12 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(Action, action);
         QFETCH(QStringList, unknown);
+        QFETCH(bool, toolkitOnly);
         const CommandLineOptions options =
             CommandLineOptions::parse(QStringList{QStringLiteral("quillery")} + arguments, temp.path());
         QCOMPARE(options.action, action);
         QCOMPARE(options.unknownOptions, unknown);
+        QCOMPARE(options.onlyToolkitOptionsUnknown(), toolkitOnly);
         if (action == Action::fail)
             QVERIFY(options.error.contains(unknown.first()));
         QVERIFY(options.folders.isEmpty());
