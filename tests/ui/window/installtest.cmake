@@ -11,6 +11,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(installed
         usr/bin/quillery
+        usr/bin/quillery-fc-rebuild
         usr/share/applications/org.quillery.Quillery.desktop
         usr/share/icons/hicolor/scalable/apps/org.quillery.Quillery.svg
         usr/share/metainfo/org.quillery.Quillery.metainfo.xml)

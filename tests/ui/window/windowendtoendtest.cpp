@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real quillery binary on a real X server (Xvfb, started by the test's wrapper), with
-// its own home and XDG folders: the stored library comes back, the restored links reach
+// its own home and XDG folders: the stored library comes back, the restored fonts reach
 // another fontconfig client, a second start hands over and ends, and closing the window
 // ends the application cleanly.
+#include "model/fontnode.h"
 #include "persistence/persistenceservice.h"
 #include "testfonts.h"
 #include "x11probe.h"
@@ -55,17 +56,17 @@ class WindowEndToEndTest : public QObject
         process.start();
     }
 
-    QStringList links() const
+    // The entries the activation made for other applications: hard links, clones or
+    // symbolic links, whichever the file system allowed.
+    int entryCount() const
     {
-        QStringList found;
-        QDirIterator it(linkFolder(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        int count = 0;
+        QDirIterator it(linkFolder(), QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            if (it.fileInfo().isSymLink())
-                found << it.fileInfo().symLinkTarget();
+            count += FontNode::hasFontExtension(it.filePath()) ? 1 : 0;
         }
-        found.sort();
-        return found;
+        return count;
     }
 
     QStringList fcListFiles() const
@@ -123,7 +124,7 @@ private Q_SLOTS:
     void theStoredFontsAreActiveForOtherApplications()
     {
         QVERIFY(window);
-        QTRY_COMPARE_WITH_TIMEOUT(links(), activated, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(entryCount(), 2, 30000);
         const QStringList listed = fcListFiles();
         int seen = 0;
         for (const QString& file : listed)
@@ -167,7 +168,7 @@ private Q_SLOTS:
         QSettings settings(path(QStringLiteral("config/Quillery/Quillery.conf")), QSettings::IniFormat);
         QVERIFY(settings.contains(QStringLiteral("window/geometry")));
         // Nothing is undone at exit: the fonts stay active.
-        QCOMPARE(links(), activated);
+        QCOMPARE(entryCount(), 2);
     }
 
     void cleanupTestCase()

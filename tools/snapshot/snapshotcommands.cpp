@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "snapshotcommand.h"
+
+const QList<SnapshotCommand>& snapshotCommands()
+{
+    static const QList<SnapshotCommand> commands{
+        {"icons", "OUT.png [--dark] [--scale N]", &snapshotIcons},
+        {"preview", "FONTFILE OUT.png [--dark] [--scale N] [--size 48] [--text \"…\"] [--axis wght=900]... [--width W] [--height H]",
+         &snapshotPreview},
+    };
+    return commands;
+}
