@@ -5,7 +5,8 @@
 // activation batch does (chunks of 8 on a background thread, then one flush), checks
 // what a new fc-list process sees, and deactivates them again. Every font folder and
 // cache lives in a temporary home. The physical limit is the same number of plain
-// symbolic links in one folder plus one forced fontconfig scan of that folder.
+// symbolic links in one folder plus one forced fontconfig scan of that folder. Also
+// prints how many entries of each kind were made (hard links, clones, symbolic links).
 #include "benchsupport.h"
 
 #include "model/fontnode.h"
@@ -23,6 +24,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +107,33 @@ qsizetype visibleInFcList(const QString& linkFolder, double* milliseconds)
     return files.size();
 }
 
+struct Kinds
+{
+    qint64 hardLinks = 0;
+    qint64 clones = 0;
+    qint64 symbolicLinks = 0;
+};
+
+// What each entry turned out to be: a symbolic link, the font's own inode (a hard link)
+// or a file of its own (a clone).
+Kinds kindsOf(const FontActivationService& service, const QList<QUrl>& urls)
+{
+    Kinds kinds;
+    for (const QUrl& url : urls) {
+        struct stat entry {}, font {};
+        if (::lstat(QFile::encodeName(service.linkPathFor(url)).constData(), &entry) != 0)
+            continue;
+        if (S_ISLNK(entry.st_mode))
+            ++kinds.symbolicLinks;
+        else if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &font) == 0
+                 && font.st_dev == entry.st_dev && font.st_ino == entry.st_ino)
+            ++kinds.hardLinks;
+        else
+            ++kinds.clones;
+    }
+    return kinds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +187,7 @@ int main(int argc, char** argv)
 
     double fcListMs = 0;
     const qsizetype visible = visibleInFcList(service.linkFolder(), &fcListMs);
+    const Kinds kinds = kindsOf(service, urls);
 
     timer.restart();
     double deactivateFlushMs = 0;
@@ -169,6 +199,9 @@ int main(int argc, char** argv)
     Bench::print("fonts_found", qint64(fonts.size()));
     Bench::print("activated", qint64(activated));
     Bench::print("fc_list_visible", qint64(visible));
+    Bench::print("hardlinks", kinds.hardLinks);
+    Bench::print("clones", kinds.clones);
+    Bench::print("symlinks", kinds.symbolicLinks);
     Bench::print("activate_ms", activateMs);
     Bench::print("activate_flush_ms", activateFlushMs);
     Bench::print("deactivated", qint64(deactivated));

@@ -167,9 +167,13 @@ int main(int argc, char** argv)
         QList<double> reads;
         qsizetype next = 1;
         for (int round = 0; round < 7; ++round) {
-            while (registry.isLoaded(paths.first())) {
+            for (qsizetype drawn = 0; registry.isLoaded(paths.first()) && drawn < paths.size(); ++drawn) {
                 drawSample(renderer, image, paths.at(next));
                 next = next % (paths.size() - 1) + 1;
+            }
+            if (registry.isLoaded(paths.first())) {
+                std::fprintf(stderr, "the first font stays in memory: N fonts of SIZE_MB fit the budget\n");
+                return 1;
             }
             QElapsedTimer timer;
             timer.start();

@@ -1,65 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontlinkfolder.h"
 
-#include <QCryptographicHash>
+#include "platform/directorylisting.h"
+#include "platform/fontentry.h"
+#include "platform/fontlinkname.h"
+#include "platform/systemfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr qsizetype hashHexLength = 16;
 // Fewer buckets make each rescan bigger; more make a large batch slower, since every
 // bucket cache written costs about a millisecond on top of scanning its fonts. With 64,
 // a batch of a thousand fonts costs what one scan of them in a single folder costs, and
 // a single change in a library of 30,000 active fonts rescans about 500 of them.
 constexpr int bucketCount = 64;
-// Longest extension kept when a name has to be shortened; a longer "extension" is just
-// part of the name.
-constexpr qsizetype longestKeptExtension = 16;
-const char temporaryPrefix[] = ".quillery-new-";
+// Entries being made to replace another. Not hidden, so that the folder listing sees a
+// leftover of an interrupted replacement and removes it.
+const char temporaryPrefix[] = "quillery-new-";
 
-QByteArray pathHash(const QString& fontPath)
+QByteArray temporaryName()
 {
-    return QCryptographicHash::hash(QFile::encodeName(fontPath), QCryptographicHash::Sha1);
+    return temporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
-QString withoutControlCharacters(QString name)
+bool isGone(const QByteArray& path)
 {
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u'_';
-    }
-    return name;
+    struct stat st {};
+    return ::stat(path.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-// The longest prefix of `text` whose UTF-8 form has at most `bytes` bytes; surrogate
-// pairs stay together.
-QString utf8Prefix(const QString& text, qsizetype bytes)
+// Whether the kernel will likely let us hard-link the font into `folder`: the same file
+// system, and a file that protected_hardlinks lets this user link (one of our own, or
+// one we may read and write). Asking first keeps a refused attempt from being retried
+// at every start.
+bool mayHardLink(const QString& fontPath, const QByteArray& folder)
 {
-    qsizetype used = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char16_t c = text.at(i).unicode();
-        qsizetype units = 1;
-        qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            units = 2;
-            size = 4;
-        }
-        if (used + size > bytes)
-            break;
-        used += size;
-        i += units;
-    }
-    return text.left(i);
+    const QByteArray path = QFile::encodeName(fontPath);
+    struct stat font {}, here {};
+    if (::stat(path.constData(), &font) != 0 || ::stat(folder.constData(), &here) != 0
+        || font.st_dev != here.st_dev)
+        return false;
+    return ::geteuid() == 0 || font.st_uid == ::geteuid() || ::access(path.constData(), R_OK | W_OK) == 0;
+}
+
+FontLinkRecord::Entry entryFor(const QString& fontPath, FontLinkRecord::Kind kind, const struct stat& st)
+{
+    return {fontPath, kind, st.st_dev, st.st_ino, qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 // lstat that refuses anything but a real folder: a symbolic link on the way could send
@@ -103,35 +99,27 @@ int makePath(const QByteArray& path)
     return errno;
 }
 
-QByteArray readLink(const QByteArray& linkPath, int* error)
-{
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::readlink(linkPath.constData(), target.data(), size_t(target.size()));
-        if (n < 0) {
-            *error = errno;
-            return {};
-        }
-        if (n < target.size()) {
-            target.truncate(n);
-            *error = 0;
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
-}
-
 } // namespace
 
-FontLinkFolder::FontLinkFolder(QString userFontDirectory)
+struct FontLinkFolder::Owned
+{
+    QString source;
+    Kind kind = Kind::symbolicLink;
+    struct stat entry {};
+    const FontLinkRecord::Entry* recorded = nullptr;
+};
+
+FontLinkFolder::FontLinkFolder(QString userFontDirectory, QString recordFile)
     : fontDirectory(QDir::cleanPath(userFontDirectory))
     , rootDirectory(fontDirectory + QStringLiteral("/Quillery"))
+    , entries(std::move(recordFile))
 {
+    entries.load();
 }
 
 QString FontLinkFolder::bucketFor(const QString& fontPath) const
 {
-    const auto bucket = static_cast<unsigned char>(pathHash(fontPath).at(0)) % bucketCount;
+    const int bucket = FontLinkName::bucketOf(fontPath, bucketCount);
     return rootDirectory + u'/' + QStringLiteral("%1").arg(bucket, 2, 16, QChar(u'0'));
 }
 
@@ -142,39 +130,86 @@ QString FontLinkFolder::linkFor(const QString& fontPath) const
 
 QString FontLinkFolder::linkNameFor(const QString& fontPath)
 {
-    const QString prefix = QString::fromLatin1(pathHash(fontPath).toHex().left(hashHexLength)) + u'-';
-    const qsizetype slash = fontPath.lastIndexOf(u'/');
-    QString base = withoutControlCharacters(fontPath.mid(slash + 1));
-    const qsizetype room = NAME_MAX - prefix.size();
-    if (base.toUtf8().size() <= room)
-        return prefix + base;
+    return FontLinkName::entryName(fontPath);
+}
 
-    QString extension;
-    const qsizetype dot = base.lastIndexOf(u'.');
-    if (dot > 0 && base.size() - dot <= longestKeptExtension + 1) {
-        extension = base.mid(dot);
-        base.truncate(dot);
+QString FontLinkFolder::keyFor(const QString& fontPath) const
+{
+    return linkFor(fontPath).mid(rootDirectory.size() + 1);
+}
+
+bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owned* owner,
+                           const QString* fontPath) const
+{
+    if (::lstat(entryPath.constData(), &owner->entry) != 0)
+        return false;
+    owner->recorded = entries.find(key);
+    if (S_ISLNK(owner->entry.st_mode)) {
+        int error = 0;
+        const QByteArray target = FontEntry::readSymbolicLink(entryPath, &error);
+        owner->source = QFile::decodeName(target);
+        owner->kind = Kind::symbolicLink;
+        return !error;
     }
-    return prefix + utf8Prefix(base, room - extension.toUtf8().size()) + extension;
+    if (!S_ISREG(owner->entry.st_mode))
+        return false;
+    const FontLinkRecord::Entry* recorded = owner->recorded;
+    if (recorded && recorded->kind == Kind::hardLink && recorded->device == owner->entry.st_dev
+        && recorded->inode == owner->entry.st_ino) {
+        owner->source = recorded->source;
+        owner->kind = Kind::hardLink;
+        return true;
+    }
+    const QByteArray mark = FontEntry::sourceMark(entryPath);
+    if (mark.isEmpty()) {
+        // A record that was lost or damaged: the font's own inode at the font's entry
+        // location is a hard link of ours, and removing it loses nothing, since the
+        // font keeps its own name.
+        struct stat font {};
+        if (!fontPath || ::stat(QFile::encodeName(*fontPath).constData(), &font) != 0
+            || font.st_dev != owner->entry.st_dev || font.st_ino != owner->entry.st_ino)
+            return false;
+        owner->source = *fontPath;
+        owner->kind = Kind::hardLink;
+        return true;
+    }
+    owner->source = QFile::decodeName(mark);
+    owner->kind = Kind::clone;
+    return true;
+}
+
+bool FontLinkFolder::isCurrent(const Owned& owner, const QByteArray& entryPath) const
+{
+    if (owner.kind == Kind::symbolicLink)
+        return !isGone(entryPath);
+    struct stat st {};
+    if (::stat(QFile::encodeName(owner.source).constData(), &st) != 0)
+        return !(errno == ENOENT || errno == ENOTDIR);
+    if (owner.kind == Kind::hardLink)
+        return st.st_dev == owner.entry.st_dev && st.st_ino == owner.entry.st_ino;
+    // A clone keeps the bytes it was made from; the font as it was then is in the record.
+    return owner.recorded && *owner.recorded == entryFor(owner.source, Kind::clone, st);
 }
 
 FontLinkFolder::LinkState FontLinkFolder::stateOf(const QString& fontPath, int* error) const
 {
     *error = 0;
-    const QByteArray linkPath = QFile::encodeName(linkFor(fontPath));
+    const QByteArray entryPath = QFile::encodeName(linkFor(fontPath));
     struct stat st {};
-    if (::lstat(linkPath.constData(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return LinkState::absent;
-        *error = errno;
+    if (::lstat(entryPath.constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            *error = errno;
         return LinkState::absent;
     }
-    if (!S_ISLNK(st.st_mode))
-        return LinkState::notALink;
-    const QByteArray target = readLink(linkPath, error);
-    if (*error)
-        return LinkState::absent;
-    return target == QFile::encodeName(fontPath) ? LinkState::ours : LinkState::elsewhere;
+    Owned owner;
+    if (!owned(entryPath, keyFor(fontPath), &owner, &fontPath))
+        return LinkState::notOurs;
+    if (owner.source != fontPath)
+        return LinkState::elsewhere;
+    // A symbolic link shows the font as it is now; a gone font is the caller's to find.
+    if (owner.kind == Kind::symbolicLink)
+        return LinkState::ours;
+    return isCurrent(owner, entryPath) ? LinkState::ours : LinkState::stale;
 }
 
 int FontLinkFolder::ensureBucket(const QString& fontPath, QStringList* changedFolders) const
@@ -195,92 +230,180 @@ int FontLinkFolder::ensureBucket(const QString& fontPath, QStringList* changedFo
     return 0;
 }
 
-int FontLinkFolder::link(const QString& fontPath) const
+int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
 {
-    const QByteArray target = QFile::encodeName(fontPath);
-    const QByteArray linkPath = QFile::encodeName(linkFor(fontPath));
-    if (::symlink(target.constData(), linkPath.constData()) == 0)
-        return 0;
-    if (errno != EEXIST)
+    const QByteArray source = QFile::encodeName(fontPath);
+    const QString key = keyFor(fontPath);
+    const QString bucket = bucketFor(fontPath);
+    const QByteArray entryPath = QFile::encodeName(linkFor(fontPath));
+    struct stat existing {};
+    bool replacing = false;
+    if (::lstat(entryPath.constData(), &existing) == 0) {
+        Owned owner;
+        if (!owned(entryPath, key, &owner, &fontPath))
+            return EEXIST;
+        replacing = true;
+    } else if (errno != ENOENT) {
         return errno;
+    }
 
-    // Something is in the way. Only a symbolic link may be replaced, and rename() does
-    // that in one step, so the old link's font never disappears in between.
+    errno = 0;
+    const int fd = SystemFiles::openRegularFile(fontPath);
+    if (fd < 0)
+        return errno ? errno : EINVAL;
     struct stat st {};
-    if (::lstat(linkPath.constData(), &st) != 0)
-        return errno;
-    if (!S_ISLNK(st.st_mode))
-        return EEXIST;
-    const QByteArray temporary = QFile::encodeName(bucketFor(fontPath)) + '/' + temporaryPrefix
-        + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    if (::symlink(target.constData(), temporary.constData()) != 0)
-        return errno;
-    if (::rename(temporary.constData(), linkPath.constData()) != 0) {
+    if (::fstat(fd, &st) != 0) {
         const int error = errno;
-        ::unlink(temporary.constData());
+        ::close(fd);
         return error;
     }
-    return 0;
+    const std::optional<FontLinkRecord::Entry> previous =
+        entries.find(key) ? std::optional(*entries.find(key)) : std::nullopt;
+
+    // Each kind is made where nobody looks yet when it replaces an entry (or, for a
+    // clone, until it carries its mark), then renamed over the entry in one step. The
+    // record names both places before anything is made there.
+    const auto attempt = [&](Kind kind, const auto& make) {
+        const QByteArray temporary = temporaryName();
+        const bool direct = !replacing && kind != Kind::clone;
+        const QByteArray target = direct ? entryPath : QFile::encodeName(bucket) + '/' + temporary;
+        const QString temporaryKey = key.left(key.indexOf(u'/') + 1) + QString::fromLatin1(temporary);
+        const FontLinkRecord::Entry entry = entryFor(fontPath, kind, st);
+        bool noted = entries.note(key, entry);
+        if (!direct)
+            noted = entries.note(temporaryKey, entry) && noted;
+        // Only the record tells a hard link of ours from the user's own file.
+        int error = !noted && kind == Kind::hardLink ? EPERM : make(target);
+        if (!error && !direct && ::rename(target.constData(), entryPath.constData()) != 0) {
+            error = errno;
+            ::unlink(target.constData());
+        }
+        if (!direct)
+            entries.forget(temporaryKey);
+        if (!error && made)
+            *made = kind;
+        return error;
+    };
+    // Neither a hard link nor a clone reaches across file systems; not trying them
+    // spares the record notes about entries that are never made.
+    struct stat folder {};
+    const bool sameFileSystem =
+        ::stat(QFile::encodeName(bucket).constData(), &folder) == 0 && folder.st_dev == st.st_dev;
+    int error = EXDEV;
+    if (sameFileSystem) {
+        error = attempt(Kind::hardLink, [&](const QByteArray& target) {
+            return FontEntry::makeHardLink(fd, source, target);
+        });
+    }
+    if (error && sameFileSystem && lastResort != Kind::hardLink) {
+        error = attempt(Kind::clone, [&](const QByteArray& target) {
+            return FontEntry::makeClone(fd, source, target);
+        });
+    }
+    if (error && lastResort == Kind::symbolicLink) {
+        error = attempt(Kind::symbolicLink, [&](const QByteArray& target) {
+            return FontEntry::makeSymbolicLink(source, target);
+        });
+    }
+    ::close(fd);
+    if (error) {
+        if (previous)
+            entries.note(key, *previous);
+        else
+            entries.forget(key);
+    }
+    return error;
 }
 
-int FontLinkFolder::unlink(const QString& fontPath) const
+int FontLinkFolder::unlink(const QString& fontPath)
 {
-    const QByteArray linkPath = QFile::encodeName(linkFor(fontPath));
+    const QString key = keyFor(fontPath);
+    const QByteArray entryPath = QFile::encodeName(linkFor(fontPath));
     struct stat st {};
-    if (::lstat(linkPath.constData(), &st) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode))
+    if (::lstat(entryPath.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        entries.forget(key);
+        return 0;
+    }
+    Owned owner;
+    if (!owned(entryPath, key, &owner, &fontPath))
         return EEXIST;
-    return ::unlink(linkPath.constData()) == 0 ? 0 : errno;
+    if (::unlink(entryPath.constData()) != 0)
+        return errno;
+    entries.forget(key);
+    return 0;
 }
 
 QStringList FontLinkFolder::buckets() const
 {
     QStringList result;
-    const QByteArray root = QFile::encodeName(rootDirectory);
-    if (checkRealDirectory(root) != 0)
+    DirectoryListing listing;
+    if (!listing.read(QFile::encodeName(rootDirectory).constData(), false, false))
         return result;
-    DIR* dir = ::opendir(root.constData());
-    if (!dir)
-        return result;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const QByteArray path = root + '/' + entry->d_name;
-        if (checkRealDirectory(path) == 0)
-            result.append(QFile::decodeName(path));
+    for (const DirectoryListing::Entry& entry : listing.entries()) {
+        if (entry.isDirectory && !entry.isSymbolicLink)
+            result.append(rootDirectory + u'/' + QFile::decodeName(QByteArray(entry.name.data(), qsizetype(entry.name.size()))));
     }
-    ::closedir(dir);
     result.sort();
     return result;
 }
 
-QStringList FontLinkFolder::removeStaleLinks() const
+QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
 {
     QStringList changed;
+    QSet<QString> seen;
+    DirectoryListing listing;
     for (const QString& bucket : buckets()) {
         const QByteArray bucketPath = QFile::encodeName(bucket);
-        DIR* dir = ::opendir(bucketPath.constData());
-        if (!dir)
+        if (!listing.read(bucketPath.constData(), false, false))
             continue;
-        bool removed = false;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name == "." || name == "..")
-                continue;
+        const QString bucketName = bucket.mid(rootDirectory.size() + 1);
+        bool touched = false;
+        for (const DirectoryListing::Entry& listed : listing.entries()) {
+            const QByteArray name(listed.name.data(), qsizetype(listed.name.size()));
+            const QString entryName = QFile::decodeName(name);
+            const QString key = bucketName + u'/' + entryName;
+            seen.insert(key);
             const QByteArray path = bucketPath + '/' + name;
-            struct stat st {};
-            if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            Owned owner;
+            if (!owned(path, key, &owner))
                 continue;
-            bool stale = name.startsWith(temporaryPrefix);
-            if (!stale && ::stat(path.constData(), &st) != 0)
-                stale = errno == ENOENT || errno == ENOTDIR;
-            if (stale && ::unlink(path.constData()) == 0)
-                removed = true;
+            const bool atItsPlace = linkFor(owner.source) == bucket + u'/' + entryName;
+            const bool unwanted = keepOnly && !keepOnly->contains(owner.source);
+            bool remove = name.startsWith(temporaryPrefix);
+            if (owner.kind == Kind::symbolicLink) {
+                // A symbolic link not at its font's place is not one we made; it only
+                // goes once it dangles, as it always has.
+                remove = remove || isGone(path) || (unwanted && atItsPlace);
+                // One made by an earlier version, or while the font was out of reach,
+                // becomes a hard link when it can, so sandboxed readers see the font.
+                // Only a hard link is tried: it leaves the folder as it was when
+                // refused, where a failed clone would change it at every start.
+                if (!remove && atItsPlace && mayHardLink(owner.source, bucketPath)
+                    && link(owner.source, nullptr, Kind::hardLink) == 0)
+                    touched = true;
+            } else {
+                remove = remove || !atItsPlace || unwanted || isGone(QFile::encodeName(owner.source));
+                // A replaced font is shown again; if it can no longer be linked, the old
+                // bytes must not stay visible either.
+                if (!remove && !isCurrent(owner, path)) {
+                    remove = link(owner.source) != 0;
+                    touched = true;
+                }
+            }
+            if (remove && ::unlink(path.constData()) == 0) {
+                entries.forget(key);
+                touched = true;
+            }
         }
-        ::closedir(dir);
-        if (removed)
+        if (touched)
             changed.append(bucket);
+    }
+    const QStringList known = entries.entries().keys();
+    for (const QString& key : known) {
+        if (!seen.contains(key))
+            entries.forget(key);
     }
     return changed;
 }
@@ -289,4 +412,12 @@ bool FontLinkFolder::removeIfEmpty(const QString& bucket) const
 {
     // rmdir() removes nothing but an empty folder, so this cannot lose a file.
     return ::rmdir(QFile::encodeName(bucket).constData()) == 0;
+}
+
+QString FontLinkFolder::saveRecord(bool evenIfShort)
+{
+    QString error;
+    if (evenIfShort ? entries.hasUnsavedChanges() : entries.isWorthSaving())
+        entries.save(&error);
+    return error;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QUrl>
 
 // Makes font files available to every application of the user, or withdraws them.
@@ -22,4 +24,14 @@ public:
     // applications see the whole batch; implementations that publish each call at once
     // need nothing here.
     virtual void flush() {}
+
+    // At start, before the stored fonts are activated again: withdraws every font that
+    // is active through this implementation but not in `activePaths` (what the user sees
+    // as active), such as the fonts of a batch that never finished, and publishes the
+    // change. Blocking; call it off the GUI thread.
+    virtual void reconcile(const QSet<QString>& activePaths) { Q_UNUSED(activePaths) }
+    // After the library was scanned again: brings the active fonts up to date with their
+    // files (withdraws the deleted ones, shows the replaced ones again) and publishes the
+    // change. Blocking; call it off the GUI thread.
+    virtual void revalidate() {}
 };

@@ -3,20 +3,16 @@
 
 #include "model/fileurl.h"
 #include "platform/console.h"
-#include "platform/fontconfigcache.h"
+#include "platform/fontconfigrebuild.h"
 #include "platform/fontfileprobe.h"
+#include "platform/systemfiles.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstring>
 
 namespace {
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 void reportActivationFailure(const QString& path, const QString& description)
 {
@@ -26,6 +22,11 @@ void reportActivationFailure(const QString& path, const QString& description)
 void reportDeactivationFailure(const QString& path, const QString& description)
 {
     Console::reportFailure(QStringLiteral("Failed to deactivate font at "), path, description);
+}
+
+void reportRebuildFailure(const QString& description)
+{
+    Console::reportFailure(QStringLiteral("Failed to rebuild font caches: "), description);
 }
 
 // Only absolute local paths can be linked to; anything else was never activated.
@@ -42,10 +43,14 @@ QString FontActivationService::defaultUserFontDirectory()
         + QStringLiteral("/fonts");
 }
 
-FontActivationService::FontActivationService(QString userFontDirectory)
-    : folder(std::move(userFontDirectory))
+FontActivationService::FontActivationService(QString userFontDirectory, QString recordFile)
+    : folder(std::move(userFontDirectory), std::move(recordFile))
 {
-    removeStaleLinks();
+    // Published by the start-up repair below, not here on the GUI thread.
+    QMutexLocker lock(&mutex);
+    for (const QString& bucket : folder.check())
+        markDirty(bucket);
+    lock.unlock();
     // Checking every cache needs fontconfig's configuration, which takes milliseconds to
     // parse; nobody waits for it, so it runs in the background.
     if (!folder.buckets().isEmpty())
@@ -73,29 +78,29 @@ bool FontActivationService::activateFont(const QUrl& at)
     }
 
     int error = 0;
-    if (folder.stateOf(path, &error) == FontLinkFolder::LinkState::ours) {
+    QMutexLocker stateLock(&mutex);
+    const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
+    stateLock.unlock();
+    if (state == FontLinkFolder::LinkState::ours) {
         // Already active. The file passed the font check when it was linked; re-reading
         // it at every start-up restore would parse thousands of fonts for nothing.
         const QString problem = FontFileProbe::readProblemWith(path);
         if (problem.isEmpty())
             return true;
-        // The file is gone or unreadable: its link would only make fontconfig list a
-        // font nobody can open.
-        QMutexLocker lock(&mutex);
-        if (folder.stateOf(path, &error) == FontLinkFolder::LinkState::ours
-            && folder.unlink(path) == 0)
-            markDirty(folder.bucketFor(path));
-        lock.unlock();
+        withdrawUnusable(path);
         reportActivationFailure(path, problem);
         return false;
     }
     if (error) {
-        reportActivationFailure(path, errorText(error));
+        reportActivationFailure(path, SystemFiles::errorText(error));
         return false;
     }
 
+    // A stale entry (its font was replaced) is made again below like a new one.
     // Parsing the font is the slow part and touches nothing shared: keep it unlocked.
     if (const QString problem = FontFileProbe::problemWith(path); !problem.isEmpty()) {
+        if (state == FontLinkFolder::LinkState::stale)
+            withdrawUnusable(path);
         reportActivationFailure(path, problem);
         return false;
     }
@@ -109,11 +114,23 @@ bool FontActivationService::activateFont(const QUrl& at)
         error = folder.link(path);
     if (error) {
         lock.unlock();
-        reportActivationFailure(path, errorText(error));
+        reportActivationFailure(path, SystemFiles::errorText(error));
         return false;
     }
     markDirty(folder.bucketFor(path));
     return true;
+}
+
+void FontActivationService::withdrawUnusable(const QString& path)
+{
+    // The file is gone or unusable: its entry would only make fontconfig list a font
+    // nobody can open, or, through a hard link or clone, one the user deleted.
+    QMutexLocker lock(&mutex);
+    int error = 0;
+    const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
+    if ((state == FontLinkFolder::LinkState::ours || state == FontLinkFolder::LinkState::stale)
+        && folder.unlink(path) == 0)
+        markDirty(folder.bucketFor(path));
 }
 
 bool FontActivationService::deactivateFont(const QUrl& at)
@@ -125,13 +142,13 @@ bool FontActivationService::deactivateFont(const QUrl& at)
     QMutexLocker lock(&mutex);
     int error = 0;
     const FontLinkFolder::LinkState state = folder.stateOf(path, &error);
-    if (!error && state != FontLinkFolder::LinkState::ours)
+    if (!error && state != FontLinkFolder::LinkState::ours && state != FontLinkFolder::LinkState::stale)
         return true;
     if (!error)
         error = folder.unlink(path);
     if (error) {
         lock.unlock();
-        reportDeactivationFailure(path, errorText(error));
+        reportDeactivationFailure(path, SystemFiles::errorText(error));
         return false;
     }
     markDirty(folder.bucketFor(path));
@@ -141,62 +158,86 @@ bool FontActivationService::deactivateFont(const QUrl& at)
 void FontActivationService::flush()
 {
     QMutexLocker lock(&mutex);
+    // The record goes first: it is what lets the next start remove these entries.
+    if (const QString problem = folder.saveRecord(); !problem.isEmpty())
+        Console::reportFailure(QStringLiteral("Failed to save the list of font entries: "), problem);
     if (dirty.isEmpty())
         return;
     const QSet<QString> work = std::exchange(dirty, {});
 
-    FontconfigCache cache;
     // A bucket left empty goes away, so that fontconfig clients do not visit hundreds of
     // empty folders after everything was deactivated. Its parent's list of subfolders
     // changes with it.
     bool rootChanged = work.contains(folder.root());
-    QStringList buckets;
+    QStringList removed, rebuilt;
     for (const QString& directory : work) {
         if (directory == folder.root() || directory == folder.userFontDirectory())
             continue;
-        if (folder.removeIfEmpty(directory)) {
-            cache.remove(directory);
+        // A bucket removed by an earlier flush whose rebuild failed still needs its
+        // caches removed.
+        if (folder.removeIfEmpty(directory) || !QFileInfo::exists(directory)) {
+            removed.append(directory);
             rootChanged = true;
         } else {
-            buckets.append(directory);
+            rebuilt.append(directory);
         }
     }
     // Parents last: each cache records its folder's modification time, so a parent is
     // rebuilt after the last change to its list of subfolders.
-    for (const QString& bucket : std::as_const(buckets))
-        cache.rebuild(bucket);
     if (rootChanged)
-        cache.rebuild(folder.root());
+        rebuilt.append(folder.root());
     if (work.contains(folder.userFontDirectory()))
-        cache.rebuild(folder.userFontDirectory());
+        rebuilt.append(folder.userFontDirectory());
+    if (const QString problem = FontconfigRebuild::run(removed, rebuilt); !problem.isEmpty()) {
+        // The entries stay; the next flush rebuilds the same folders.
+        dirty.unite(work);
+        if (rootChanged)
+            dirty.insert(folder.root());
+        lock.unlock();
+        reportRebuildFailure(problem);
+    }
 }
 
-void FontActivationService::removeStaleLinks()
+void FontActivationService::reconcile(const QSet<QString>& activePaths)
+{
+    check(&activePaths);
+}
+
+void FontActivationService::revalidate()
+{
+    check(nullptr);
+}
+
+void FontActivationService::check(const QSet<QString>* keepOnly)
 {
     QMutexLocker lock(&mutex);
-    for (const QString& bucket : folder.removeStaleLinks())
+    const QStringList changed = folder.check(keepOnly);
+    for (const QString& bucket : changed)
         markDirty(bucket);
+    lock.unlock();
+    // Usually nothing changed. Then there is nothing to publish, and a batch running
+    // meanwhile keeps its folders for its own flush rather than having them rebuilt
+    // half-way.
+    if (!changed.isEmpty())
+        flush();
 }
 
 void FontActivationService::repairInvalidCaches()
 {
-    // A previous run may have ended between making links and rebuilding caches (a
+    // A previous run may have ended between making entries and rebuilding caches (a
     // crash, a caller that never flushed); fontconfig clients would then rescan those
-    // folders themselves, every one of them, until somebody writes a valid cache.
-    {
-        FontconfigCache cache;
-        if (!cache.isLoaded())
-            return;
-        QStringList directories = folder.buckets();
-        directories << folder.root() << folder.userFontDirectory();
-        for (const QString& directory : std::as_const(directories)) {
-            if (!cache.isValid(directory)) {
-                QMutexLocker lock(&mutex);
-                markDirty(directory);
-            }
-        }
-    }
+    // folders themselves, every one of them, until somebody writes a valid cache. The
+    // folders the constructor's check changed are rebuilt first, by the flush.
     flush();
+    QMutexLocker lock(&mutex);
+    QStringList directories = folder.buckets();
+    directories << folder.root() << folder.userFontDirectory();
+    if (const QString problem = FontconfigRebuild::run({}, directories, true); !problem.isEmpty()) {
+        for (const QString& directory : std::as_const(directories))
+            markDirty(directory);
+        lock.unlock();
+        reportRebuildFailure(problem);
+    }
 }
 
 void FontActivationService::markDirty(const QString& directory)

@@ -35,11 +35,11 @@ bool FontRegistry::registerFont(const QUrl& url)
 
     Released released;
     const QMutexLocker lock(&mutex);
-    removeLocked(path);
+    released.append(removeLocked(path));
     entries.insert(path, Entry{font->postScriptName, font, ++useClock});
     bytesInMemory += font->face->byteCount();
     indexNameLocked(path, font->postScriptName);
-    released = trimLocked();
+    released += trimLocked();
     return true;
 }
 
@@ -48,20 +48,20 @@ void FontRegistry::unregisterFont(const QUrl& url)
     const QString path = FileUrl::pathOf(url);
     std::shared_ptr<const RegisteredFont> released;
     const QMutexLocker lock(&mutex);
-    if (const auto it = entries.constFind(path); it != entries.constEnd())
-        released = it->loaded;
-    removeLocked(path);
+    released = removeLocked(path);
 }
 
-void FontRegistry::removeLocked(const QString& path) const
+std::shared_ptr<const RegisteredFont> FontRegistry::removeLocked(const QString& path) const
 {
     const auto it = entries.constFind(path);
     if (it == entries.constEnd())
-        return;
-    if (it->loaded)
-        bytesInMemory -= it->loaded->face->byteCount();
+        return nullptr;
+    std::shared_ptr<const RegisteredFont> loaded = it->loaded;
+    if (loaded)
+        bytesInMemory -= loaded->face->byteCount();
     unindexNameLocked(path, it->postScriptName);
     entries.erase(it);
+    return loaded;
 }
 
 void FontRegistry::indexNameLocked(const QString& path, const QString& name) const
@@ -145,7 +145,7 @@ std::shared_ptr<const RegisteredFont> FontRegistry::lookUp(const QString& key, b
     it->loaded = font;
     it->lastUse = ++useClock;
     bytesInMemory += font->face->byteCount();
-    released = trimLocked();
+    released += trimLocked();
     return font;
 }
 
@@ -190,7 +190,7 @@ void FontRegistry::unpin(const QString& path)
         return;
     pins.erase(it);
     // Pinned bytes may have held the total over the budget.
-    released = trimLocked();
+    released += trimLocked();
 }
 
 qsizetype FontRegistry::count() const

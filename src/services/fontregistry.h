@@ -30,16 +30,15 @@ struct RegisteredFont
 // again replaces its data with the file's current content.
 //
 // Memory. The bytes of the registered fonts are kept within a budget (256 MB unless
-// given). When a registration or a lookup brings a font's bytes in and the total goes
-// over the budget, the bytes of the least recently used fonts (registered or looked
-// up, which is what drawing does) are let go, the one just used last, and fonts kept
-// loaded by a Pin never. A font whose bytes were let go stays registered by path and
-// name, and the next lookup reads its file again: the same bytes draw the same pixels.
-// If the file has changed meanwhile, the lookup gets its new content; if it is gone
-// or no longer a font, the lookup finds nothing (the font stays registered, and a
-// later lookup tries again). One font larger than the budget is still kept while it
-// is the one in use. Each lookup of a font whose bytes were let go reads the whole
-// file on the calling thread.
+// given). A font counts as used when it is registered and at every lookup (drawing
+// looks it up). Whenever the total goes over the budget, the bytes of the least
+// recently used fonts are let go until it fits again, except those of the font used
+// last, which may alone be larger than the budget, and those of pinned fonts (see
+// Pin). A font whose bytes were let go stays registered by path and name, and the next
+// lookup reads its file again, on the calling thread: an unchanged file draws the same
+// pixels as before. A file that changed meanwhile gives its new content; one that is
+// gone or no longer a font is not found (it stays registered, and the next lookup
+// tries again).
 //
 // Safe to use from any thread: registration happens on the preview service's executor,
 // lookups on the GUI thread. Files are read outside the lock, so a lookup never waits
@@ -125,7 +124,8 @@ private:
 
     static std::shared_ptr<const RegisteredFont> read(const QString& path);
     std::shared_ptr<const RegisteredFont> lookUp(const QString& path, bool byName) const;
-    void removeLocked(const QString& path) const;
+    // Drops the registration; returns its bytes for the caller to destroy after unlocking.
+    std::shared_ptr<const RegisteredFont> removeLocked(const QString& path) const;
     void indexNameLocked(const QString& path, const QString& name) const;
     void unindexNameLocked(const QString& path, const QString& name) const;
     // Lets go of the least recently used bytes until the total fits, sparing the font

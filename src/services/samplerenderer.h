@@ -61,7 +61,8 @@ struct SampleLayout
 // An empty text gives one empty line: no ink, the height of one line, so a preview does
 // not jump when its text is cleared.
 //
-// Glyph outlines are cached for the last few fonts and variation settings. For the GUI
+// Glyph outlines are cached for the last few fonts and variation settings; the cache
+// never keeps a font's bytes in memory after the registry let go of them. For the GUI
 // thread: one renderer is not to be used by two threads at once.
 class SampleRenderer final
 {

@@ -5,6 +5,7 @@
 
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
+#include "services/fontactivating.h"
 #include "scanning/filesystemservice.h"
 #include "scanning/libraryscan.h"
 #include "services/findertagservice.h"
@@ -128,4 +129,7 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
     setCachedColumns(buildColumns());
     scheduleSearch();
     setIsIndexing(false);
+    // Fonts deleted or replaced since the last look are brought up to date for other
+    // applications too; nothing here waits for it.
+    (void)QtConcurrent::run([service = m_fontActivationService] { service->revalidate(); });
 }

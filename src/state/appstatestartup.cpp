@@ -5,8 +5,10 @@
 
 #include "persistence/persistenceservice.h"
 #include "platform/systemfiles.h"
+#include "services/fontactivating.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtConcurrent/qtconcurrenttask.h>
 
 #include <QCoroFuture>
@@ -59,6 +61,13 @@ QCoro::Task<> AppState::runRestore(QSet<QString> fontsToRestore)
     // of an empty or tiny store could otherwise end inside loadPersistedState().
     QCoro::Task<> yield = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await yield;
+    if (!self)
+        co_return;
+    // A run that ended in the middle of a batch can have left fonts active that the
+    // stored list does not name; other applications must see what this one shows.
+    const std::shared_ptr<FontActivating> service = m_fontActivationService;
+    QFuture<void> reconciled = QtConcurrent::run([service, fontsToRestore] { service->reconcile(fontsToRestore); });
+    co_await reconciled;
     if (!self)
         co_return;
     // The existence check touches the disk once per font; it waits behind other pool work.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <climits>
@@ -48,6 +49,13 @@ bool printing(QStringList& printed, Call call)
     return result;
 }
 
+// Whether an entry of ours shows this font file's bytes, whatever kind of entry it is.
+bool shows(const QString& entry, const QString& font)
+{
+    QFile a(entry), b(font);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
 bool hasFcList()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("fc-list")).isEmpty();
@@ -65,6 +73,7 @@ private Q_SLOTS:
     void repeatedCallsAreSilentSuccesses();
     void unusableFileIsRefusedWithOneLine_data();
     void unusableFileIsRefusedWithOneLine();
+    void activatingADeletedFontWithdrawsItsEntry();
     void sameFileNameInTwoFoldersBothActivate();
     void veryLongFileNameStaysWithinNameMax();
     void staleLinkIsRemovedAtStart();
@@ -74,6 +83,9 @@ private Q_SLOTS:
     void callsFromSeveralThreadsAtOnce();
     void refusedByTheFileSystem_data();
     void refusedByTheFileSystem();
+    void batchKilledPartWayIsWithdrawnAtStart();
+    void fontTruncatedDuringFlushesCannotTakeTheProcessDown();
+    void sandboxedReaderSeesHardLinkedFonts();
 
 private:
     QString copyOfDejaVu(const QString& relativePath);
@@ -135,14 +147,14 @@ void FontActivationServiceTest::activatedFontIsListedAndDeactivatedIsNot()
     QStringList printed;
     QVERIFY(printing(printed, [&] { return service.activateFont(url); }));
     service.flush();
-    QCOMPARE(QFile::symLinkTarget(link), font);
+    QVERIFY(shows(link, font));
     // Every folder on the way has a valid cache, so a new client reads caches only.
     QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(listedFiles().contains(link));
 
     QVERIFY(printing(printed, [&] { return service.deactivateFont(url); }));
     service.flush();
-    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(link));
     QVERIFY(QFileInfo::exists(font));
     QCOMPARE(folderWithoutValidCache(), QString());
     QVERIFY(!listedFiles().contains(link));
@@ -178,6 +190,8 @@ void FontActivationServiceTest::unusableFileIsRefusedWithOneLine_data()
     QTest::newRow("text file named like a font") << "x.ttf" << QByteArray("not a font\n") << "Not a font file";
     QTest::newRow("empty file") << "Empty.otf" << QByteArray() << "Not a font file";
     QTest::newRow("folder named like a font") << "Folder.ttf" << QByteArray("<dir>") << "Is a directory";
+    QTest::newRow("missing file with a line break in its name")
+        << "Two\nLines.ttf" << QByteArray("<none>") << "No such file or directory";
 }
 
 void FontActivationServiceTest::unusableFileIsRefusedWithOneLine()
@@ -198,8 +212,32 @@ void FontActivationServiceTest::unusableFileIsRefusedWithOneLine()
     const QUrl url = QUrl::fromLocalFile(path);
     QStringList printed;
     QVERIFY(!printing(printed, [&] { return service.activateFont(url); }));
-    QCOMPARE(printed, QStringList{"Failed to activate font at " + path + ": " + description});
+    // A line break in the path is shown as a space: still exactly one line.
+    const QString shown = QString(path).replace(u'\n', u' ');
+    QCOMPARE(printed, QStringList{"Failed to activate font at " + shown + ": " + description});
     QVERIFY(!QFileInfo(service.linkPathFor(url)).isSymLink());
+}
+
+void FontActivationServiceTest::activatingADeletedFontWithdrawsItsEntry()
+{
+    // The start-up restore activates every stored font again; one deleted meanwhile must
+    // not stay visible to other applications through its hard link.
+    const QString font = copyOfDejaVu(QStringLiteral("Deleted/Later.ttf"));
+    const QUrl url = QUrl::fromLocalFile(font);
+    FontActivationService service(fontDirectory);
+    QVERIFY(service.activateFont(url));
+    service.flush();
+    const QString entry = service.linkPathFor(url);
+    QVERIFY(listedFiles().contains(entry));
+    QVERIFY(QFile::remove(font));
+
+    QStringList printed;
+    QVERIFY(!printing(printed, [&] { return service.activateFont(url); }));
+    QCOMPARE(printed, QStringList{"Failed to activate font at " + font + ": No such file or directory"});
+    QVERIFY(!QFileInfo::exists(entry));
+    QVERIFY(!QFileInfo(entry).isSymLink());
+    service.flush();
+    QVERIFY(!listedFiles().contains(entry));
 }
 
 void FontActivationServiceTest::sameFileNameInTwoFoldersBothActivate()
@@ -220,7 +258,8 @@ void FontActivationServiceTest::sameFileNameInTwoFoldersBothActivate()
     // Deactivating one leaves the other alone.
     QVERIFY(service.deactivateFont(QUrl::fromLocalFile(first)));
     service.flush();
-    QCOMPARE(QFile::symLinkTarget(secondLink), second);
+    QVERIFY(shows(secondLink, second));
+    QVERIFY(!QFileInfo::exists(firstLink));
 }
 
 void FontActivationServiceTest::veryLongFileNameStaysWithinNameMax()
@@ -261,8 +300,8 @@ void FontActivationServiceTest::staleLinkIsRemovedAtStart()
     {
         StdoutCapture capture;
         FontActivationService service(fontDirectory);
-        const bool removed = !QFileInfo(goneLink).isSymLink();
-        const bool keptStays = QFile::symLinkTarget(keptLink) == kept;
+        const bool removed = !QFileInfo(goneLink).exists() && !QFileInfo(goneLink).isSymLink();
+        const bool keptStays = shows(keptLink, kept);
         // The caches are rebuilt in the background; destruction waits for that.
         const QStringList printed = capture.lines();
         QVERIFY(removed);
@@ -279,7 +318,7 @@ void FontActivationServiceTest::cachesLeftStaleByAnEarlierRunAreRepairedAtStart(
 {
     // An earlier run made links and ended before rebuilding the caches.
     const QString font = copyOfDejaVu(QStringLiteral("Unflushed.ttf"));
-    const FontLinkFolder folder(fontDirectory);
+    FontLinkFolder folder(fontDirectory);
     QStringList changed;
     QCOMPARE(folder.ensureBucket(font, &changed), 0);
     QCOMPARE(folder.link(font), 0);
@@ -324,7 +363,7 @@ void FontActivationServiceTest::collidingLinkIsReplacedButAFileInTheWayIsKept()
     QVERIFY(printing(printed, deactivate));
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(printing(printed, activate));
-    QCOMPARE(QFile::symLinkTarget(link), font);
+    QVERIFY(shows(link, font));
     QCOMPARE(printed, QStringList());
 
     // Something that is not a symbolic link is never replaced or removed.
@@ -453,6 +492,158 @@ void FontActivationServiceTest::refusedByTheFileSystem()
 
     ::chmod(QFile::encodeName(locked).constData(), 0755);
     ::chmod(QFile::encodeName(fontDirectory + QStringLiteral("/Quillery")).constData(), 0755);
+}
+
+void FontActivationServiceTest::batchKilledPartWayIsWithdrawnAtStart()
+{
+    QStringList fonts;
+    for (int i = 0; i < 8; ++i)
+        fonts << copyOfDejaVu(QStringLiteral("Folder/Batch %1.ttf").arg(i));
+    // What Quillery shows as active: the two of a batch that finished.
+    const QSet<QString> stored{fonts[0], fonts[1]};
+    {
+        FontActivationService service(fontDirectory);
+        for (const QString& font : stored)
+            QVERIFY(service.activateFont(QUrl::fromLocalFile(font)));
+    }
+    // The next batch is killed after its third font.
+    QProcess child;
+    child.start(QStringLiteral(QUILLERY_ACTIVATION_PROBE),
+                QStringList{fontDirectory, QStringLiteral("batch")} + fonts.mid(2));
+    QVERIFY(child.waitForStarted());
+    for (int made = 1; made <= 3; ++made) {
+        while (!child.canReadLine())
+            QVERIFY(child.waitForReadyRead(30000));
+        QCOMPARE(child.readLine(), QByteArray("activated ") + QByteArray::number(made) + '\n');
+        if (made < 3)
+            child.write("next\n");
+    }
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    for (int i = 2; i < 5; ++i)
+        QVERIFY(QFileInfo::exists(FontLinkFolder(fontDirectory, {}).linkFor(fonts[i])));
+
+    FontActivationService service(fontDirectory);
+    StdoutCapture capture;
+    service.reconcile(stored);
+    const QStringList printed = capture.lines();
+    QCOMPARE(printed, QStringList());
+    QSet<QString> ours;
+    for (const QString& file : listedFiles()) {
+        if (file.startsWith(service.linkFolder()))
+            ours.insert(file);
+    }
+    QCOMPARE(ours, (QSet<QString>{service.linkPathFor(QUrl::fromLocalFile(fonts[0])),
+                                  service.linkPathFor(QUrl::fromLocalFile(fonts[1]))}));
+    for (int i = 2; i < 8; ++i)
+        QVERIFY(!QFileInfo::exists(service.linkPathFor(QUrl::fromLocalFile(fonts[i]))));
+    QCOMPARE(folderWithoutValidCache(), QString());
+}
+
+void FontActivationServiceTest::fontTruncatedDuringFlushesCannotTakeTheProcessDown()
+{
+    const QString victim = copyOfDejaVu(QStringLiteral("Edited/Victim.ttf"));
+    const FontLinkFolder names(fontDirectory, {});
+    // Another font in the same bucket, so that every flush scans the victim too.
+    QString other;
+    for (int i = 0; other.isEmpty(); ++i) {
+        const QString candidate = root->filePath(QStringLiteral("Other/Other %1.ttf").arg(i));
+        if (names.bucketFor(candidate) == names.bucketFor(victim))
+            other = copyOfDejaVu(QStringLiteral("Other/Other %1.ttf").arg(i));
+    }
+    FontActivationService service(fontDirectory);
+    QVERIFY(service.activateFont(QUrl::fromLocalFile(victim)));
+    service.flush();
+    QFile original(victim);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    // A font editor saving in place, over and over: cut to nothing, then written again.
+    std::atomic<bool> stop = false;
+    QFuture<void> editor = QtConcurrent::run([&] {
+        while (!stop) {
+            QFile file(victim);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(bytes.left(bytes.size() / 3));
+                file.flush();
+                file.write(bytes.mid(bytes.size() / 3));
+            }
+        }
+    });
+    QStringList printed;
+    for (int round = 0; round < 20; ++round) {
+        printing(printed, [&] {
+            service.deactivateFont(QUrl::fromLocalFile(other));
+            service.flush();
+            service.activateFont(QUrl::fromLocalFile(other));
+            service.flush();
+            return true;
+        });
+    }
+    stop = true;
+    editor.waitForFinished();
+    // Still here. Whatever went wrong was said in one line each, about the caches.
+    for (const QString& line : std::as_const(printed))
+        QVERIFY2(line.startsWith(QStringLiteral("Failed to rebuild font caches: quillery-fc-rebuild ")),
+                 qPrintable(line));
+    if (!printed.isEmpty())
+        qInfo("the cache helper crashed %d times", int(printed.size()));
+    QVERIFY(shows(service.linkPathFor(QUrl::fromLocalFile(victim)), victim));
+    // The next flush after the editing stopped leaves every cache valid again.
+    QVERIFY(service.deactivateFont(QUrl::fromLocalFile(other)));
+    printing(printed, [&] { service.flush(); return true; });
+    QCOMPARE(folderWithoutValidCache(), QString());
+    QVERIFY(listedFiles().contains(service.linkPathFor(QUrl::fromLocalFile(victim))));
+}
+
+void FontActivationServiceTest::sandboxedReaderSeesHardLinkedFonts()
+{
+    if (::geteuid() != 0)
+        QSKIP("hiding folders in a private mount namespace needs root");
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        QSKIP("mount namespaces are not allowed here (unshare -m failed)");
+    const QString nearFont = copyOfDejaVu(QStringLiteral("Home/Near.ttf"));
+    // A font on another file system can only be a symbolic link (tmpfs has no clones).
+    struct stat home {}, shm {};
+    ::stat(QFile::encodeName(root->path()).constData(), &home);
+    const bool haveOther = ::stat("/dev/shm", &shm) == 0 && shm.st_dev != home.st_dev;
+    QTemporaryDir far(QStringLiteral("/dev/shm/quillery-test-XXXXXX"));
+    const QString farFont = far.filePath(QStringLiteral("Far.ttf"));
+    const bool farCopied = haveOther && far.isValid() && QFile::copy(TestFonts::dejaVuSans(), farFont);
+
+    FontActivationService service(fontDirectory);
+    QVERIFY(service.activateFont(QUrl::fromLocalFile(nearFont)));
+    if (farCopied)
+        QVERIFY(service.activateFont(QUrl::fromLocalFile(farFont)));
+    service.flush();
+    const QString nearEntry = service.linkPathFor(QUrl::fromLocalFile(nearFont));
+    const QString farEntry = service.linkPathFor(QUrl::fromLocalFile(farFont));
+    if (QFileInfo(nearEntry).isSymLink())
+        QSKIP("the kernel refused a hard link to the font here");
+
+    // As a sandbox shows it: the font folder, but not the folders the fonts came from.
+    const QString freshCache = root->filePath(QStringLiteral("sandbox-cache"));
+    QVERIFY(QDir().mkpath(freshCache));
+    const QString script = QStringLiteral(
+        "mount -t tmpfs none \"$1\" || exit 97\n"
+        "if [ -n \"$2\" ]; then mount -t tmpfs none \"$2\" || exit 97; fi\n"
+        "cat \"$4\" > /dev/null || exit 98\n"
+        "XDG_CACHE_HOME=\"$3\" exec fc-list --format '%{file}\\n' : file\n");
+    QProcess sandbox;
+    sandbox.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                   root->filePath(QStringLiteral("Home")), farCopied ? far.path() : QString(), freshCache, nearEntry});
+    QVERIFY(sandbox.waitForFinished(60000));
+    if (sandbox.exitCode() == 97)
+        QSKIP("cannot mount a tmpfs inside the namespace");
+    QCOMPARE(sandbox.exitCode(), 0);
+    const QStringList listed = QString::fromUtf8(sandbox.readAllStandardOutput()).split(u'\n');
+    QVERIFY(listed.contains(nearEntry));
+    if (farCopied)
+        QVERIFY(!listed.contains(farEntry));
+    else
+        qInfo("no second file system: the symbolic-link half was not checked");
 }
 
 QTEST_GUILESS_MAIN(FontActivationServiceTest)

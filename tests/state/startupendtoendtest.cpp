@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class StartupEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,8 @@ class StartupEndToEndTest : public QObject
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            count += it.fileInfo().isSymLink() ? 1 : 0;
+            // Entries are hard links, clones or symbolic links; only the bucket folders are not.
+            count += it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? 0 : 1;
         }
         return count;
     }
@@ -88,15 +91,22 @@ private Q_SLOTS:
         persistence->saveCollections({{QUuid::createUuid(), QStringLiteral("Picks"), {{fonts[0], false}}, std::nullopt}});
         persistence->saveActivatedFonts(QSet<QString>(fonts.cbegin(), fonts.cend()));
         QStringList links;
+        // A font of a batch that never finished: active, but not in the stored list.
+        QDir().mkpath(path(QStringLiteral("unfinished")));
+        const QString unfinished = path(QStringLiteral("unfinished/E2E-unfinished.ttf"));
+        QVERIFY(QFile::copy(originals[0], unfinished));
+        QString unfinishedLink;
         {
             FontActivationService previousRun(fontDirectory);
             for (const QString& font : fonts) {
                 QVERIFY(previousRun.activateFont(QUrl::fromLocalFile(font)));
                 links << previousRun.linkPathFor(QUrl::fromLocalFile(font));
             }
+            QVERIFY(previousRun.activateFont(QUrl::fromLocalFile(unfinished)));
+            unfinishedLink = previousRun.linkPathFor(QUrl::fromLocalFile(unfinished));
             previousRun.flush();
         }
-        QCOMPARE(linkCount(fontDirectory), 5);
+        QCOMPARE(linkCount(fontDirectory), 6);
         const QString deleted = fonts.takeAt(2);
         const QString deletedLink = links.takeAt(2);
         QVERIFY(QFile::remove(deleted));
@@ -112,10 +122,27 @@ private Q_SLOTS:
         for (const QString& link : links)
             QVERIFY2(listed.contains(link), qPrintable(link));
         QVERIFY(!listed.contains(deletedLink));
+        QVERIFY(!listed.contains(unfinishedLink));
         QCOMPARE(persistence->loadActivatedFonts(), QSet<QString>(fonts.cbegin(), fonts.cend()));
         QCOMPARE(state.sidebarSelection(), SidebarItem::source(source.id));
         QCOMPARE(state.fileSystemService()->allFontsCache(source.path).value_or(QList<FontNode>()).size(), 4);
         QCOMPARE(state.cachedColumns().value(0).value(0).name(), QStringLiteral("Family"));
+
+        // A font replaced on disk (a new file renamed over it) is shown again once the
+        // library is refreshed, and other applications see the new one.
+        const QString replacement = path(QStringLiteral("replacement.ttf"));
+        QVERIFY(QFile::copy(originals[3], replacement));
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(fonts[0]).constData()) == 0);
+        state.refreshFileSystem();
+        QTRY_VERIFY_WITH_TIMEOUT(!state.isIndexing(), 30000);
+        const auto sameFile = [](const QString& a, const QString& b) {
+            struct stat x {}, y {};
+            return ::stat(QFile::encodeName(a).constData(), &x) == 0 && ::stat(QFile::encodeName(b).constData(), &y) == 0
+                && x.st_ino == y.st_ino && x.st_dev == y.st_dev;
+        };
+        if (!QFileInfo(links[0]).isSymLink())
+            QTRY_VERIFY_WITH_TIMEOUT(sameFile(links[0], fonts[0]), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(fcListFiles().contains(links[0]), 30000);
     }
 };
 

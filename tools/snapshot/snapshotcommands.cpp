@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "snapshotcommand.h"
+
+const QList<SnapshotCommand>& snapshotCommands()
+{
+    static const QList<SnapshotCommand> commands{
+        {"icons", "OUT.png [--dark] [--scale N]", &snapshotIcons},
+        {"preview", "FONTFILE OUT.png [--dark] [--scale N] [--size 48] [--text \"…\"] [--axis wght=900]... [--width W] [--height H]",
+         &snapshotPreview},
+        {"sidebar", "OUT.png [--dark] [--scale N] [--empty yes] [--width W] [--height H]", &snapshotSidebar},
+        {"collection", "OUT.png [--dark] [--scale N] [--name Favorites] [--width W] [--height H]", &snapshotCollection},
+        {"search", "OUT.png [--dark] [--scale N] [--query sans] [--width W] [--height H]", &snapshotSearch},
+    };
+    return commands;
+}
