@@ -4,8 +4,8 @@
 #include "state/appstate.h"
 #include "ui/browser/breadcrumbbar.h"
 #include "ui/browser/columndivider.h"
-#include "ui/browser/previewpane.h"
 #include "ui/browser/singlecolumnview.h"
+#include "ui/preview/fontpreviewview.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -26,8 +26,8 @@ ColumnBrowserView::ColumnBrowserView(AppState& state, MenuActionHandler& menus, 
     layout->addWidget(m_breadcrumbs);
     layout->addWidget(new ColumnDivider(Qt::Horizontal, this));
     layout->addWidget(m_area, 1);
-    m_area->setPreviewFactory([&state](const FontNode& font, QWidget* parent) {
-        return createPreviewPane(state, font, parent);
+    m_area->setPreviewFactory([&state](const FontNode& font, QWidget* parent) -> QWidget* {
+        return new FontPreviewView(state, font, parent);
     });
 
     connect(&state, &AppState::cachedColumnsChanged, m_area, &ColumnArea::apply);
