@@ -81,8 +81,20 @@ QString ColumnArea::previewIdentity() const
     return m_preview ? QStringLiteral("preview-") + m_previewFontId : QString();
 }
 
+void ColumnArea::scheduleApply()
+{
+    if (m_applyPending)
+        return;
+    m_applyPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_applyPending)
+            apply();
+    });
+}
+
 void ColumnArea::apply()
 {
+    m_applyPending = false;
     const QList<QList<FontNode>>& columns = m_state.cachedColumns();
     const int active = m_state.activeColumnIndex();
 
@@ -108,6 +120,7 @@ void ColumnArea::apply()
         m_columns.append({view, divider});
         lastNew = view;
     }
+    const std::optional<FolderSource> source = m_state.selectedSource();
     for (int k = 0; k < m_columns.size(); ++k) {
         SingleColumnView* view = m_columns.at(k).view;
         view->setNodes(columns.at(k));
@@ -115,9 +128,11 @@ void ColumnArea::apply()
         view->setActiveColumn(k == active);
         const std::optional<FontNode> selected = m_state.selectedNode(k);
         view->setSelectedNodeId(selected ? selected->id() : QString());
+        // Named after the folder it lists, for screen readers.
         const std::optional<FontNode> folder = m_state.selectedNode(k - 1);
-        const std::optional<FolderSource> source = m_state.selectedSource();
-        view->setAccessibleName(k == 0 ? (source ? source->name : QString()) : (folder ? folder->name() : QString()));
+        const QString name = k == 0 ? (source ? source->name : QString()) : (folder ? folder->name() : QString());
+        if (view->accessibleName() != name)
+            view->setAccessibleName(name);
     }
     if (lastNew)
         scrollToTrailingEdge(lastNew);

@@ -46,6 +46,8 @@ public:
 
     void setPreviewFactory(PreviewFactory factory);
     void apply();
+    // apply() on the next turn of the event loop, unless it runs before.
+    void scheduleApply();
 
     QList<SingleColumnView*> columns() const;
     // The preview pane shown after the last column, or null.
@@ -82,6 +84,7 @@ private:
     QString m_previewFontId;
     PreviewFactory m_previewFactory;
     QVariantAnimation* m_animation;
+    bool m_applyPending = false;
     qsizetype m_lastColumnCount = 0;
     int m_lastActiveIndex = 0;
 };

@@ -30,9 +30,12 @@ ColumnBrowserView::ColumnBrowserView(AppState& state, MenuActionHandler& menus, 
         return new FontPreviewView(state, font, parent);
     });
 
+    // Every navigation operation assigns the columns last, after the path and the active
+    // column; drawing then sees all three together. A path or an active column changed
+    // on its own is drawn on the next turn of the event loop.
     connect(&state, &AppState::cachedColumnsChanged, m_area, &ColumnArea::apply);
-    connect(&state, &AppState::navigationPathChanged, m_area, &ColumnArea::apply);
-    connect(&state, &AppState::activeColumnIndexChanged, m_area, &ColumnArea::apply);
+    connect(&state, &AppState::navigationPathChanged, m_area, &ColumnArea::scheduleApply);
+    connect(&state, &AppState::activeColumnIndexChanged, m_area, &ColumnArea::scheduleApply);
     connect(&state, &AppState::navigationPathChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
     connect(&state, &AppState::sidebarSelectionChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
     connect(&state, &AppState::sourcesChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);

@@ -6,6 +6,7 @@
 #include "ui/kit/colors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -50,6 +51,27 @@ private Q_SLOTS:
         QVERIFY(!b->browser->columnArea()->previewPane());
     }
 
+    void aSourceWithoutFontsShowsOneEmptyColumn()
+    {
+        AppState& s = b->state();
+        const QString empty = b->f.temp.filePath(QStringLiteral("empty"));
+        QVERIFY(QDir().mkpath(empty));
+        QVERIFY(b->f.addSourceAndWait(empty));
+        const FolderSource source = s.sources().last();
+        QCOMPARE(source.path, empty);
+        s.setSidebarSelection(SidebarItem::source(source.id));
+        s.handleSidebarSelectionChange();
+        QCOMPARE(b->columns().size(), 1);
+        QCOMPARE(b->columns().first()->identity(), QStringLiteral("0-empty"));
+        QCOMPARE(b->columns().first()->model()->rowCount(), 0);
+        QCOMPARE(crumbs(), QStringList{"empty *"});
+        // The keys have nothing to move to.
+        b->browser->setFocus();
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QTest::keyClick(b->browser.get(), Qt::Key_Right);
+        QVERIFY(s.navigationPath().isEmpty());
+    }
+
     void clickingARowSelectsItAndTheButtonTogglesIt()
     {
         AppState& s = b->state();
@@ -57,6 +79,8 @@ private Q_SLOTS:
         QCOMPARE(b->pathNames(), QStringList{"A"});
         QCOMPARE(b->columns().size(), 2);
         QVERIFY(b->browser->hasFocus());
+        QCOMPARE(b->columns().at(0)->accessibleName(), QStringLiteral("fonts"));
+        QCOMPARE(b->columns().at(1)->accessibleName(), QStringLiteral("A"));
 
         // The button of a1.ttf in column 1 toggles it and selects nothing.
         b->click(b->columns().at(1), 1, true);
@@ -211,6 +235,30 @@ private Q_SLOTS:
         QCOMPARE(b->columns().at(1), many);
         QCOMPARE(many->model()->rowCount(), 201);
         QCOMPARE(many->verticalScrollBar()->value(), 1000);
+    }
+
+    void clickingInAnEarlierColumnDoesNotMoveIt()
+    {
+        b->f.touch(QStringLiteral("Many/Sub/x.ttf"));
+        for (int i = 0; i < 200; ++i)
+            b->f.touch(QStringLiteral("Many/f%1.ttf").arg(i, 3, 10, QLatin1Char('0')));
+        QVERIFY(b->f.refreshAndWait());
+        AppState& s = b->state();
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many")), true), 0);
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many/Sub")), true), 1);
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many/Sub/x.ttf")), false), 2);
+        QCOMPARE(s.activeColumnIndex(), 2);
+        SingleColumnView* many = b->columns().at(1);
+        QScrollBar* bar = many->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const int value = bar->value();
+        // Clicking a row near the top of the view leaves the column where it is.
+        const QModelIndex top = many->indexAt(QPoint(100, 10 + FontNodeRowPainter::rowHeight()));
+        QVERIFY(top.isValid());
+        b->click(many, top.row());
+        QCOMPARE(b->pathNames(), (QStringList{"Many", top.data().toString()}));
+        QCOMPARE(s.activeColumnIndex(), 1);
+        QCOMPARE(bar->value(), value);
     }
 
     void aProgrammaticMoveScrollsEveryColumnToItsSelection()
