@@ -2,7 +2,7 @@
 #include "ui/browser/columnarea.h"
 
 #include "state/appstate.h"
-#include "ui/browser/columndivider.h"
+#include "ui/kit/divider.h"
 #include "ui/browser/singlecolumnview.h"
 #include "ui/kit/colors.h"
 
@@ -108,7 +108,7 @@ void ColumnArea::apply()
     for (int k = kept; k < columns.size(); ++k) {
         auto* view = new SingleColumnView(m_state, m_menus, k, columns.at(k), m_strip);
         view->setFocusProxy(focusProxy());
-        auto* divider = new ColumnDivider(Qt::Vertical, m_strip);
+        auto* divider = new Divider(Qt::Vertical, m_strip);
         m_layout->insertWidget(2 * k, view);
         m_layout->insertWidget(2 * k + 1, divider);
         // Shown now rather than on the layout's next turn: a hidden widget takes no room,

@@ -10,7 +10,7 @@
 #include <functional>
 
 class AppState;
-class ColumnDivider;
+class Divider;
 class MenuActionHandler;
 class QHBoxLayout;
 class QVariantAnimation;
@@ -62,7 +62,7 @@ private:
     struct Column
     {
         SingleColumnView* view;
-        ColumnDivider* divider;
+        Divider* divider;
     };
     void updateBackground();
     void removeColumnsFrom(int first);

@@ -3,7 +3,7 @@
 
 #include "state/appstate.h"
 #include "ui/browser/breadcrumbbar.h"
-#include "ui/browser/columndivider.h"
+#include "ui/kit/divider.h"
 #include "ui/browser/singlecolumnview.h"
 #include "ui/preview/fontpreviewview.h"
 
@@ -24,7 +24,7 @@ ColumnBrowserView::ColumnBrowserView(AppState& state, MenuActionHandler& menus, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_breadcrumbs);
-    layout->addWidget(new ColumnDivider(Qt::Horizontal, this));
+    layout->addWidget(new Divider(Qt::Horizontal, this));
     layout->addWidget(m_area, 1);
     m_area->setPreviewFactory([&state](const FontNode& font, QWidget* parent) -> QWidget* {
         return new FontPreviewView(state, font, parent);
