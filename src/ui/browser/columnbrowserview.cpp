@@ -81,9 +81,23 @@ void ColumnBrowserView::keyPressEvent(QKeyEvent* event)
             m_state.handleArrowLeft();
         }
         break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (SingleColumnView* column = activeColumn())
+            column->selectForKey(event->key());
+        break;
+    default: {
+        SingleColumnView* column = activeColumn();
+        const QString text = event->text();
+        if (!column || text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        column->keyboardSearch(text);
+        break;
+    }
     }
     event->accept();
 }

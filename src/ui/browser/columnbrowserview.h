@@ -17,8 +17,10 @@ class MenuActionHandler;
 // draws no focus frame. Up, Down and Right go to the state; Left goes to the state
 // too, except in the first column, where it hands the keyboard to the sidebar by
 // raising shouldFocusSidebar. When the state raises shouldFocusBrowser the browser
-// takes focus and lowers it. Beyond the arrows, Space toggles the activation of the
-// selection in the active column, and the menu key (or Shift+F10) opens its menu.
+// takes focus and lowers it. Beyond the arrows, and always in the active column: Home,
+// End, Page Up and Page Down move the selection, typing a name's first letters selects
+// it, Space toggles the selection's activation and the menu key (or Shift+F10) opens
+// its menu.
 class ColumnBrowserView final : public QWidget
 {
     Q_OBJECT

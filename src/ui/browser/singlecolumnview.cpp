@@ -205,6 +205,59 @@ void SingleColumnView::toggleSelection()
     toggle(m_model->nodeAt(m_model->index(m_model->selectedRow())));
 }
 
+void SingleColumnView::selectForKey(int key)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const int current = m_model->selectedRow();
+    const int page = qMax(1, viewport()->height() / qMax(1, sizeHintForRow(0)) - 1);
+    switch (key) {
+    case Qt::Key_Home:
+        selectRow(0);
+        break;
+    case Qt::Key_End:
+        selectRow(count - 1);
+        break;
+    case Qt::Key_PageUp:
+        selectRow(current < 0 ? 0 : qMax(0, current - page));
+        break;
+    case Qt::Key_PageDown:
+        selectRow(current < 0 ? 0 : qMin(count - 1, current + page));
+        break;
+    default:
+        break;
+    }
+}
+
+void SingleColumnView::keyboardSearch(const QString& search)
+{
+    const QList<FontNode>& nodes = m_model->nodes();
+    if (search.isEmpty() || nodes.isEmpty())
+        return;
+    if (!m_typingTimer.isValid() || m_typingTimer.elapsed() > QApplication::keyboardInputInterval())
+        m_typedPrefix.clear();
+    m_typingTimer.start();
+    const bool stepping = m_typedPrefix.size() == 1 && search.compare(m_typedPrefix, Qt::CaseInsensitive) == 0;
+    if (!stepping)
+        m_typedPrefix += search;
+    const int selected = m_model->selectedRow();
+    const int start = stepping ? selected + 1 : qMax(0, selected);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const int row = int((start + i) % nodes.size());
+        if (nodes.at(row).nameView().startsWith(m_typedPrefix, Qt::CaseInsensitive)) {
+            selectRow(row);
+            return;
+        }
+    }
+}
+
+void SingleColumnView::selectRow(int row)
+{
+    if (row >= 0 && row < m_model->rowCount() && row != m_model->selectedRow())
+        m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
+}
+
 void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPosition)
 {
     std::unique_ptr<QMenu> menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,

@@ -3,6 +3,7 @@
 
 #include "model/fontnode.h"
 
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPoint>
@@ -60,6 +61,12 @@ public:
     // selected node's activation. Nothing happens without a selection.
     void showSelectionMenu();
     void toggleSelection();
+    // Home, End, Page Up and Page Down select the first, the last, or the row a page
+    // away from the selection; any other key does nothing.
+    void selectForKey(int key);
+    // Selects the next row whose name begins with what was typed within the keyboard
+    // input interval, ignoring case; the same letter typed again steps to the next one.
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -76,6 +83,7 @@ private:
     bool sendToDelegate(QMouseEvent* event, const QModelIndex& index);
     void toggle(const FontNode& node);
     void showMenu(const FontNode& node, const QPoint& globalPosition);
+    void selectRow(int row);
     void updateBackground();
     void startDrag(const QModelIndex& index);
     void scrollToSelection(ScrollHint hint);
@@ -92,6 +100,8 @@ private:
     bool m_hasBeenShown = false;
     QPersistentModelIndex m_dragIndex;
     QPoint m_dragStart;
+    QString m_typedPrefix;
+    QElapsedTimer m_typingTimer;
     // A scroll position to restore once the layout of a replaced list allows it.
     int m_pendingScrollValue = -1;
 };

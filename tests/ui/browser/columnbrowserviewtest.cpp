@@ -150,6 +150,33 @@ private Q_SLOTS:
                                                         [](const FontNode& n) { return n.isDirectory(); }));
     }
 
+    void moreKeysMoveInTheActiveColumn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("selected");
+        using K = QList<int>;
+        QTest::newRow("end") << QString() << K{Qt::Key_End} << QStringLiteral("top.ttf");
+        QTest::newRow("end, home") << QString() << K{Qt::Key_End, Qt::Key_Home} << QStringLiteral("A");
+        QTest::newRow("page down stops at the last row") << QString() << K{Qt::Key_Down, Qt::Key_PageDown}
+                                                         << QStringLiteral("top.ttf");
+        QTest::newRow("typing a name's start") << QStringLiteral("to") << K{} << QStringLiteral("top.ttf");
+        QTest::newRow("typing ignores case") << QStringLiteral("b") << K{} << QStringLiteral("B");
+        QTest::newRow("no match changes nothing") << QStringLiteral("x") << K{Qt::Key_Home} << QStringLiteral("A");
+    }
+    void moreKeysMoveInTheActiveColumn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, selected);
+        b->browser->setFocus();
+        for (const int key : keys)
+            QTest::keyClick(b->browser.get(), Qt::Key(key));
+        if (!typed.isEmpty())
+            QTest::keyClicks(b->browser.get(), typed);
+        QCOMPARE(b->pathNames(), QStringList{selected});
+    }
+
     void theSidebarCanHandTheKeyboardBack()
     {
         AppState& s = b->state();
