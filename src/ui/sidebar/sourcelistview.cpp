@@ -240,8 +240,9 @@ SourceListView::DropKind SourceListView::dropKindAt(const QPoint& pos, const QMi
 {
     const QModelIndex index = indexAt(pos);
     *target = index;
+    // Below the rows (where a new user sees "No Sources") folders count as sources too.
     if (!index.isValid())
-        return DropKind::none;
+        return SidebarDrop::hasFileUrls(data) ? DropKind::asSources : DropKind::none;
     const auto kind = index.data(SidebarModel::KindRole).value<SidebarModel::RowKind>();
     if (kind == SidebarModel::RowKind::collection)
         return SidebarDrop::mayHoldPaths(data) ? DropKind::toCollection : DropKind::none;

@@ -342,6 +342,15 @@ private Q_SLOTS:
         QCOMPARE(f.state->sources().at(0).path, f.folder(QStringLiteral("One")));
         QCOMPARE(f.state->sources().at(1).path, f.folder(QStringLiteral("Two")));
         QTRY_VERIFY(!f.state->isIndexing());
+
+        // Below the rows too, where the empty state is shown to a new user.
+        f.touch(QStringLiteral("Three/c.ttf"));
+        QMimeData three;
+        three.setUrls({QUrl::fromLocalFile(f.folder(QStringLiteral("Three")))});
+        QVERIFY(PaneTesting::drop(w.view->viewport(), QPoint(20, w.view->viewport()->height() - 20), &three,
+                                  Qt::CopyAction));
+        QCOMPARE(f.state->sources().size(), 3);
+        QTRY_VERIFY(!f.state->isIndexing());
     }
 
     void clickingASourceResetsTheBrowser()
