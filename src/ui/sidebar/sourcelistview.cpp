@@ -266,10 +266,15 @@ void SourceListView::dragEnterEvent(QDragEnterEvent* event)
     }
     event->setDropAction(action);
     event->accept();
+    // The item view scrolls a long list while a drag rests near its edge.
+    setState(DraggingState);
 }
 
 void SourceListView::dragMoveEvent(QDragMoveEvent* event)
 {
+    // The base class starts the scrolling near the edges; whether the drop is taken is
+    // decided here, afterwards.
+    QListView::dragMoveEvent(event);
     QModelIndex target;
     const DropKind kind = dropKindAt(event->position().toPoint(), event->mimeData(), &target);
     const Qt::DropAction action = SidebarDrop::safeAction(event->possibleActions());
@@ -286,12 +291,14 @@ void SourceListView::dragMoveEvent(QDragMoveEvent* event)
 void SourceListView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     showDropTarget({});
-    event->accept();
+    QListView::dragLeaveEvent(event);
 }
 
 void SourceListView::dropEvent(QDropEvent* event)
 {
     showDropTarget({});
+    stopAutoScroll();
+    setState(NoState);
     QModelIndex target;
     const DropKind kind = dropKindAt(event->position().toPoint(), event->mimeData(), &target);
     const Qt::DropAction action = SidebarDrop::safeAction(event->possibleActions());

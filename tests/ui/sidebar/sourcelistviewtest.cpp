@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -324,6 +325,28 @@ private Q_SLOTS:
         QVERIFY(!PaneTesting::drop(w.view->viewport(), w.centre(2), &text, Qt::CopyAction));
         QVERIFY(f.state->collections().first().members.isEmpty());
         QCOMPARE(f.state->sources().size(), 1);
+    }
+
+    void aDragNearTheBottomScrollsALongList()
+    {
+        TestAppState f;
+        for (int i = 0; i < 40; ++i)
+            f.state->createCollection(QStringLiteral("C%1").arg(i));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.view->scrollToTop();
+        QCOMPARE(w.view->verticalScrollBar()->value(), 0);
+        QMimeData text;
+        text.setText(f.touch(QStringLiteral("a.ttf")));
+        const QPoint nearBottom(40, w.view->viewport()->height() - 4);
+        QDragEnterEvent enter(nearBottom, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view->viewport(), &enter);
+        QDragMoveEvent move(nearBottom, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QTRY_VERIFY(w.view->verticalScrollBar()->value() > 0);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(w.view->viewport(), &leave);
     }
 
     void foldersDroppedOnSourcesBecomeSources()
