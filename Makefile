@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean sanitize-test
+.PHONY: all deps configure build run test bench clean sanitize-test install
 
 all: build
 
@@ -20,6 +21,10 @@ build: configure
 
 run: build
 	$(BUILD_DIR)/src/quillery
+
+# Installs under PREFIX; DESTDIR, when set, is put in front of every installed path.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

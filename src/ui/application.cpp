@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/application.h"
 
+#include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
+#include "platform/console.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
 #include "services/fontactivationservice.h"
@@ -9,9 +11,63 @@
 #include "services/fontpreviewservice.h"
 #include "services/fontregistry.h"
 #include "state/appstate.h"
-#include "ui/mainwindow.h"
+#include "ui/window/commandlineoptions.h"
+#include "ui/window/mainwindow.h"
+#include "ui/window/singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+const QString applicationId = QStringLiteral("org.quillery.Quillery");
+
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void printText(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Help and version need no display; an application object is made only so the usage
+// line can name the program.
+int answerWithoutWindow(const CommandLineOptions& options, int argc, char* argv[])
+{
+    if (options.action == CommandLineOptions::Action::fail) {
+        printText(stderr, QStringLiteral("quillery: %1\nTry 'quillery --help' for more information.\n")
+                              .arg(options.error));
+        return 2;
+    }
+    if (!QCoreApplication::instance()) {
+        QCoreApplication core(argc, argv);
+        return answerWithoutWindow(options, argc, argv);
+    }
+    if (options.action == CommandLineOptions::Action::showHelp)
+        printText(stdout, CommandLineOptions::helpText());
+    else
+        printText(stdout, CommandLineOptions::versionText() + u'\n');
+    return 0;
+}
+
+void addFolders(AppState& state, const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        state.addSource(FileUrl::fromPath(folder));
+}
+
+} // namespace
 
 namespace Application {
 
@@ -29,19 +85,54 @@ std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
 
 int run(int argc, char* argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Quillery"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillery"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLERY_VERSION));
+
+    CommandLineOptions options = CommandLineOptions::parse(argumentList(argc, argv), QDir::currentPath());
+    // An unknown option may be one of the toolkit's own (-platform, -style ...): decide
+    // once the application object has taken those out. Anything else is refused here,
+    // without a display.
+    const bool decided = options.action != CommandLineOptions::Action::fail || !options.onlyToolkitOptionsUnknown();
+    if (decided && options.action != CommandLineOptions::Action::start)
+        return answerWithoutWindow(options, argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillery"));
-    QApplication::setOrganizationName(QStringLiteral("Quillery"));
-    QApplication::setDesktopFileName(QStringLiteral("quillery"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillery"));
+    QGuiApplication::setDesktopFileName(applicationId);
+    QApplication::setWindowIcon(QIcon::fromTheme(applicationId, QIcon(QStringLiteral(":/quillery/icon.svg"))));
     QApplication::setQuitOnLastWindowClosed(true);
+    if (!decided) {
+        options = CommandLineOptions::parse(QCoreApplication::arguments(), QDir::currentPath());
+        if (options.action != CommandLineOptions::Action::start)
+            return answerWithoutWindow(options, argc, argv);
+    }
+    for (const QString& rejected : options.rejected)
+        Console::reportFailure(QStringLiteral("Not a folder: "), rejected);
+
+    auto persistence = std::make_shared<PersistenceService>();
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            SingleInstance::keyFor(persistence->storageDirectory()));
+    if (!instance.claim()) {
+        if (instance.forward(options.folders))
+            return 0;
+        Console::reportFailure(QStringLiteral("Quillery is already running but did not answer: "),
+                               instance.socketPath());
+        return 1;
+    }
 
     // One state and one set of services for the life of the process; nothing below the
     // shell makes its own. Nothing is cancelled or written at exit: every change was
     // saved when it was made.
-    const std::unique_ptr<AppState> state =
-        makeState(std::make_shared<FontActivationService>(), std::make_shared<PersistenceService>());
+    const std::unique_ptr<AppState> state = makeState(std::make_shared<FontActivationService>(), persistence);
     MainWindow window(*state);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&](const QStringList& folders) {
+        addFolders(*state, folders);
+        window.bringToFront();
+    });
     window.show();
+    // After the first showing has loaded the stored sources, so these add to them.
+    addFolders(*state, options.folders);
     return QApplication::exec();
 }
 

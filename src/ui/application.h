@@ -8,8 +8,13 @@ class FontActivating;
 class PersistenceService;
 class TagStore;
 
-// The application object: creates the state and its services and the main window,
-// and quits when the window closes.
+// The application shell: reads the command line, makes sure only one copy runs for the
+// user's storage folder, creates the state with its services and the main window, adds
+// the folders named on the command line, and runs until the window closes.
+//
+// Exit status: 0 after a normal run, after --help or --version, and when the folders
+// were handed to the copy already running; 2 for an unknown option; 1 when a copy is
+// running but did not take the folders in time.
 namespace Application {
 
 int run(int argc, char* argv[]);

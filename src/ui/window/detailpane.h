@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class AppState;
+
+// The four things the detail area can show, and the rule that picks one. First match
+// wins: a search in progress, then a selected source, then a selected collection, and
+// the welcome panel when there is nothing to show.
+enum class DetailPane { searchResults, browser, collection, welcome };
+
+DetailPane chooseDetailPane(const AppState& state);

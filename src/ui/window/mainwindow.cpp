@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window/mainwindow.h"
+
+#include "persistence/persistenceservice.h"
+#include "state/appstate.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/inputfield.h"
+#include "ui/menus/menuactionhandler.h"
+#include "ui/window/detailarea.h"
+#include "ui/window/mainmenus.h"
+#include "ui/window/panes.h"
+#include "ui/window/processingoverlay.h"
+#include "ui/window/searchbinding.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString geometryKey = QStringLiteral("window/geometry");
+const QString splitterKey = QStringLiteral("window/splitter");
+constexpr int saveDelayMilliseconds = 500;
+
+// The local folders among dropped URLs; anything else in the drop is ignored.
+QList<QUrl> droppedFolders(const QMimeData* mime)
+{
+    QList<QUrl> folders;
+    if (!mime || !mime->hasUrls())
+        return folders;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+            folders.append(url);
+    }
+    return folders;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppState& state, QWidget* parent)
+    : QMainWindow(parent)
+    , state(state)
+    , menus(new MenuActionHandler(this))
+    , binding(new SearchBinding(state, this))
+    , split(new QSplitter(Qt::Horizontal, this))
+    , side(new QWidget(split))
+    , detail(new DetailArea(state, *menus, split))
+    , overlay(nullptr)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QString());
+    setMinimumSize(minimumWindowSize);
+    setAcceptDrops(true);
+
+    menuBar()->addMenu(MainMenus::buildFileMenu(this, state));
+    menuBar()->addMenu(MainMenus::buildEditMenu(this, state));
+    buildToolbar();
+
+    // The sidebar keeps its width range whatever the pane inside asks for, and neither
+    // side can be collapsed by dragging the divider.
+    side->setObjectName(QStringLiteral("sidebarColumn"));
+    side->setMinimumWidth(sidebarMinimumWidth);
+    side->setMaximumWidth(sidebarMaximumWidth);
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->addWidget(Panes::createSidebar(state, *menus, side));
+    split->setObjectName(QStringLiteral("mainSplitter"));
+    split->setChildrenCollapsible(false);
+    split->setCollapsible(0, false);
+    split->setCollapsible(1, false);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({sidebarIdealWidth, defaultSize.width() - sidebarIdealWidth});
+    setCentralWidget(split);
+
+    overlay = new ProcessingOverlay(state, this);
+
+    saveTimer.setSingleShot(true);
+    saveTimer.setInterval(saveDelayMilliseconds);
+    connect(&saveTimer, &QTimer::timeout, this, &MainWindow::saveLayout);
+    connect(split, &QSplitter::splitterMoved, &saveTimer, qOverload<>(&QTimer::start));
+    restoreLayout();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar()
+{
+    auto* toolbar = addToolBar(tr("Search"));
+    toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setEnabled(false);
+    toolbar->toggleViewAction()->setVisible(false);
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+
+    search = new InputField(Icons::Symbol::magnifier, tr("Search\u2026"), toolbar);
+    search->setObjectName(QStringLiteral("searchField"));
+    search->setAccessibleName(tr("Search folders"));
+    search->setFixedWidth(searchFieldWidth);
+    toolbar->addWidget(search);
+
+    connect(search, &InputField::textEdited, binding, &SearchBinding::setDraft);
+    connect(search, &InputField::cleared, binding, &SearchBinding::clear);
+    connect(binding, &SearchBinding::draftChanged, search, [this](const QString& draft) {
+        if (search->text() != draft)
+            search->setText(draft);
+    });
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        search->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+        search->lineEdit()->selectAll();
+    });
+}
+
+void MainWindow::bringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Only the first call loads anything; showing the window again changes nothing.
+    state.loadPersistedState();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    saveTimer.stop();
+    saveLayout();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!restoring && isVisible())
+        saveTimer.start();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!restoring && isVisible())
+        saveTimer.start();
+}
+
+void MainWindow::restoreLayout()
+{
+    restoring = true;
+    QSettings& settings = state.persistenceService().defaults();
+    if (!restoreGeometry(settings.value(geometryKey).toByteArray())) {
+        QSize size = defaultSize;
+        // A screen smaller than the default gets a window that fits it.
+        if (const QScreen* screen = this->screen())
+            size = size.boundedTo(screen->availableSize()).expandedTo(minimumWindowSize);
+        resize(size);
+    }
+    split->restoreState(settings.value(splitterKey).toByteArray());
+    restoring = false;
+}
+
+void MainWindow::saveLayout()
+{
+    QSettings& settings = state.persistenceService().defaults();
+    settings.setValue(geometryKey, saveGeometry());
+    settings.setValue(splitterKey, split->saveState());
+    settings.sync();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Only drops from other applications: rows dragged inside the window carry paths for
+    // collections, not new sources.
+    if (!event->source() && !droppedFolders(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (event->source())
+        return;
+    const QList<QUrl> folders = droppedFolders(event->mimeData());
+    for (const QUrl& folder : folders)
+        state.addSource(folder);
+    if (!folders.isEmpty())
+        event->acceptProposedAction();
+}
+
+QMenu* MainWindow::createPopupMenu()
+{
+    return nullptr;
+}

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "windowfixture.h"
+
+#include "ui/kit/inputfield.h"
+#include "ui/window/detailarea.h"
+#include "ui/window/welcomepanel.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    static QStringList itemsOf(QMenu* menu)
+    {
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+            items << (action->isSeparator() ? QStringLiteral("-")
+                                            : action->text() + u'|' + action->shortcut().toString(QKeySequence::PortableText));
+        }
+        return items;
+    }
+
+    static QMenu* menuNamed(QMainWindow& window, const QString& title)
+    {
+        for (QAction* action : window.menuBar()->actions()) {
+            if (action->menu() && action->text().remove(u'&') == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void showingLoadsOnceAndClosingQuits()
+    {
+        WindowFixture f;
+        f.persistence->saveSources({{QUuid::createUuid(), f.temp.path(), QStringLiteral("fonts")}});
+        MainWindow window(*f.state);
+        QVERIFY(f.state->sources().isEmpty());
+        window.show();
+        QCOMPARE(f.state->sources().size(), 1);
+        QTRY_VERIFY(!f.state->isProcessing() && !f.state->isIndexing());
+
+        // Showing it again reads nothing.
+        f.persistence->saveSources({});
+        window.hide();
+        window.show();
+        QCOMPARE(f.state->sources().size(), 1);
+
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, &window, &QWidget::close);
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(quitting.count(), 1);
+    }
+
+    void theWindowStartsAtItsDefaultSizeWithAnEmptyTitle()
+    {
+        WindowFixture f;
+        f.openWindow();
+        MainWindow& window = *f.window;
+        QCOMPARE(window.size(), MainWindow::defaultSize);
+        QCOMPARE(window.minimumSize(), MainWindow::minimumWindowSize);
+        QCOMPARE(window.windowTitle(), QString());
+        QCOMPARE(window.sidebar()->width(), MainWindow::sidebarIdealWidth);
+
+        // The toolbar can be neither moved nor hidden, and offers no menu to hide it.
+        const QList<QToolBar*> toolbars = window.findChildren<QToolBar*>();
+        QCOMPARE(toolbars.size(), 1);
+        QVERIFY(!toolbars.first()->isMovable());
+        QVERIFY(!toolbars.first()->isFloatable());
+        QVERIFY(!toolbars.first()->toggleViewAction()->isVisible());
+        QCOMPARE(window.createPopupMenu(), nullptr);
+        QCOMPARE(window.searchField()->width(), MainWindow::searchFieldWidth);
+        QCOMPARE(window.searchField()->lineEdit()->placeholderText(), QStringLiteral("Search\u2026"));
+        QVERIFY(!window.searchField()->accessibleName().isEmpty());
+    }
+
+    void theSidebarKeepsItsWidthRangeAndCannotCollapse_data()
+    {
+        QTest::addColumn<int>("dragTo");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("dragged to the window's edge") << 0 << MainWindow::sidebarMinimumWidth;
+        QTest::newRow("narrower than the minimum") << 120 << MainWindow::sidebarMinimumWidth;
+        QTest::newRow("within the range") << 230 << 230;
+        QTest::newRow("wider than the maximum") << 500 << MainWindow::sidebarMaximumWidth;
+    }
+
+    void theSidebarKeepsItsWidthRangeAndCannotCollapse()
+    {
+        QFETCH(int, dragTo);
+        QFETCH(int, expected);
+        WindowFixture f;
+        f.openWindow();
+        QSplitter* splitter = f.window->splitter();
+        QSplitterHandle* handle = splitter->handle(1);
+        QTRY_COMPARE(handle->x(), MainWindow::sidebarIdealWidth);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(dragTo - handle->x(), 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(dragTo - handle->x(), 0));
+        QCOMPARE(f.window->sidebar()->width(), expected);
+        // The detail area starts right after the divider: no gap, nothing folded away.
+        QCOMPARE(f.window->detailArea()->x(), expected + splitter->handleWidth());
+        QVERIFY(!splitter->isCollapsible(0));
+        QVERIFY(!splitter->isCollapsible(1));
+    }
+
+    void sizeAndSidebarWidthComeBackAtTheNextStart()
+    {
+        WindowFixture f;
+        f.openWindow();
+        f.window->resize(1000, 600);
+        f.window->splitter()->setSizes({240, 760});
+        QCOMPARE(f.window->sidebar()->width(), 240);
+        f.window->close();
+        f.window.reset();
+
+        f.openWindow();
+        QCOMPARE(f.window->size(), QSize(1000, 600));
+        QCOMPARE(f.window->splitter()->sizes().first(), 240);
+    }
+
+    void theMenusHoldTheCommandsAndNoSidebarToggle()
+    {
+        WindowFixture f;
+        f.openWindow();
+        QStringList menus;
+        for (QAction* action : f.window->menuBar()->actions())
+            menus << action->text().remove(u'&');
+        QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Edit")}));
+        QCOMPARE(itemsOf(menuNamed(*f.window, QStringLiteral("File"))),
+                 (QStringList{QStringLiteral("Add Font Folder...|Ctrl+O"), QStringLiteral("New Collection|Ctrl+Shift+N"),
+                              QStringLiteral("-"), QStringLiteral("Refresh Sources|Ctrl+R"), QStringLiteral("-"),
+                              QStringLiteral("&Quit|Ctrl+Q")}));
+        const QStringList edit = itemsOf(menuNamed(*f.window, QStringLiteral("Edit")));
+        QCOMPARE(edit.last(), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.at(edit.size() - 2), QStringLiteral("-"));
+        for (const char* standard : {"&Undo|Ctrl+Z", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "Select &All|Ctrl+A"})
+            QVERIFY2(edit.contains(QString::fromLatin1(standard)), standard);
+        for (QAction* action : f.window->findChildren<QAction*>())
+            QVERIFY2(!action->text().contains(QStringLiteral("Sidebar"), Qt::CaseInsensitive), qPrintable(action->text()));
+    }
+
+    void shortcutsRunTheirCommands()
+    {
+        WindowFixture f;
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTRY_VERIFY(!f.state->isProcessing());
+        f.window->splitter()->setFocus();
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.state->collections().size(), 2);
+        QCOMPARE(f.state->selectedCollection()->name, QStringLiteral("New Collection 2"));
+
+        QSignalSpy indexing(f.state.get(), &AppState::isIndexingChanged);
+        QTest::keyClick(f.window.get(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(f.state->isIndexing());
+
+        // Quit closes the window, which ends the application.
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, f.window.get(), [&] { QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!f.window->isVisible());
+    }
+
+    void editCommandsActOnTheFocusedField()
+    {
+        WindowFixture f;
+        f.openWindow();
+        QLineEdit* field = f.window->searchField()->lineEdit();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Sans"));
+        QMenu* edit = menuNamed(*f.window, QStringLiteral("Edit"));
+        const auto trigger = [&](const QString& text) {
+            for (QAction* action : edit->actions()) {
+                if (action->text() == text)
+                    action->trigger();
+            }
+        };
+        trigger(QStringLiteral("Select &All"));
+        QCOMPARE(field->selectedText(), QStringLiteral("Sans"));
+        trigger(QStringLiteral("Cu&t"));
+        QCOMPARE(field->text(), QString());
+        trigger(QStringLiteral("&Undo"));
+        QCOMPARE(field->text(), QStringLiteral("Sans"));
+    }
+
+    void foldersDroppedFromAFileManagerBecomeSources()
+    {
+        WindowFixture f;
+        const QString folder = f.folder(QStringLiteral("Dropped"));
+        f.touch(QStringLiteral("Dropped/Serif.ttf"));
+        f.openWindow();
+        QTRY_VERIFY(!f.state->isProcessing());
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + QStringLiteral("/Serif.ttf")),
+                      QUrl(QStringLiteral("https://example.org/fonts"))});
+        const QPoint centre = f.window->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &drop);
+        QCOMPARE(f.state->sources().size(), 1);
+        QCOMPARE(f.state->sources().first().path, folder);
+
+        // A font file alone is not a folder to add.
+        QMimeData fileOnly;
+        fileOnly.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("/Serif.ttf"))});
+        QDragEnterEvent refused(centre, Qt::CopyAction, &fileOnly, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QApplication::sendEvent(f.window.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void theWelcomeButtonAddsTheChosenFolder()
+    {
+        WindowFixture f;
+        f.touch(QStringLiteral("Chosen/Sans.ttf"));
+        f.openWindow();
+        QTRY_VERIFY(!f.state->isProcessing());
+        auto* welcome = qobject_cast<WelcomePanel*>(f.window->detailArea()->paneWidget());
+        QVERIFY(welcome);
+
+        // Cancelling adds nothing.
+        WindowFixture::answerFolderPanel(QString());
+        QTest::mouseClick(welcome->addFolderButton(), Qt::LeftButton);
+        QVERIFY(f.state->sources().isEmpty());
+
+        WindowFixture::answerFolderPanel(f.folder(QStringLiteral("Chosen")));
+        QTest::mouseClick(welcome->addFolderButton(), Qt::LeftButton);
+        QCOMPARE(f.state->sources().size(), 1);
+        QCOMPARE(f.state->sources().first().path, f.folder(QStringLiteral("Chosen")));
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        QCOMPARE(f.window->detailArea()->currentPane(), DetailPane::browser);
+    }
+};
+
+QUILLERY_WINDOW_TEST_MAIN(MainWindowTest)
+#include "mainwindowtest.moc"

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real quillery binary on a real X server (Xvfb, started by the test's wrapper), with
+// its own home and XDG folders: the stored library comes back, the restored fonts reach
+// another fontconfig client, a second start hands over and ends, and closing the window
+// ends the application cleanly.
+#include "model/fontnode.h"
+#include "persistence/persistenceservice.h"
+#include "testfonts.h"
+#include "x11probe.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class WindowEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir temp;
+    QProcess app;
+    std::uint32_t window = 0;
+    QStringList activated;
+
+    QString path(const QString& relative) const { return temp.filePath(relative); }
+    QString linkFolder() const { return path(QStringLiteral("data/fonts/Quillery")); }
+    PersistenceService store() const
+    {
+        return PersistenceService(path(QStringLiteral("data/Quillery")),
+                                  std::make_shared<QSettings>(path(QStringLiteral("config/Quillery/Quillery.conf")),
+                                                              QSettings::IniFormat));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    void start(QProcess& process, const QStringList& arguments) const
+    {
+        process.setProcessEnvironment(environment());
+        process.setProgram(QStringLiteral(QUILLERY_BINARY));
+        process.setArguments(arguments);
+        process.start();
+    }
+
+    // The entries the activation made for other applications: hard links, clones or
+    // symbolic links, whichever the file system allowed.
+    int entryCount() const
+    {
+        int count = 0;
+        QDirIterator it(linkFolder(), QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            count += FontNode::hasFontExtension(it.filePath()) ? 1 : 0;
+        }
+        return count;
+    }
+
+    QStringList fcListFiles() const
+    {
+        QProcess fcList;
+        fcList.setProcessEnvironment(environment());
+        fcList.start(QStringLiteral("fc-list"), {QStringLiteral("--format"), QStringLiteral("%{file}\\n")});
+        if (!fcList.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(fcList.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server (the test runs under xvfb-run)");
+        for (const char* tool : {"xwininfo", "xprop", "fc-list"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        }
+        for (const QString& font : {TestFonts::dejaVuSans(), TestFonts::dejaVuSerif(), TestFonts::cantarell()}) {
+            if (!TestFonts::available(font))
+                QSKIP(qPrintable(QStringLiteral("missing test font ") + font));
+        }
+        QVERIFY(temp.isValid());
+        for (const char* folder : {"home", "data", "config", "cache", "library/Sans", "library/Serif", "more"})
+            QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("runtime"))));
+        QVERIFY(QFile::setPermissions(path(QStringLiteral("runtime")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        // An earlier run's stored library: one source and two of its three fonts active,
+        // under names no system font has.
+        activated << TestFonts::copyInto(TestFonts::dejaVuSans(), path(QStringLiteral("library/Sans")), QStringLiteral("E2E-Sans.ttf"))
+                  << TestFonts::copyInto(TestFonts::dejaVuSerif(), path(QStringLiteral("library/Serif")), QStringLiteral("E2E-Serif.ttf"));
+        QVERIFY(!TestFonts::copyInto(TestFonts::cantarell(), path(QStringLiteral("library/Sans")), QStringLiteral("E2E-Other.otf")).isEmpty());
+        QVERIFY(!TestFonts::copyInto(TestFonts::cantarell(), path(QStringLiteral("more")), QStringLiteral("E2E-More.otf")).isEmpty());
+        activated.sort();
+        const PersistenceService stored = store();
+        stored.saveSources({{QUuid::createUuid(), path(QStringLiteral("library")), QStringLiteral("library")}});
+        stored.saveActivatedFonts(QSet<QString>(activated.cbegin(), activated.cend()));
+    }
+
+    void theWindowMapsWithTheApplicationName()
+    {
+        start(app, {});
+        QVERIFY(app.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT((window = X11Probe::findWindow(QStringLiteral("Quillery"))) != 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::mapState(window), QStringLiteral("IsViewable"), 10000);
+        QCOMPARE(X11Probe::property(window, QStringLiteral("_NET_WM_NAME")), QStringLiteral("\"Quillery\""));
+        QVERIFY(X11Probe::property(window, QStringLiteral("WM_CLASS")).contains(QStringLiteral("\"quillery\"")));
+    }
+
+    void theStoredFontsAreActiveForOtherApplications()
+    {
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(entryCount(), 2, 30000);
+        const QStringList listed = fcListFiles();
+        int seen = 0;
+        for (const QString& file : listed)
+            seen += file.startsWith(linkFolder()) ? 1 : 0;
+        QCOMPARE(seen, 2);
+    }
+
+    void aSecondStartRaisesTheFirstAndEnds()
+    {
+        QVERIFY(window);
+        const std::uint32_t cover = X11Probe::createCover(1600, 1000);
+        QVERIFY(cover);
+        QTRY_VERIFY(X11Probe::stackingOrder().indexOf(cover) > X11Probe::stackingOrder().indexOf(window));
+
+        QProcess second;
+        start(second, {path(QStringLiteral("more")), path(QStringLiteral("nowhere"))});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        // The bad argument is reported by the start that was given it.
+        QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Not a folder: ") + path(QStringLiteral("nowhere")));
+
+        QTRY_VERIFY(X11Probe::stackingOrder().indexOf(window) > X11Probe::stackingOrder().indexOf(cover));
+        QTRY_COMPARE(store().loadSources().size(), 2);
+        QCOMPARE(store().loadSources().at(1).path, path(QStringLiteral("more")));
+        X11Probe::destroyWindow(cover);
+        QCOMPARE(app.state(), QProcess::Running);
+    }
+
+    void closingTheWindowEndsTheApplication()
+    {
+        QVERIFY(window);
+        QVERIFY(X11Probe::requestClose(window));
+        QVERIFY(app.waitForFinished(20000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        // Printed nothing: no failure happened.
+        QCOMPARE(QString::fromUtf8(app.readAllStandardOutput()), QString());
+        // The window's size came back from the settings at the next start's request.
+        QSettings settings(path(QStringLiteral("config/Quillery/Quillery.conf")), QSettings::IniFormat);
+        QVERIFY(settings.contains(QStringLiteral("window/geometry")));
+        // Nothing is undone at exit: the fonts stay active.
+        QCOMPARE(entryCount(), 2);
+    }
+
+    void cleanupTestCase()
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowEndToEndTest)
+#include "windowendtoendtest.moc"
