@@ -4,6 +4,7 @@
 #include "ui/browser/breadcrumbbar.h"
 #include "ui/browser/breadcrumbbutton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -68,6 +69,23 @@ private Q_SLOTS:
         QTest::keyClick(b->browser.get(), Qt::Key_Down);
         QTest::keyClick(b->browser.get(), Qt::Key_Right);
         QVERIFY(s.navigationPath().isEmpty());
+    }
+
+    void aScreenReaderFindsTheRows()
+    {
+        QAccessibleInterface* browser = QAccessible::queryAccessibleInterface(b->browser.get());
+        QVERIFY(browser);
+        QCOMPARE(browser->text(QAccessible::Name), QStringLiteral("Font browser"));
+        QAccessibleInterface* column = QAccessible::queryAccessibleInterface(b->columns().first());
+        QVERIFY(column);
+        QCOMPARE(column->text(QAccessible::Name), QStringLiteral("fonts"));
+        QStringList rows;
+        for (int i = 0; i < column->childCount(); ++i) {
+            QAccessibleInterface* child = column->child(i);
+            if (child && child->role() == QAccessible::ListItem)
+                rows << child->text(QAccessible::Name);
+        }
+        QCOMPARE(rows, (QStringList{"A, folder, inactive", "B, folder, inactive", "top.ttf, font, inactive"}));
     }
 
     void clickingARowSelectsItAndTheButtonTogglesIt()
