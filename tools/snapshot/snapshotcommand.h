@@ -21,3 +21,4 @@ const QList<SnapshotCommand>& snapshotCommands();
 // The commands.
 int snapshotIcons(const QStringList& arguments);
 int snapshotPreview(const QStringList& arguments);
+int snapshotWindow(const QStringList& arguments);

@@ -7,6 +7,7 @@ const QList<SnapshotCommand>& snapshotCommands()
         {"icons", "OUT.png [--dark] [--scale N]", &snapshotIcons},
         {"preview", "FONTFILE OUT.png [--dark] [--scale N] [--size 48] [--text \"…\"] [--axis wght=900]... [--width W] [--height H]",
          &snapshotPreview},
+        {"window", "OUT.png [--dark] [--scale N] [--library none|fonts] [--search TEXT] [--width W] [--height H]", &snapshotWindow},
     };
     return commands;
 }

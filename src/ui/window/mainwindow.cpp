@@ -7,6 +7,7 @@
 #include "ui/kit/inputfield.h"
 #include "ui/menus/menuactionhandler.h"
 #include "ui/window/detailarea.h"
+#include "ui/window/dividersplitter.h"
 #include "ui/window/mainmenus.h"
 #include "ui/window/panes.h"
 #include "ui/window/processingoverlay.h"
@@ -52,7 +53,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     , state(state)
     , menus(new MenuActionHandler(this))
     , binding(new SearchBinding(state, this))
-    , split(new QSplitter(Qt::Horizontal, this))
+    , split(new DividerSplitter(Qt::Horizontal, this))
     , side(new QWidget(split))
     , detail(new DetailArea(state, *menus, split))
     , overlay(nullptr)
@@ -80,7 +81,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     split->setCollapsible(1, false);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({sidebarIdealWidth, defaultSize.width() - sidebarIdealWidth});
+    split->setSizes({sidebarIdealWidth, defaultSize.width() - sidebarIdealWidth - split->handleWidth()});
     setCentralWidget(split);
 
     overlay = new ProcessingOverlay(state, this);

@@ -100,14 +100,19 @@ private Q_SLOTS:
         f.openWindow();
         QSplitter* splitter = f.window->splitter();
         QSplitterHandle* handle = splitter->handle(1);
-        QTRY_COMPARE(handle->x(), MainWindow::sidebarIdealWidth);
+        QTRY_COMPARE(f.window->sidebar()->width(), MainWindow::sidebarIdealWidth);
         const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPoint by(dragTo - MainWindow::sidebarIdealWidth, 0);
         QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QTest::mouseMove(handle, grip + QPoint(dragTo - handle->x(), 0));
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(dragTo - handle->x(), 0));
-        QCOMPARE(f.window->sidebar()->width(), expected);
+        QTest::mouseMove(handle, grip + by);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + by);
+        // The hairline's grip area reaches over both sides, so a drag may land a pixel or
+        // two off where the pointer let go; the limits hold exactly.
+        const int width = f.window->sidebar()->width();
+        QVERIFY2(qAbs(width - expected) <= 2, qPrintable(QString::number(width)));
+        QVERIFY(width >= MainWindow::sidebarMinimumWidth && width <= MainWindow::sidebarMaximumWidth);
         // The detail area starts right after the divider: no gap, nothing folded away.
-        QCOMPARE(f.window->detailArea()->x(), expected + splitter->handleWidth());
+        QCOMPARE(f.window->detailArea()->x(), width + splitter->handleWidth());
         QVERIFY(!splitter->isCollapsible(0));
         QVERIFY(!splitter->isCollapsible(1));
     }
