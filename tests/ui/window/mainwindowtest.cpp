@@ -176,6 +176,33 @@ private Q_SLOTS:
         QVERIFY(!f.window->isVisible());
     }
 
+    void deactivateAllWaitsForNoBatch()
+    {
+        WindowFixture f;
+        f.touch(QStringLiteral("Family/One.ttf"));
+        f.touch(QStringLiteral("Family/Two.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        QVERIFY(f.waitUntilIdle());
+        f.state->toggleActivation(f.node(QStringLiteral("Family"), true));
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->activatedFonts().size(), 2);
+
+        // While a batch runs the command does nothing.
+        f.activation->hold();
+        f.state->toggleActivation(f.node(QStringLiteral("Family/One.ttf")));
+        QVERIFY(f.state->isProcessing());
+        QTest::keyClick(f.window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        f.activation->release();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->activatedFonts().size(), 1);
+
+        QTest::keyClick(f.window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.waitUntilIdle());
+        QVERIFY(f.state->activatedFonts().isEmpty());
+    }
+
     void editCommandsActOnTheFocusedField()
     {
         WindowFixture f;
