@@ -68,7 +68,7 @@ std::unique_ptr<FontPreviewView> openPane(AppState& state, const QString& path)
     view->resize(paneSize);
     QSignalSpy finished(view.get(), &FontPreviewView::loadFinished);
     view->show();
-    if (!finished.wait(10000))
+    if (finished.isEmpty() && !finished.wait(10000))
         return nullptr;
     settle();
     view->repaint();

@@ -38,11 +38,18 @@ bool isGone(const QByteArray& path)
     return ::stat(path.constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-bool sameFileSystem(const QString& fontPath, const QByteArray& folder)
+// Whether the kernel will likely let us hard-link the font into `folder`: the same file
+// system, and a file that protected_hardlinks lets this user link (one of our own, or
+// one we may read and write). Asking first keeps a refused attempt from being retried
+// at every start.
+bool mayHardLink(const QString& fontPath, const QByteArray& folder)
 {
+    const QByteArray path = QFile::encodeName(fontPath);
     struct stat font {}, here {};
-    return ::stat(QFile::encodeName(fontPath).constData(), &font) == 0 && ::stat(folder.constData(), &here) == 0
-        && font.st_dev == here.st_dev;
+    if (::stat(path.constData(), &font) != 0 || ::stat(folder.constData(), &here) != 0
+        || font.st_dev != here.st_dev)
+        return false;
+    return ::geteuid() == 0 || font.st_uid == ::geteuid() || ::access(path.constData(), R_OK | W_OK) == 0;
 }
 
 FontLinkRecord::Entry entryFor(const QString& fontPath, FontLinkRecord::Kind kind, const struct stat& st)
@@ -277,10 +284,18 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
             *made = kind;
         return error;
     };
-    int error = attempt(Kind::hardLink, [&](const QByteArray& target) {
-        return FontEntry::makeHardLink(fd, source, target);
-    });
-    if (error && lastResort != Kind::hardLink) {
+    // Neither a hard link nor a clone reaches across file systems; not trying them
+    // spares the record notes about entries that are never made.
+    struct stat folder {};
+    const bool sameFileSystem =
+        ::stat(QFile::encodeName(bucket).constData(), &folder) == 0 && folder.st_dev == st.st_dev;
+    int error = EXDEV;
+    if (sameFileSystem) {
+        error = attempt(Kind::hardLink, [&](const QByteArray& target) {
+            return FontEntry::makeHardLink(fd, source, target);
+        });
+    }
+    if (error && sameFileSystem && lastResort != Kind::hardLink) {
         error = attempt(Kind::clone, [&](const QByteArray& target) {
             return FontEntry::makeClone(fd, source, target);
         });
@@ -365,7 +380,7 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
                 // becomes a hard link when it can, so sandboxed readers see the font.
                 // Only a hard link is tried: it leaves the folder as it was when
                 // refused, where a failed clone would change it at every start.
-                if (!remove && atItsPlace && sameFileSystem(owner.source, bucketPath)
+                if (!remove && atItsPlace && mayHardLink(owner.source, bucketPath)
                     && link(owner.source, nullptr, Kind::hardLink) == 0)
                     touched = true;
             } else {
@@ -399,10 +414,10 @@ bool FontLinkFolder::removeIfEmpty(const QString& bucket) const
     return ::rmdir(QFile::encodeName(bucket).constData()) == 0;
 }
 
-QString FontLinkFolder::saveRecord()
+QString FontLinkFolder::saveRecord(bool evenIfShort)
 {
     QString error;
-    if (entries.hasUnsavedChanges())
+    if (evenIfShort ? entries.hasUnsavedChanges() : entries.isWorthSaving())
         entries.save(&error);
     return error;
 }

@@ -81,8 +81,9 @@ public:
     // Removes a bucket folder if it is empty; true when it was removed.
     bool removeIfEmpty(const QString& bucket) const;
 
-    // Writes the record when it changed; the description of the failure otherwise.
-    QString saveRecord();
+    // Writes the record when its journal has grown long (or, with evenIfShort, whenever
+    // it changed); the description of the failure otherwise.
+    QString saveRecord(bool evenIfShort = false);
     const FontLinkRecord& record() const { return entries; }
 
 private:

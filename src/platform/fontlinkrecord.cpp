@@ -95,6 +95,7 @@ void FontLinkRecord::load()
     closeJournal();
     list.clear();
     dirty = false;
+    journalLines = 0;
     if (path.isEmpty())
         return;
     QString key;
@@ -114,6 +115,7 @@ void FontLinkRecord::load()
             if (fromJson(QJsonDocument::fromJson(line).object(), &key, &entry)) {
                 list.insert(key, entry);
                 dirty = true;
+                ++journalLines;
             }
         }
     }
@@ -139,6 +141,7 @@ bool FontLinkRecord::save(QString* error)
     closeJournal();
     QFile::remove(journalFile());
     dirty = false;
+    journalLines = 0;
     return true;
 }
 
@@ -163,7 +166,16 @@ bool FontLinkRecord::note(const QString& key, const Entry& entry)
     do {
         written = ::write(journalFd, line.constData(), size_t(line.size()));
     } while (written < 0 && errno == EINTR);
+    ++journalLines;
     return written == line.size();
+}
+
+bool FontLinkRecord::isWorthSaving() const
+{
+    // Rewriting a list of 30,000 entries for every font toggled would cost more than
+    // the toggle; the journal keeps the few new ones as safely until it grows.
+    constexpr qsizetype shortJournal = 64;
+    return dirty && (journalLines > shortJournal && journalLines * 2 >= list.size());
 }
 
 void FontLinkRecord::forget(const QString& key)

@@ -53,6 +53,10 @@ public:
     // when it could not be written; the journal then stays.
     bool save(QString* error = nullptr);
     bool hasUnsavedChanges() const { return dirty; }
+    // Whether the journal has grown long enough, against the list, to fold it in. Until
+    // then, removals are not written at all: an entry the list still names but that is
+    // gone is dropped at the next load's check.
+    bool isWorthSaving() const;
 
     // Records an entry (keyed by its path relative to the font folder) before it is made.
     // False when the journal cannot be written: then the entry would be unknown after a
@@ -70,4 +74,5 @@ private:
     QHash<QString, Entry> list;
     bool dirty = false;
     int journalFd = -1; // kept open between saves: one write() per entry
+    qsizetype journalLines = 0;
 };

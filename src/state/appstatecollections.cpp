@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -177,13 +178,24 @@ QList<CollectionMember> AppState::sortedMembers(const FontCollection& collection
     const auto cached = m_sortedMembersCache.constFind(collection.id);
     if (cached != m_sortedMembersCache.cend())
         return *cached;
-    QList<CollectionMember> members = collection.members;
-    std::stable_sort(members.begin(), members.end(), [this](const CollectionMember& a, const CollectionMember& b) {
-        if (a.isDirectory != b.isDirectory)
-            return a.isDirectory;
-        return m_collator.compare(FileUrl::lastComponent(FileUrl::normalized(a.path)),
-                                  FileUrl::lastComponent(FileUrl::normalized(b.path))) < 0;
+    // The names are taken once, not in every comparison: normalising a path builds a
+    // URL, which dominated the first look at a large collection.
+    const QList<CollectionMember>& stored = collection.members;
+    QStringList names;
+    names.reserve(stored.size());
+    for (const CollectionMember& member : stored)
+        names.append(FileUrl::lastComponent(FileUrl::normalized(member.path)));
+    QList<qsizetype> order(stored.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (stored.at(a).isDirectory != stored.at(b).isDirectory)
+            return stored.at(a).isDirectory;
+        return m_collator.compare(names.at(a), names.at(b)) < 0;
     });
+    QList<CollectionMember> members;
+    members.reserve(stored.size());
+    for (const qsizetype i : order)
+        members.append(stored.at(i));
     m_sortedMembersCache.insert(collection.id, members);
     return members;
 }

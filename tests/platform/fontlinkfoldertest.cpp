@@ -251,7 +251,7 @@ void FontLinkFolderTest::ownership()
         QCOMPARE(folder.link(font, &made), 0);
         if (made != FontLinkFolder::Kind::hardLink)
             QSKIP("the kernel refuses hard links here");
-        QVERIFY(folder.saveRecord().isEmpty());
+        QVERIFY(folder.saveRecord(true).isEmpty());
     }
     if (situation == u"lost record")
         QVERIFY(QFile::remove(record));
@@ -326,7 +326,7 @@ void FontLinkFolderTest::recordSurvivesAKillBeforeItWasSaved()
     QCOMPARE(folder.check(&nothing), QStringList{folder.bucketFor(font)});
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(QFileInfo::exists(font));
-    QVERIFY(folder.saveRecord().isEmpty());
+    QVERIFY(folder.saveRecord(true).isEmpty());
     QVERIFY(QFileInfo::exists(record));
     QVERIFY(!QFileInfo::exists(record + QStringLiteral(".journal")));
 }

@@ -21,4 +21,7 @@ const QList<SnapshotCommand>& snapshotCommands();
 // The commands.
 int snapshotIcons(const QStringList& arguments);
 int snapshotPreview(const QStringList& arguments);
+int snapshotSidebar(const QStringList& arguments);
+int snapshotCollection(const QStringList& arguments);
+int snapshotSearch(const QStringList& arguments);
 int snapshotWindow(const QStringList& arguments);

@@ -7,6 +7,9 @@ const QList<SnapshotCommand>& snapshotCommands()
         {"icons", "OUT.png [--dark] [--scale N]", &snapshotIcons},
         {"preview", "FONTFILE OUT.png [--dark] [--scale N] [--size 48] [--text \"…\"] [--axis wght=900]... [--width W] [--height H]",
          &snapshotPreview},
+        {"sidebar", "OUT.png [--dark] [--scale N] [--empty yes] [--width W] [--height H]", &snapshotSidebar},
+        {"collection", "OUT.png [--dark] [--scale N] [--name Favorites] [--width W] [--height H]", &snapshotCollection},
+        {"search", "OUT.png [--dark] [--scale N] [--query sans] [--width W] [--height H]", &snapshotSearch},
         {"window", "OUT.png [--dark] [--scale N] [--library none|fonts] [--search TEXT] [--width W] [--height H]", &snapshotWindow},
     };
     return commands;

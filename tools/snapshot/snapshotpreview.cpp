@@ -56,7 +56,7 @@ int snapshotPreview(const QStringList& arguments)
     view.resize(options->size.isEmpty() ? defaultSize : options->size);
     QSignalSpy finished(&view, &FontPreviewView::loadFinished);
     view.show();
-    if (!finished.wait(loadTimeoutMs)) {
+    if (finished.isEmpty() && !finished.wait(loadTimeoutMs)) {
         Snapshot::fail(QStringLiteral("the preview did not finish loading ") + path);
         return 1;
     }

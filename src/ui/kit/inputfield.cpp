@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
@@ -23,14 +22,17 @@ constexpr qreal borderWidth = 0.5;
 InputField::InputField(Icons::Symbol icon, const QString& placeholder, QWidget* parent)
     : QWidget(parent)
     , m_symbol(icon)
-    , m_icon(new QLabel(this))
+    , m_iconSlot(new QWidget(this))
     , m_edit(new QLineEdit(this))
     , m_clear(new QToolButton(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(horizontalInset, verticalInset, horizontalInset, verticalInset);
     layout->setSpacing(spacing);
-    layout->addWidget(m_icon);
+    // The slot only reserves the place; paintEvent() draws the symbol there at the
+    // device pixel ratio of the moment, so it stays sharp on every screen.
+    m_iconSlot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(m_iconSlot);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_clear);
 
@@ -119,9 +121,8 @@ void InputField::updateIcons()
     const qreal leading = m_textPixelSize + 1;
     const qreal clear = m_clearPixelSize + 1;
     const QPalette& pal = palette();
-    m_icon->setPixmap(Icons::pixmap(m_symbol, leading, Colors::secondaryText(pal),
-                                    devicePixelRatioF()));
-    m_icon->setFixedSize(qCeil(leading), qCeil(leading));
+    m_iconSlot->setFixedSize(qCeil(leading), qCeil(leading));
+    update();
     const QColor clearColor = m_edit->text().isEmpty() ? QColor(Qt::transparent)
                                                        : Colors::tertiaryText(pal);
     m_clear->setIcon(Icons::icon(Icons::Symbol::clearCross, clear, clearColor));
@@ -138,6 +139,7 @@ void InputField::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Colors::separator(palette()), borderWidth));
     painter.setBrush(Colors::controlBackground(palette()));
     painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    Icons::paint(&painter, m_iconSlot->geometry(), m_symbol, Colors::secondaryText(palette()));
 }
 
 void InputField::changeEvent(QEvent* event)

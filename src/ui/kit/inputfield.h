@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -59,7 +58,7 @@ private:
     Icons::Symbol m_symbol;
     qreal m_textPixelSize = 12;
     qreal m_clearPixelSize = 14;
-    QLabel* m_icon = nullptr;
+    QWidget* m_iconSlot = nullptr;
     QLineEdit* m_edit = nullptr;
     QToolButton* m_clear = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ui/kit/rolelabel.h"
 #include "ui/preview/previewtexts.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -13,6 +14,28 @@
 
 namespace {
 constexpr int rowSpacing = 2;
+
+// The widest the value text can get: the texts of both ends with every digit replaced
+// by the font's widest one. Qt 6.4 cannot ask a font for tabular figures, so a
+// right-aligned label of this width keeps the number from shifting while dragging.
+int valueTextWidth(const VariationAxis& axis, const QFontMetrics& metrics)
+{
+    QChar widest = u'0';
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    }
+    int width = 0;
+    for (const double end : {axis.minValue, axis.maxValue, axis.defaultValue}) {
+        QString text = PreviewTexts::formatAxisValue(end, axis);
+        for (QChar& c : text) {
+            if (c.isDigit())
+                c = widest;
+        }
+        width = qMax(width, metrics.horizontalAdvance(text));
+    }
+    return width;
+}
 } // namespace
 
 AxisSlider::AxisSlider(const VariationAxis& axis, QWidget* parent)
@@ -29,6 +52,8 @@ AxisSlider::AxisSlider(const VariationAxis& axis, QWidget* parent)
     auto* name = new RoleLabel(axis.name, Typography::Style::caption, RoleLabel::Role::primary, this);
     row->addWidget(name);
     row->addStretch(1);
+    m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_valueLabel->setMinimumWidth(valueTextWidth(axis, m_valueLabel->fontMetrics()));
     row->addWidget(m_valueLabel);
     column->addLayout(row);
 

@@ -4,6 +4,10 @@
 #include "testappstate.h"
 #include "testfonts.h"
 
+#include "platform/xattrtagstore.h"
+#include "services/findertagservice.h"
+#include "services/fontpreviewservice.h"
+#include "services/fontregistry.h"
 #include "ui/kit/inputfield.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/metadatasection.h"
@@ -14,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
@@ -91,11 +96,19 @@ private Q_SLOTS:
     void aResultForAPaneThatIsGoneChangesNothing();
     void sampleDrawsThePanesFileWhenAnotherSharesItsPostScriptName();
     void activationButtonTogglesTheFont();
+    void thePanesFontStaysInMemoryWhileThePaneLives();
     void sampleCopiesTheTextAsTyped();
     void darkPaletteRedrawsTheSampleInTheNewTextColour();
 
 private:
     std::unique_ptr<FontPreviewView> open(const QString& path, bool wait = true);
+    // Replaces the state with one whose preview service reads through loader into
+    // registry, keeping the store and the fake activation.
+    void rebuildState(std::shared_ptr<FontRegistry> registry, FontPreviewService::MetadataLoader loader);
+    // A loader that waits until m_gate is released, so a pane is surely still loading.
+    FontPreviewService::MetadataLoader gatedLoader();
+
+    QSemaphore m_gate;
 
     std::unique_ptr<TestAppState> m_state;
     QString m_inter;
@@ -118,7 +131,28 @@ void FontPreviewViewTest::init()
 
 void FontPreviewViewTest::cleanup()
 {
+    // A gated request still running must end before its service goes.
+    m_gate.release(1000);
     m_state.reset();
+    m_gate.acquire(m_gate.available());
+}
+
+void FontPreviewViewTest::rebuildState(std::shared_ptr<FontRegistry> registry,
+                                       FontPreviewService::MetadataLoader loader)
+{
+    auto preview = std::make_shared<FontPreviewService>(128, std::move(loader), *registry);
+    m_state->state.reset();
+    m_state->state = std::make_unique<AppState>(
+        m_state->activation, m_state->persistence,
+        std::make_shared<FinderTagService>(std::make_shared<XattrTagStore>()), registry, preview);
+}
+
+FontPreviewService::MetadataLoader FontPreviewViewTest::gatedLoader()
+{
+    return [this](const QUrl& url) {
+        m_gate.acquire();
+        return FontMetadata::load(url);
+    };
 }
 
 std::unique_ptr<FontPreviewView> FontPreviewViewTest::open(const QString& path, bool wait)
@@ -127,7 +161,8 @@ std::unique_ptr<FontPreviewView> FontPreviewViewTest::open(const QString& path, 
     view->resize(520, 900);
     QSignalSpy finished(view.get(), &FontPreviewView::loadFinished);
     view->show();
-    if (wait && !finished.wait(10000))
+    // A file the service reads before the pane awaits it finishes inside show().
+    if (wait && finished.isEmpty() && !finished.wait(10000))
         return nullptr;
     return view;
 }
@@ -170,6 +205,8 @@ void FontPreviewViewTest::states()
     QFETCH(bool, axes);
     QFETCH(bool, characterSet);
 
+    if (!wait)
+        rebuildState(std::make_shared<FontRegistry>(), gatedLoader());
     QString path = file == QLatin1String("inter") ? m_inter : m_dejaVu;
     if (file == QLatin1String("text")) {
         path = m_state->touch(QStringLiteral("Notes.ttf"));
@@ -308,9 +345,11 @@ void FontPreviewViewTest::previewTextIsBoundBothWaysAndClearsToAnEmptyLine()
 void FontPreviewViewTest::aResultForAPaneThatIsGoneChangesNothing()
 {
     // The user moves on before the first font has loaded; its pane goes at once.
+    rebuildState(std::make_shared<FontRegistry>(), gatedLoader());
     auto first = open(m_inter, false);
     QVERIFY(first->isLoading());
     first.reset();
+    m_gate.release(2);
     const auto second = open(m_dejaVu);
     QVERIFY(second);
     // The service is serial: the first request has finished before the second's.
@@ -347,6 +386,28 @@ void FontPreviewViewTest::sampleDrawsThePanesFileWhenAnotherSharesItsPostScriptN
     QCOMPARE(ink(regular->sampleView()), regularInk);
 }
 
+void FontPreviewViewTest::thePanesFontStaysInMemoryWhileThePaneLives()
+{
+    // A registry that keeps nothing but the font in use, unless it is pinned.
+    auto registry = std::make_shared<FontRegistry>(1);
+    rebuildState(registry, &FontMetadata::load);
+
+    auto inter = open(m_inter);
+    QVERIFY(inter);
+    const auto dejaVu = open(m_dejaVu);
+    QVERIFY(dejaVu);
+    // Drawing the other pane's font would have let Inter's bytes go without the pin,
+    // and every slider step would read the file again.
+    QVERIFY(registry->isLoaded(m_inter));
+    QVERIFY(registry->isLoaded(m_dejaVu));
+
+    inter.reset();
+    const QString serif = m_state->copyFont(TestFonts::dejaVuSerif(), QStringLiteral("DejaVuSerif.ttf"));
+    const auto third = open(serif);
+    QVERIFY(third);
+    QVERIFY(!registry->isLoaded(m_inter));
+}
+
 void FontPreviewViewTest::activationButtonTogglesTheFont()
 {
     const auto view = open(m_dejaVu);
@@ -356,6 +417,8 @@ void FontPreviewViewTest::activationButtonTogglesTheFont()
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(m_state->state->activatedFonts().contains(m_dejaVu));
     QTRY_COMPARE(button->text(), QStringLiteral("Deactivate"));
+    // The state refuses a toggle while the first one is still saving.
+    QVERIFY(m_state->waitUntilIdle());
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_COMPARE(button->text(), QStringLiteral("Activate"));
     QVERIFY(!m_state->state->activatedFonts().contains(m_dejaVu));

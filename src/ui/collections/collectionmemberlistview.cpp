@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/collections/collectionmemberlistview.h"
+
+#include "model/fileurl.h"
+#include "state/appstate.h"
+#include "ui/collections/collectionmemberdelegate.h"
+#include "ui/collections/collectionmembermodel.h"
+#include "ui/collections/rowcontextmenu.h"
+#include "ui/menus/contextmenus.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QVariantAnimation>
+
+CollectionMemberListView::CollectionMemberListView(AppState& state, MenuActionHandler& menuHandler, QWidget* parent)
+    : PathListView(new CollectionMemberDelegate, CollectionMemberModel::PathRole, parent)
+    , m_state(state)
+    , m_menuHandler(menuHandler)
+    , m_model(new CollectionMemberModel(state, this))
+    , m_delegate(static_cast<CollectionMemberDelegate*>(rowDelegate()))
+{
+    setAccessibleName(QStringLiteral("Collection members"));
+    setModel(m_model);
+    connect(m_delegate, &PaneRowDelegate::activationRequested, this, &CollectionMemberListView::toggle);
+    connect(m_delegate, &PaneRowDelegate::trailingRequested, this, &CollectionMemberListView::animateRemoval);
+    connect(this, &PathListView::rowClicked, this, &CollectionMemberListView::open);
+    // Tags written from a context menu announce themselves only through changed().
+    connect(&state, &AppState::changed, viewport(), qOverload<>(&QWidget::update));
+}
+
+CollectionMemberListView::~CollectionMemberListView() = default;
+
+void CollectionMemberListView::setCollectionId(const QUuid& id)
+{
+    if (m_removal)
+        finishRemoval();
+    m_model->setCollectionId(id);
+}
+
+void CollectionMemberListView::toggle(const QModelIndex& index)
+{
+    if (!index.isValid() || !index.data(CollectionMemberModel::ExistsRole).toBool())
+        return;
+    const CollectionMember member = m_model->memberAt(index.row());
+    m_state.toggleActivation(FontNode::fromUrl(FileUrl::fromPath(member.path), member.isDirectory));
+}
+
+void CollectionMemberListView::open(const QModelIndex& index)
+{
+    if (index.isValid())
+        m_state.navigateToMember(m_model->memberAt(index.row()));
+}
+
+void CollectionMemberListView::animateRemoval(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (m_removal)
+        finishRemoval();
+    m_removingPath = m_model->memberAt(index.row()).path;
+    // Rows have one height except the leaving one while it collapses.
+    setUniformItemSizes(false);
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(removalMilliseconds);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_delegate->setLeaving(m_removingPath, value.toReal());
+        scheduleDelayedItemsLayout();
+    });
+    connect(animation, &QVariantAnimation::finished, this, &CollectionMemberListView::finishRemoval);
+    m_removal = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CollectionMemberListView::finishRemoval()
+{
+    if (m_removal) {
+        QVariantAnimation* animation = m_removal;
+        m_removal = nullptr;
+        animation->disconnect(this);
+        animation->stop();
+    }
+    const QString path = std::exchange(m_removingPath, QString());
+    m_delegate->clearLeaving();
+    setUniformItemSizes(true);
+    const int row = m_model->rowOf(path);
+    if (row >= 0)
+        m_state.removeFromCollection(m_model->collectionId(), m_model->memberAt(row));
+}
+
+std::unique_ptr<QMenu> CollectionMemberListView::contextMenuFor(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return nullptr;
+    return buildCollectionMemberContextMenu(m_menuHandler, m_model->memberAt(index.row()), m_model->collectionId(),
+                                            m_state);
+}
+
+void CollectionMemberListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    showRowContextMenu(this, event, [this](const QModelIndex& index) { return contextMenuFor(index); });
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/collections/pathlistview.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <memory>
+
+class AppState;
+class CollectionMemberDelegate;
+class CollectionMemberModel;
+class MenuActionHandler;
+class QMenu;
+class QVariantAnimation;
+
+// The member list of the collection pane. A click on a row opens the member in the
+// browser, its activation button toggles the member (a missing member's does nothing),
+// its remove button takes the member out of the collection after a short collapse of
+// the row, and a secondary click shows the member's context menu.
+class CollectionMemberListView final : public PathListView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CollectionMemberListView)
+
+public:
+    CollectionMemberListView(AppState& state, MenuActionHandler& menuHandler, QWidget* parent = nullptr);
+    ~CollectionMemberListView() override;
+
+    void setCollectionId(const QUuid& id);
+    CollectionMemberModel* memberModel() const { return m_model; }
+
+    // The context menu of a row, built from the current state.
+    std::unique_ptr<QMenu> contextMenuFor(const QModelIndex& index);
+
+    static constexpr int removalMilliseconds = 180;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void toggle(const QModelIndex& index);
+    void open(const QModelIndex& index);
+    void animateRemoval(const QModelIndex& index);
+    void finishRemoval();
+
+    AppState& m_state;
+    MenuActionHandler& m_menuHandler;
+    CollectionMemberModel* m_model;
+    CollectionMemberDelegate* m_delegate;
+    QPointer<QVariantAnimation> m_removal;
+    QString m_removingPath;
+};

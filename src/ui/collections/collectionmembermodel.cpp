@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/collections/collectionmembermodel.h"
+
+#include "model/fileurl.h"
+#include "state/appstate.h"
+#include "ui/collections/scannerlookup.h"
+#include "ui/kit/counttext.h"
+
+CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
+    : StateListModel(state, {ActivationRole},
+                     {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole}, parent)
+{
+    connect(&state, &AppState::collectionsChanged, this, &CollectionMemberModel::reload);
+}
+
+void CollectionMemberModel::setCollectionId(const QUuid& id)
+{
+    if (id == m_collectionId)
+        return;
+    m_collectionId = id;
+    reload();
+}
+
+void CollectionMemberModel::reload()
+{
+    QList<CollectionMember> members;
+    for (const FontCollection& collection : m_state.collections()) {
+        if (collection.id == m_collectionId && !m_collectionId.isNull()) {
+            members = m_state.sortedMembers(collection);
+            break;
+        }
+    }
+    beginResetModel();
+    m_members = members;
+    endResetModel();
+}
+
+int CollectionMemberModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_members.size());
+}
+
+int CollectionMemberModel::rowOf(const QString& path) const
+{
+    for (qsizetype i = 0; i < m_members.size(); ++i) {
+        if (m_members.at(i).path == path)
+            return int(i);
+    }
+    return -1;
+}
+
+QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return {};
+    const CollectionMember& member = m_members.at(index.row());
+    const auto node = [&] { return FontNode::fromUrl(FileUrl::fromPath(member.path), member.isDirectory); };
+    switch (role) {
+    case Qt::DisplayRole:
+        return FileUrl::lastComponent(FileUrl::normalized(member.path));
+    case PathRole:
+        return member.path;
+    case IsDirectoryRole:
+        return member.isDirectory;
+    case ExistsRole:
+        return ScannerLookup::exists(m_state, member.path);
+    case DetailRole:
+        if (!member.isDirectory)
+            return FileUrl::extension(FileUrl::normalized(member.path)).toUpper();
+        if (!ScannerLookup::exists(m_state, member.path))
+            return QString();
+        return countText(ScannerLookup::fontCount(m_state, member.path), QStringLiteral("font"));
+    case ActivationRole:
+        if (!ScannerLookup::exists(m_state, member.path))
+            return int(ActivationState::inactive);
+        return int(m_state.activationState(node()));
+    case LicenseColorRole:
+        return ScannerLookup::licenseColor(m_state, member.path);
+    case Qt::ToolTipRole:
+        return member.path;
+    case Qt::AccessibleTextRole: {
+        const QString name = FileUrl::lastComponent(FileUrl::normalized(member.path));
+        return ScannerLookup::exists(m_state, member.path) ? name
+                                                           : name + QStringLiteral(", file not found at this path");
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags CollectionMemberModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+}

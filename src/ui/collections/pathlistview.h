@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QListView>
+#include <QPersistentModelIndex>
+
+class PaneRowDelegate;
+class QMimeData;
+
+// A list of rows that each stand for a file or folder path (collection members, search
+// hits): no selection, a hover band, a click anywhere outside the row's buttons reports
+// rowClicked(), and dragging a row offers its path as plain text (and as a file URL, for
+// file managers), for copying only. The model gives the path in pathRole.
+//
+// Keyboard: Up and Down move the current row, Return or Enter counts as a click on it,
+// Space as a click on its activation button.
+class PathListView : public QListView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PathListView)
+
+public:
+    PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* parent);
+
+    // Whether the current row was reached with the keyboard (and so is marked).
+    bool marksCurrentRow() const { return m_keyboardCurrent && hasFocus(); }
+
+    // What a drag of the row carries: its path as plain text and as a file URL.
+    QMimeData* mimeDataFor(const QModelIndex& index) const;
+
+Q_SIGNALS:
+    void rowClicked(const QModelIndex& index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    PaneRowDelegate* rowDelegate() const { return m_delegate; }
+
+private:
+    void startPathDrag(const QModelIndex& index);
+
+    PaneRowDelegate* m_delegate;
+    int m_pathRole;
+    QPersistentModelIndex m_pressed;
+    QPoint m_pressPos;
+    bool m_pressOnButton = false;
+    bool m_keyboardCurrent = false;
+};

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ui/collections/panerowdelegate.h"
+
+// Paints a search hit from SearchResultModel's roles: the activation button, the folder
+// in its licence colour, the folder's name and font count, and the source badge.
+class SearchResultDelegate final : public PaneRowDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SearchResultDelegate)
+
+public:
+    explicit SearchResultDelegate(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    QSize trailingSize(const QModelIndex& index) const override;
+    bool trailingIsButton() const override { return false; }
+};

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/foldersearchresult.h"
+
+#include "ui/collections/statelistmodel.h"
+
+#include <QList>
+
+// The hits of the last finished folder search, in their order. Keeps a copy of the list
+// and resets when the state assigns a new one; counts, states and tag colours are read
+// from the state on every data() call and announced when activation changes or a
+// library refresh is applied.
+class SearchResultModel final : public StateListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SearchResultModel)
+
+public:
+    enum Role {
+        PathRole = Qt::UserRole + 1, // the folder's path
+        IdRole,                      // the hit's id
+        DetailRole,                  // "12 fonts"
+        ActivationRole,              // ActivationState as int
+        LicenseColorRole,
+        SourceNameRole,              // the badge text
+    };
+
+    explicit SearchResultModel(AppState& state, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const FolderSearchResult& resultAt(int row) const { return m_results.at(row); }
+
+private:
+    void reload();
+
+    QList<FolderSearchResult> m_results;
+};

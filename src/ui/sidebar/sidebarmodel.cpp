@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/sidebar/sidebarmodel.h"
+
+#include "model/fileurl.h"
+#include "state/appstate.h"
+#include "ui/collections/collectioniconpainter.h"
+#include "ui/collections/scannerlookup.h"
+#include "ui/kit/counttext.h"
+
+#include <QImage>
+
+SidebarModel::SidebarModel(AppState& state, QObject* parent)
+    : StateListModel(state, {ActivationRole},
+                     {CountTextRole, ActivationRole, LicenseColorRole, IconImageRole, Qt::AccessibleTextRole}, parent)
+    , m_sources(state.sources())
+    , m_collections(state.collections())
+{
+    connect(&state, &AppState::sourcesChanged, this, &SidebarModel::reload);
+    connect(&state, &AppState::collectionsChanged, this, &SidebarModel::reload);
+}
+
+template<typename T>
+void SidebarModel::replaceSection(QList<T>& rows, const QList<T>& next, int firstRow)
+{
+    const auto sameIds = [&] {
+        if (rows.size() != next.size())
+            return false;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).id != next.at(i).id)
+                return false;
+        }
+        return true;
+    };
+    if (sameIds()) {
+        rows = next;
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(firstRow), index(firstRow + int(rows.size()) - 1));
+        return;
+    }
+    // Rows are replaced rather than the model reset, so the header rows and their
+    // widgets stay where they are.
+    if (!rows.isEmpty()) {
+        beginRemoveRows({}, firstRow, firstRow + int(rows.size()) - 1);
+        rows.clear();
+        endRemoveRows();
+    }
+    if (!next.isEmpty()) {
+        beginInsertRows({}, firstRow, firstRow + int(next.size()) - 1);
+        rows = next;
+        endInsertRows();
+    }
+}
+
+void SidebarModel::reload()
+{
+    m_replacing = true;
+    replaceSection(m_sources, m_state.sources(), 1);
+    replaceSection(m_collections, m_state.collections(), collectionsHeaderRow() + 1);
+    m_replacing = false;
+    Q_EMIT rowsReplaced();
+}
+
+int SidebarModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_sources.size() + m_collections.size()) + 2;
+}
+
+SidebarModel::RowKind SidebarModel::kind(int row) const
+{
+    if (row == sourcesHeaderRow())
+        return RowKind::sourcesHeader;
+    if (row < collectionsHeaderRow())
+        return RowKind::source;
+    if (row == collectionsHeaderRow())
+        return RowKind::collectionsHeader;
+    return RowKind::collection;
+}
+
+std::optional<FolderSource> SidebarModel::sourceAt(int row) const
+{
+    if (row < 0 || row >= rowCount() || kind(row) != RowKind::source)
+        return std::nullopt;
+    return m_sources.at(row - 1);
+}
+
+std::optional<FontCollection> SidebarModel::collectionAt(int row) const
+{
+    if (row < 0 || row >= rowCount() || kind(row) != RowKind::collection)
+        return std::nullopt;
+    return m_collections.at(row - collectionsHeaderRow() - 1);
+}
+
+std::optional<SidebarItem> SidebarModel::itemAt(int row) const
+{
+    if (const auto source = sourceAt(row))
+        return SidebarItem::source(source->id);
+    if (const auto collection = collectionAt(row))
+        return SidebarItem::collection(collection->id);
+    return std::nullopt;
+}
+
+int SidebarModel::rowOf(const SidebarItem& item) const
+{
+    if (item.isSource()) {
+        for (qsizetype i = 0; i < m_sources.size(); ++i) {
+            if (m_sources.at(i).id == item.id)
+                return int(i) + 1;
+        }
+        return -1;
+    }
+    for (qsizetype i = 0; i < m_collections.size(); ++i) {
+        if (m_collections.at(i).id == item.id)
+            return collectionsHeaderRow() + 1 + int(i);
+    }
+    return -1;
+}
+
+QVariant SidebarModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return {};
+    const int row = index.row();
+    const RowKind rowKind = kind(row);
+    if (role == KindRole)
+        return QVariant::fromValue(rowKind);
+    switch (rowKind) {
+    case RowKind::sourcesHeader:
+    case RowKind::collectionsHeader: {
+        const bool sources = rowKind == RowKind::sourcesHeader;
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return sources ? QStringLiteral("Sources") : QStringLiteral("Collections");
+        if (role == HelpTextRole)
+            return sources ? QStringLiteral("Add a font folder source") : QStringLiteral("New Collection");
+        return {};
+    }
+    case RowKind::source:
+        return sourceData(m_sources.at(row - 1), role);
+    case RowKind::collection:
+        return collectionData(m_collections.at(row - collectionsHeaderRow() - 1), role);
+    }
+    return {};
+}
+
+QVariant SidebarModel::sourceData(const FolderSource& source, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return source.name;
+    case Qt::ToolTipRole:
+    case PathRole:
+        return source.path;
+    case IdRole:
+        return source.id;
+    case CountTextRole:
+        return countText(ScannerLookup::fontCount(m_state, source.path), QStringLiteral("font"));
+    case Qt::AccessibleTextRole:
+        return source.name + QStringLiteral(", ")
+            + countText(ScannerLookup::fontCount(m_state, source.path), QStringLiteral("font"));
+    case ActivationRole:
+        return int(m_state.activationState(FontNode::fromUrl(FileUrl::fromPath(source.path), true)));
+    case LicenseColorRole:
+        return ScannerLookup::licenseColor(m_state, source.path);
+    default:
+        return {};
+    }
+}
+
+QVariant SidebarModel::collectionData(const FontCollection& collection, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return collection.name;
+    case IdRole:
+        return collection.id;
+    case CountTextRole:
+    case Qt::AccessibleTextRole: {
+        const QString counts = countText(int(m_state.allFontsInCollection(collection).size()), QStringLiteral("font"))
+            + QStringLiteral(" \u00B7 ") + countText(int(collection.members.size()), QStringLiteral("item"));
+        return role == CountTextRole ? counts : collection.name + QStringLiteral(", ") + counts;
+    }
+    case ActivationRole:
+        return int(m_state.collectionActivationState(collection));
+    case IconImageRole: {
+        const QImage image = collectionIconOf(m_state, collection).custom;
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
+    case IconIsSvgRole:
+        return collectionIconOf(m_state, collection).isSvg;
+    case HasCustomIconRole:
+        return collection.iconPath.has_value();
+    case FavoritesRole:
+        return m_state.isFavorites(collection.name);
+    default:
+        return {};
+    }
+}
+
+QString SidebarModel::trimmedName(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool SidebarModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !checkIndex(index))
+        return false;
+    const std::optional<FontCollection> collection = collectionAt(index.row());
+    if (!collection)
+        return false;
+    const QString name = trimmedName(value.toString());
+    if (name.isEmpty())
+        return false;
+    // The rename re-sorts the list, which resets this model; the caller's index is
+    // stale afterwards.
+    m_state.renameCollection(collection->id, name);
+    return true;
+}
+
+Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return Qt::NoItemFlags;
+    switch (kind(index.row())) {
+    case RowKind::sourcesHeader:
+    case RowKind::collectionsHeader:
+        return Qt::ItemIsEnabled;
+    case RowKind::source:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    case RowKind::collection:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+    }
+    return Qt::NoItemFlags;
+}
+
+QHash<int, QByteArray> SidebarModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(KindRole, "kind");
+    names.insert(CountTextRole, "countText");
+    names.insert(ActivationRole, "activation");
+    return names;
+}

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "panetesting.h"
+#include "testappstate.h"
+
+#include "ui/collections/collectiondetailview.h"
+#include "ui/collections/collectionheader.h"
+#include "ui/collections/collectionmemberdelegate.h"
+#include "ui/collections/collectionmemberlistview.h"
+#include "ui/collections/collectionmembermodel.h"
+#include "ui/kit/colors.h"
+#include "ui/menus/menuactionhandler.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoroTask>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// The pane showing the first collection, in a window.
+struct Pane
+{
+    explicit Pane(AppState& state)
+        : view(state, handler)
+    {
+        view.setCollectionId(state.collections().first().id);
+        view.resize(600, 400);
+        view.show();
+    }
+    CollectionMemberListView* list() const { return view.memberList(); }
+    CollectionMemberModel* model() const { return view.memberList()->memberModel(); }
+    QModelIndex row(int r) const { return model()->index(r); }
+    PaneRowLayout layout(int r) const
+    {
+        auto* delegate = static_cast<CollectionMemberDelegate*>(list()->itemDelegate());
+        return delegate->layoutFor(list()->visualRect(row(r)), row(r));
+    }
+    void clickAt(const QPoint& pos) const { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, pos); }
+
+    MenuActionHandler handler;
+    CollectionDetailView view;
+};
+
+} // namespace
+
+class CollectionDetailViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void emptyCollection()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Empty"));
+        Pane pane(*f.state);
+        QCOMPARE(pane.view.header()->name(), QStringLiteral("Empty"));
+        QCOMPARE(pane.view.header()->countsText(), QStringLiteral("0 fonts across 0 items"));
+        QCOMPARE(pane.view.header()->toggleButton()->text(), QStringLiteral("Activate All"));
+        QVERIFY(pane.view.isEmptyStateShown());
+        // Clicking the button on a collection without fonts does nothing.
+        QTest::mouseClick(pane.view.header()->toggleButton(), Qt::LeftButton);
+        QVERIFY(f.state->activatedFonts().isEmpty());
+        QVERIFY(!f.state->isProcessing());
+    }
+
+    void countsAndSecondLines()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("Lib/Family/a.ttf"));
+        const QString loose = f.touch(QStringLiteral("Lib/loose.otf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, f.node(QStringLiteral("Lib/Family"), true));
+        Pane pane(*f.state);
+        QAbstractItemModelTester tester(pane.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(pane.view.header()->countsText(), QStringLiteral("1 font across 1 item"));
+        QVERIFY(!pane.view.isEmptyStateShown());
+        QCOMPARE(pane.row(0).data(CollectionMemberModel::DetailRole).toString(), QStringLiteral("1 font"));
+
+        f.state->addToCollection(id, FontNode::fromPath(loose, false));
+        QCOMPARE(pane.view.header()->countsText(), QStringLiteral("2 fonts across 2 items"));
+        QCOMPARE(pane.row(1).data(CollectionMemberModel::DetailRole).toString(), QStringLiteral("OTF"));
+    }
+
+    void foldersComeFirstAndNamesIgnoreCase()
+    {
+        TestAppState f;
+        const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
+        const QString a = f.touch(QStringLiteral("Lib/A.ttf"));
+        f.touch(QStringLiteral("Lib/zeta/z.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, FontNode::fromPath(b, false));
+        f.state->addToCollection(id, FontNode::fromPath(a, false));
+        f.state->addToCollection(id, f.node(QStringLiteral("Lib/zeta"), true));
+        Pane pane(*f.state);
+        QCOMPARE(pane.model()->rowCount(), 3);
+        QCOMPARE(pane.row(0).data().toString(), QStringLiteral("zeta"));
+        QCOMPARE(pane.row(1).data().toString(), QStringLiteral("A.ttf"));
+        QCOMPARE(pane.row(2).data().toString(), QStringLiteral("b.ttf"));
+    }
+
+    void missingMemberIsMarkedAndInert()
+    {
+        TestAppState f;
+        const QString gone = f.touch(QStringLiteral("Lib/gone.ttf"));
+        f.touch(QStringLiteral("Lib/kept.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        f.state->addToCollection(f.state->collections().first().id, FontNode::fromPath(gone, false));
+        QVERIFY(QFile::remove(gone));
+        QVERIFY(f.refreshAndWait());
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        QVERIFY(!pane.row(0).data(CollectionMemberModel::ExistsRole).toBool());
+        QCOMPARE(pane.row(0).data(CollectionMemberModel::ActivationRole).toInt(), int(ActivationState::inactive));
+        // The warning sign is drawn in yellow where the icon goes.
+        const QImage image = PaneTesting::grabAt1x(pane.list()->viewport());
+        QVERIFY(PaneTesting::countColor(image, pane.layout(0).icon, Colors::yellow(), 30) > 10);
+        // Its menu offers only the removal.
+        auto menu = pane.list()->contextMenuFor(pane.row(0));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Remove from Collection"));
+        pane.clickAt(pane.layout(0).button.center());
+        QTest::qWait(50);
+        QVERIFY(f.activation->calls().isEmpty());
+        QVERIFY(f.state->activatedFonts().isEmpty());
+    }
+
+    void headerButtonFollowsTheCollectionState()
+    {
+        TestAppState f;
+        const QString one = f.touch(QStringLiteral("Lib/one.ttf"));
+        f.touch(QStringLiteral("Lib/Family/two.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, FontNode::fromPath(one, false));
+        f.state->addToCollection(id, f.node(QStringLiteral("Lib/Family"), true));
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(one, false)));
+        Pane pane(*f.state);
+        QCOMPARE(f.state->collectionActivationState(f.state->collections().first()), ActivationState::mixed);
+        QCOMPARE(pane.view.header()->toggleButton()->text(), QStringLiteral("Activate All"));
+        QTest::mouseClick(pane.view.header()->toggleButton(), Qt::LeftButton);
+        QTRY_COMPARE(pane.view.header()->toggleButton()->text(), QStringLiteral("Deactivate All"));
+        QCOMPARE(f.state->activatedFonts().size(), 2);
+    }
+
+    void rowButtonsAndClicks()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Lib/Family/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, FontNode::fromPath(a, false));
+        f.state->addToCollection(id, FontNode::fromPath(b, false));
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+
+        // The activation button toggles the member and stays in the pane.
+        pane.clickAt(pane.layout(0).button.center());
+        QTRY_COMPARE(f.state->activatedFonts(), QSet<QString>{a});
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(id));
+
+        // A drag carries the path.
+        std::unique_ptr<QMimeData> data(pane.list()->mimeDataFor(pane.row(1)));
+        QCOMPARE(data->text(), b);
+
+        // The remove button takes the member out after the row collapses.
+        pane.clickAt(pane.layout(1).trailing.center());
+        QCOMPARE(f.state->collections().first().members.size(), 2);
+        QTRY_COMPARE(f.state->collections().first().members.size(), 1);
+        QCOMPARE(pane.model()->rowCount(), 1);
+
+        // Anywhere else on the row opens the member in the browser.
+        pane.clickAt(pane.layout(0).name.center());
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        QCOMPARE(f.state->navigationPath().last().id(), a);
+
+        // Removing the last member shows the empty state.
+        pane.clickAt(pane.layout(0).trailing.center());
+        QTRY_VERIFY(pane.view.isEmptyStateShown());
+        QCOMPARE(pane.view.header()->countsText(), QStringLiteral("0 fonts across 0 items"));
+    }
+
+    void headerIconRule_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("SVG inverted in light") << false << QColor(0xdf, 0x9f, 0x3f);
+        QTest::newRow("SVG unchanged in dark") << true << QColor(0x20, 0x60, 0xc0);
+    }
+    void headerIconRule()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, expected);
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("C"));
+        const QString svg = PaneTesting::writeSvg(f.temp.filePath(QStringLiteral("i.svg")), QColor(0x20, 0x60, 0xc0));
+        f.state->setCollectionIcon(f.state->collections().first().id, svg);
+        Pane pane(*f.state);
+        pane.view.setPalette(PaneTesting::palette(dark));
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        const QImage image = PaneTesting::grabAt1x(pane.view.header());
+        QVERIFY(PaneTesting::countColor(image, QRect(20, 10, 40, 40), expected, 30) > 100);
+    }
+};
+
+QTEST_MAIN(CollectionDetailViewTest)
+#include "collectiondetailviewtest.moc"

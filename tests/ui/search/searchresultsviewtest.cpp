@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testappstate.h"
+
+#include "ui/collections/panerowdelegate.h"
+#include "ui/search/searchresultlistview.h"
+#include "ui/search/searchresultmodel.h"
+#include "ui/search/searchresultsview.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+using Page = SearchResultsView::Page;
+
+struct Pane
+{
+    explicit Pane(AppState& state)
+        : view(state)
+    {
+        view.resize(600, 400);
+        view.show();
+    }
+    SearchResultListView* list() const { return view.resultList(); }
+    SearchResultModel* model() const { return view.resultList()->resultModel(); }
+    QModelIndex row(int r) const { return model()->index(r); }
+    PaneRowLayout layout(int r) const
+    {
+        auto* delegate = static_cast<PaneRowDelegate*>(list()->itemDelegate());
+        return delegate->layoutFor(list()->visualRect(row(r)), row(r));
+    }
+    void clickAt(const QPoint& pos) const { QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, pos); }
+    bool showsText(const QString& text) const
+    {
+        for (QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->text() == text && label->isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    SearchResultsView view;
+};
+
+} // namespace
+
+class SearchResultsViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void pagesFollowTheSearch()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Serif Display/a.ttf"));
+        f.touch(QStringLiteral("One/Sans/b.ttf"));
+        f.touch(QStringLiteral("One/Sans/c.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        QAbstractItemModelTester tester(pane.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+
+        f.state->setSearchQuery(QStringLiteral("SANS"));
+        QCOMPARE(pane.view.page(), Page::searching);
+        QVERIFY(pane.showsText(QStringLiteral("Searching folders\u2026")));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(pane.model()->rowCount(), 1);
+        QCOMPARE(pane.row(0).data().toString(), QStringLiteral("Sans"));
+        QCOMPARE(pane.row(0).data(SearchResultModel::DetailRole).toString(), QStringLiteral("2 fonts"));
+        QCOMPARE(pane.row(0).data(SearchResultModel::SourceNameRole).toString(), QStringLiteral("One"));
+
+        f.state->setSearchQuery(QStringLiteral("Display"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(pane.row(0).data(SearchResultModel::DetailRole).toString(), QStringLiteral("1 font"));
+
+        f.state->setSearchQuery(QStringLiteral("nothing like it"));
+        QTRY_COMPARE(pane.view.page(), Page::empty);
+        QVERIFY(pane.showsText(QStringLiteral("No matching folders")));
+        QVERIFY(pane.showsText(QStringLiteral("Try a different search term.")));
+    }
+
+    void aRefreshShowsTheIndicatorOverOldHits()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        f.state->refreshFileSystem();
+        QCOMPARE(pane.view.page(), Page::searching);
+        QTRY_COMPARE(pane.view.page(), Page::results);
+    }
+
+    void sameNameInTwoSources()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Serif/a.ttf"));
+        f.touch(QStringLiteral("Two/Serif/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Two"))));
+        Pane pane(*f.state);
+        f.state->setSearchQuery(QStringLiteral("serif"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(pane.model()->rowCount(), 2);
+        const QSet<QString> badges{pane.row(0).data(SearchResultModel::SourceNameRole).toString(),
+                                   pane.row(1).data(SearchResultModel::SourceNameRole).toString()};
+        QCOMPARE(badges, (QSet<QString>{QStringLiteral("One"), QStringLiteral("Two")}));
+        QVERIFY(pane.row(0).data(SearchResultModel::IdRole) != pane.row(1).data(SearchResultModel::IdRole));
+    }
+
+    void buttonTogglesRowClickOpens()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("One/Family/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+
+        std::unique_ptr<QMimeData> data(pane.list()->mimeDataFor(pane.row(0)));
+        QCOMPARE(data->text(), f.folder(QStringLiteral("One/Family/Sans")));
+
+        pane.clickAt(pane.layout(0).button.center());
+        QTRY_COMPARE(f.state->activatedFonts(), QSet<QString>{a});
+        QVERIFY(f.state->isSearching());
+        QCOMPARE(pane.row(0).data(SearchResultModel::ActivationRole).toInt(), int(ActivationState::active));
+
+        pane.clickAt(pane.layout(0).name.center());
+        QVERIFY(!f.state->isSearching());
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        QCOMPARE(f.state->navigationPath().size(), 2);
+        QCOMPARE(f.state->navigationPath().last().name(), QStringLiteral("Sans"));
+        QCOMPARE(f.state->activeColumnIndex(), 1);
+    }
+};
+
+QTEST_MAIN(SearchResultsViewTest)
+#include "searchresultsviewtest.moc"

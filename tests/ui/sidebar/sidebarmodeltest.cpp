@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testappstate.h"
+
+#include "ui/sidebar/sidebarmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+class SidebarModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void rowsFollowTheLists()
+    {
+        TestAppState f;
+        SidebarModel model(*f.state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.isEmpty());
+        QCOMPARE(model.index(0).data().toString(), QStringLiteral("Sources"));
+        QCOMPARE(model.index(1).data().toString(), QStringLiteral("Collections"));
+        QCOMPARE(model.index(0).data(SidebarModel::HelpTextRole).toString(), QStringLiteral("Add a font folder source"));
+        QCOMPARE(model.index(1).data(SidebarModel::HelpTextRole).toString(), QStringLiteral("New Collection"));
+        QVERIFY(!(model.flags(model.index(0)) & Qt::ItemIsSelectable));
+
+        f.touch(QStringLiteral("A/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("A"))));
+        f.state->createCollection(QStringLiteral("Serif"));
+        f.state->createCollection(QStringLiteral("Sans"));
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.kind(1), SidebarModel::RowKind::source);
+        QCOMPARE(model.kind(2), SidebarModel::RowKind::collectionsHeader);
+        QCOMPARE(model.index(3).data().toString(), QStringLiteral("Sans"));
+        QCOMPARE(model.index(4).data().toString(), QStringLiteral("Serif"));
+        QCOMPARE(model.rowOf(SidebarItem::collection(f.state->collections().last().id)), 4);
+        QCOMPARE(model.rowOf(SidebarItem::source(f.state->sources().first().id)), 1);
+        QCOMPARE(model.rowOf(SidebarItem::collection(QUuid::createUuid())), -1);
+        QVERIFY(model.flags(model.index(1)) & Qt::ItemIsSelectable);
+        QVERIFY(!(model.flags(model.index(1)) & Qt::ItemIsEditable));
+        QVERIFY(model.flags(model.index(4)) & Qt::ItemIsEditable);
+
+        f.state->deleteCollection(f.state->collections().first());
+        QCOMPARE(model.rowCount(), 4);
+    }
+
+    void countTexts_data()
+    {
+        QTest::addColumn<int>("fonts");
+        QTest::addColumn<QString>("sourceText");
+        QTest::addColumn<QString>("collectionText");
+        QTest::newRow("none") << 0 << "0 fonts" << "0 fonts \u00B7 1 item";
+        QTest::newRow("one") << 1 << "1 font" << "1 font \u00B7 1 item";
+        QTest::newRow("twelve") << 12 << "12 fonts" << "12 fonts \u00B7 1 item";
+    }
+    void countTexts()
+    {
+        QFETCH(int, fonts);
+        QFETCH(QString, sourceText);
+        QFETCH(QString, collectionText);
+        TestAppState f;
+        QDir().mkpath(f.folder(QStringLiteral("Lib/Family")));
+        for (int i = 0; i < fonts; ++i)
+            f.touch(QStringLiteral("Lib/Family/f%1.otf").arg(i));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        f.state->addToCollection(f.state->collections().first().id, f.node(QStringLiteral("Lib/Family"), true));
+        QTRY_VERIFY(!f.state->isIndexing());
+        SidebarModel model(*f.state);
+        QCOMPARE(model.index(1).data(SidebarModel::CountTextRole).toString(), sourceText);
+        QCOMPARE(model.index(3).data(SidebarModel::CountTextRole).toString(), collectionText);
+    }
+
+    void countsRedrawWhenARefreshIsApplied()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("Lib/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        SidebarModel model(*f.state);
+        QCOMPARE(model.index(1).data(SidebarModel::CountTextRole).toString(), QStringLiteral("1 font"));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        f.touch(QStringLiteral("Lib/b.ttf"));
+        QVERIFY(f.refreshAndWait());
+        QVERIFY(!changed.isEmpty());
+        const QList<int> roles = changed.last().at(2).value<QList<int>>();
+        QVERIFY(roles.contains(SidebarModel::CountTextRole));
+        QCOMPARE(model.index(1).data(SidebarModel::CountTextRole).toString(), QStringLiteral("2 fonts"));
+    }
+
+    void renameOutcomes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain name") << "Display" << true << "Display";
+        QTest::newRow("spaces and tabs trimmed") << " \tDisplay \t" << true << "Display";
+        QTest::newRow("inner spaces kept") << "My  Serifs" << true << "My  Serifs";
+        QTest::newRow("three spaces keep the old name") << "   " << false << "Old";
+        QTest::newRow("empty keeps the old name") << "" << false << "Old";
+    }
+    void renameOutcomes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Old"));
+        SidebarModel model(*f.state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.setData(model.index(2), typed, Qt::EditRole), accepted);
+        QCOMPARE(f.state->collections().first().name, stored);
+        QCOMPARE(model.index(2).data().toString(), stored);
+        // Neither a source row nor a header can be renamed.
+        QVERIFY(!model.setData(model.index(1), QStringLiteral("Header"), Qt::EditRole));
+    }
+
+    void activationFollowsTheActivatedFonts()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("Lib/a.ttf"));
+        f.touch(QStringLiteral("Lib/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        SidebarModel model(*f.state);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QCOMPARE(model.index(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::inactive));
+        QCoro::waitFor(f.state->toggleActivation(f.node(QStringLiteral("Lib/a.ttf"))));
+        QCOMPARE(model.index(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::mixed));
+        QVERIFY(!changed.isEmpty());
+    }
+};
+
+QTEST_MAIN(SidebarModelTest)
+#include "sidebarmodeltest.moc"

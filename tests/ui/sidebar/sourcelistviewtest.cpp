@@ -1,0 +1,506 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "panetesting.h"
+#include "testappstate.h"
+
+#include "scanning/filesystemservice.h"
+#include "ui/kit/colors.h"
+#include "ui/menus/menuactionhandler.h"
+#include "ui/sidebar/renamefield.h"
+#include "ui/sidebar/sectionheader.h"
+#include "ui/sidebar/sidebardelegate.h"
+#include "ui/sidebar/sidebarmodel.h"
+#include "ui/sidebar/sidebarrowlayout.h"
+#include "ui/sidebar/sourcelistview.h"
+
+#include <QCoroTask>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The sidebar in a window beside a line edit that can take the focus away.
+struct SidebarWindow
+{
+    explicit SidebarWindow(AppState& state)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        view = new SourceListView(state, handler, &window);
+        other = new QLineEdit(&window);
+        layout->addWidget(view);
+        layout->addWidget(other);
+        window.resize(280, 640);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QModelIndex row(int r) const { return view->sidebarModel()->index(r); }
+    QPoint centre(int r) const { return view->visualRect(row(r)).center(); }
+    void click(int r) const { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(r)); }
+    RenameField* field() const { return view->findChild<RenameField*>(); }
+
+    MenuActionHandler handler;
+    QWidget window;
+    SourceListView* view = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+QStringList actionTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class SourceListViewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void emptyStateUntilSomethingIsListed()
+    {
+        TestAppState f;
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(w.view->isEmptyStateShown());
+        // The headers and their buttons stay usable under the panel.
+        QVERIFY(w.view->sourcesHeader()->isVisible());
+        QCOMPARE(w.view->sourcesHeader()->button()->toolTip(), QStringLiteral("Add a font folder source"));
+        QCOMPARE(w.view->collectionsHeader()->button()->accessibleName(), QStringLiteral("New Collection"));
+        f.state->createCollection(QStringLiteral("Only"));
+        QVERIFY(!w.view->isEmptyStateShown());
+        QCOMPARE(w.view->selectionModel()->selectedRows().size(), 1);
+        f.state->deleteCollection(f.state->collections().first());
+        QVERIFY(w.view->isEmptyStateShown());
+        QVERIFY(!f.state->sidebarSelection());
+        QVERIFY(w.view->selectionModel()->selectedRows().isEmpty());
+    }
+
+    void newCollectionOpensTheRenameField()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Aardvark"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QTest::mouseClick(w.view->collectionsHeader()->button(), Qt::LeftButton);
+        QCOMPARE(f.state->collections().first().name, QStringLiteral("New Collection"));
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(f.state->collections().first().id));
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->text(), QStringLiteral("New Collection"));
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("New Collection"));
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.field() || !w.field()->isVisible());
+        QCOMPARE(f.state->collections().first().name, QStringLiteral("New Collection"));
+
+        QTest::mouseClick(w.view->collectionsHeader()->button(), Qt::LeftButton);
+        QCOMPARE(f.state->collections().first().name, QStringLiteral("New Collection 2"));
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->text(), QStringLiteral("New Collection 2"));
+    }
+
+    void renameFieldOutcomes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Return commits") << "Display" << "return" << "Display";
+        QTest::newRow("Escape cancels") << "Display" << "escape" << "Old";
+        QTest::newRow("losing focus commits") << "Display" << "focus" << "Display";
+        QTest::newRow("blank keeps the old name") << "   " << "return" << "Old";
+        QTest::newRow("padded name is trimmed") << "  Display\t" << "return" << "Display";
+    }
+    void renameFieldOutcomes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Old"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        // Rename from the row's context menu, as a user would.
+        auto menu(w.view->contextMenuFor(w.row(2)));
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("Old"));
+        QTest::keyClicks(w.field(), typed);
+        if (how == u"return")
+            QTest::keyClick(w.field(), Qt::Key_Return);
+        else if (how == u"escape")
+            QTest::keyClick(w.field(), Qt::Key_Escape);
+        else
+            w.other->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(!w.field() || !w.field()->isVisible());
+        QCOMPARE(f.state->collections().first().name, expected);
+        // The rename re-sorts and rebuilds the rows; the selection stays on the collection.
+        QCOMPARE(w.view->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(w.view->selectionModel()->selectedRows().first().row(), 2);
+    }
+
+    void closingTheWindowCommitsTheOpenRename()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Middle"));
+        {
+            SidebarWindow w(*f.state);
+            QVERIFY(QTest::qWaitForWindowActive(&w.window));
+            QTest::mouseClick(w.view->collectionsHeader()->button(), Qt::LeftButton);
+            QTRY_VERIFY(w.field() && w.field()->hasFocus());
+            // The typed name sorts after "Middle", so the commit moves rows while the
+            // window goes away.
+            QTest::keyClicks(w.field(), QStringLiteral("Zebra"));
+        }
+        QCOMPARE(f.state->collections().size(), 2);
+        QCOMPARE(f.state->collections().last().name, QStringLiteral("Zebra"));
+    }
+
+    void collectionMenuItems()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Plain"));
+        SidebarWindow w(*f.state);
+        auto plain(w.view->contextMenuFor(w.row(2)));
+        QCOMPARE(actionTexts(plain.get()),
+                 (QStringList{"Rename", "Set Custom Icon\u2026", "-", "Delete Collection"}));
+        QVERIFY(!w.view->contextMenuFor(w.row(0)));
+
+        const QString png = PaneTesting::writePng(f.temp.filePath(QStringLiteral("icon.png")), Qt::red);
+        f.state->setCollectionIcon(f.state->collections().first().id, png);
+        auto decorated(w.view->contextMenuFor(w.row(2)));
+        QCOMPARE(actionTexts(decorated.get()),
+                 (QStringList{"Rename", "Set Custom Icon\u2026", "Remove Custom Icon", "-", "Delete Collection"}));
+        decorated->actions().at(2)->trigger();
+        QVERIFY(!f.state->collections().first().iconPath);
+
+        auto again(w.view->contextMenuFor(w.row(2)));
+        again->actions().last()->trigger();
+        QVERIFY(f.state->collections().isEmpty());
+    }
+
+    void sourceRowsCarryTheSourceMenu()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        SidebarWindow w(*f.state);
+        auto menu(w.view->contextMenuFor(w.row(1)));
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu.get()),
+                 (QStringList{"Show in File Manager", "-", "License Status", "-", "Remove Source"}));
+        menu->actions().last()->trigger();
+        QTRY_VERIFY(f.state->sources().isEmpty());
+        QTRY_VERIFY(w.view->isEmptyStateShown());
+    }
+
+    void iconRules_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("iconKind");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("expected");
+        const QColor amber = Colors::amber();
+        const QColor purple = Colors::purple();
+        const QColor blue(0x20, 0x60, 0xc0);
+        const QColor invertedBlue(0xdf, 0x9f, 0x3f);
+        for (const bool dark : {false, true}) {
+            const char* look = dark ? "dark" : "light";
+            QTest::addRow("Favorites, no icon, %s", look) << "Favorites" << "none" << dark << amber;
+            QTest::addRow("fAVORITES, no icon, %s", look) << "fAVORITES" << "none" << dark << amber;
+            QTest::addRow("other, no icon, %s", look) << "Serif" << "none" << dark << purple;
+            QTest::addRow("Favorites with PNG, %s", look) << "Favorites" << "png" << dark << blue;
+            QTest::addRow("other with broken icon, %s", look) << "Serif" << "broken" << dark << purple;
+        }
+        QTest::newRow("SVG inverted in light") << "Serif" << "svg" << false << invertedBlue;
+        QTest::newRow("SVG unchanged in dark") << "Serif" << "svg" << true << blue;
+    }
+    void iconRules()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, iconKind);
+        QFETCH(bool, dark);
+        QFETCH(QColor, expected);
+        TestAppState f;
+        f.state->createCollection(name);
+        const QColor blue(0x20, 0x60, 0xc0);
+        QString icon;
+        if (iconKind == u"png")
+            icon = PaneTesting::writePng(f.temp.filePath(QStringLiteral("i.png")), blue);
+        else if (iconKind == u"svg")
+            icon = PaneTesting::writeSvg(f.temp.filePath(QStringLiteral("i.svg")), blue);
+        else if (iconKind == u"broken") {
+            icon = f.temp.filePath(QStringLiteral("i.png"));
+            QFile file(icon);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not an image");
+        }
+        if (!icon.isEmpty())
+            f.state->setCollectionIcon(f.state->collections().first().id, icon);
+        SidebarWindow w(*f.state);
+        w.view->setPalette(PaneTesting::palette(dark));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const QImage image = PaneTesting::grabAt1x(w.view->viewport());
+        const QRect slot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(2))).icon.adjusted(-3, -3, 3, 3);
+        QVERIFY2(PaneTesting::countColor(image, slot, expected, 30) >= 12,
+                 qPrintable(QStringLiteral("expected %1 in the icon slot").arg(expected.name())));
+    }
+
+    void dropsOntoACollection()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Lib/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Lib/Sub/b.otf"));
+        const QString notes = f.touch(QStringLiteral("Lib/notes.txt"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("Target"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const QPoint onCollection = w.centre(3);
+        const auto members = [&] { return f.state->collections().first().members; };
+
+        // A path as plain text, as the browser and the collection pane offer it.
+        QMimeData text;
+        text.setText(a);
+        Qt::DropAction action = Qt::IgnoreAction;
+        QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &text, Qt::CopyAction | Qt::MoveAction, &action));
+        QCOMPARE(action, Qt::CopyAction);
+        QCOMPARE(members(), (QList<CollectionMember>{{a, false}}));
+        // The same path again changes nothing.
+        QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &text, Qt::CopyAction));
+        QCOMPARE(members().size(), 1);
+
+        // A file manager's drop: several URLs, one of them gone, one a folder, one not a font.
+        QMimeData urls;
+        urls.setUrls({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Sub"))),
+                      QUrl::fromLocalFile(f.temp.filePath(QStringLiteral("gone.ttf"))), QUrl::fromLocalFile(notes),
+                      QUrl::fromLocalFile(b)});
+        urls.setText(QStringLiteral("ignored when URLs are present"));
+        QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &urls, Qt::CopyAction));
+        QCOMPARE(members(), (QList<CollectionMember>{{a, false},
+                                                     {f.folder(QStringLiteral("Lib/Sub")), true},
+                                                     {notes, false},
+                                                     {b, false}}));
+        QCOMPARE(f.state->allFontsInCollection(f.state->collections().first()).size(), 2);
+
+        // Text of several lines: a path per line, file URLs read as such.
+        const QString c = f.touch(QStringLiteral("Lib/c.ttf"));
+        const QString d = f.touch(QStringLiteral("Lib/d.ttf"));
+        QMimeData lines;
+        lines.setText(QUrl::fromLocalFile(c).toString() + QStringLiteral("\r\n") + d + QStringLiteral("\n"));
+        QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &lines, Qt::CopyAction));
+        QCOMPARE(members().size(), 6);
+        QCOMPARE(members().at(4).path, c);
+        QCOMPARE(members().at(5).path, d);
+        QTRY_VERIFY(!f.state->isIndexing());
+
+        // Nothing that exists: accepted as a drop, nothing added.
+        QMimeData missing;
+        missing.setText(f.temp.filePath(QStringLiteral("gone.ttf")) + QStringLiteral("\nrelative/a.ttf"));
+        PaneTesting::drop(w.view->viewport(), onCollection, &missing, Qt::CopyAction);
+        QCOMPARE(members().size(), 6);
+    }
+
+    void dropsThatAreRefused()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Lib/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("Target"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QMimeData text;
+        text.setText(a);
+        // A move would let the dragging program delete its file afterwards.
+        QVERIFY(!PaneTesting::drop(w.view->viewport(), w.centre(3), &text, Qt::MoveAction));
+        // Plain text onto a source row or the Collections header is not taken.
+        QVERIFY(!PaneTesting::drop(w.view->viewport(), w.centre(1), &text, Qt::CopyAction));
+        QVERIFY(!PaneTesting::drop(w.view->viewport(), w.centre(2), &text, Qt::CopyAction));
+        QVERIFY(f.state->collections().first().members.isEmpty());
+        QCOMPARE(f.state->sources().size(), 1);
+    }
+
+    void foldersDroppedOnSourcesBecomeSources()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/a.ttf"));
+        f.touch(QStringLiteral("Two/b.ttf"));
+        const QString file = f.touch(QStringLiteral("loose.ttf"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QMimeData urls;
+        urls.setUrls({QUrl::fromLocalFile(f.folder(QStringLiteral("One"))), QUrl::fromLocalFile(file),
+                      QUrl::fromLocalFile(f.folder(QStringLiteral("Two")))});
+        QVERIFY(PaneTesting::drop(w.view->viewport(), w.centre(0), &urls, Qt::CopyAction | Qt::LinkAction));
+        QCOMPARE(f.state->sources().size(), 2);
+        QCOMPARE(f.state->sources().at(0).path, f.folder(QStringLiteral("One")));
+        QCOMPARE(f.state->sources().at(1).path, f.folder(QStringLiteral("Two")));
+        QTRY_VERIFY(!f.state->isIndexing());
+    }
+
+    void clickingASourceResetsTheBrowser()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Family/a.ttf"));
+        f.touch(QStringLiteral("Two/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Two"))));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QCOMPARE(w.view->selectionModel()->selectedRows().first().row(), 1);
+        f.state->selectNode(f.node(QStringLiteral("One/Family"), true), 0);
+        QCOMPARE(f.state->navigationPath().size(), 1);
+
+        w.click(2);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().at(1).id));
+        QVERIFY(f.state->navigationPath().isEmpty());
+        QCOMPARE(f.state->cachedColumns().size(), 1);
+        QCOMPARE(f.state->cachedColumns().first().first().name(), QStringLiteral("b.ttf"));
+        // Header rows cannot be selected.
+        w.click(0);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().at(1).id));
+    }
+
+    void jumpsKeepThePathTheyPrepared()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("One/Family/a.ttf"));
+        f.touch(QStringLiteral("Two/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Two"))));
+        f.state->createCollection(QStringLiteral("C"));
+        f.state->addToCollection(f.state->collections().first().id, FontNode::fromPath(a, false));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.click(4);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(f.state->collections().first().id));
+
+        f.state->navigateToMember(f.state->collections().first().members.first());
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        QCOMPARE(w.view->selectionModel()->selectedRows().first().row(), 1);
+        QCOMPARE(f.state->navigationPath().size(), 2);
+        QCOMPARE(f.state->navigationPath().last().id(), a);
+        QVERIFY(!f.state->programmaticNavTarget());
+
+        // A jump within the source already selected keeps its path too, and leaves no
+        // target behind that a later click could be mistaken for.
+        f.state->selectNode(f.node(QStringLiteral("One/Family"), true), 0);
+        f.state->navigateToMember(f.state->collections().first().members.first());
+        QCOMPARE(f.state->navigationPath().size(), 2);
+        QVERIFY(!f.state->programmaticNavTarget());
+    }
+
+    void deletingTheSelectedCollectionRebuildsTheBrowser()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QTest::mouseClick(w.view->collectionsHeader()->button(), Qt::LeftButton);
+        QTRY_VERIFY(w.field());
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QVERIFY(f.state->cachedColumns().isEmpty());
+        auto menu(w.view->contextMenuFor(w.row(3)));
+        menu->actions().last()->trigger();
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        QCOMPARE(f.state->cachedColumns().size(), 1);
+        QCOMPARE(w.view->selectionModel()->selectedRows().first().row(), 1);
+    }
+
+    void rightArrowEntersTheBrowserFromASource()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Family/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        f.state->createCollection(QStringLiteral("C"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QSignalSpy focusBrowser(f.state.get(), &AppState::shouldFocusBrowserChanged);
+        // With the collection selected the key does nothing here.
+        QCOMPARE(f.state->sidebarSelection()->kind, SidebarItem::Kind::collection);
+        QTest::keyClick(w.view, Qt::Key_Right);
+        QCOMPARE(focusBrowser.size(), 0);
+        QVERIFY(f.state->navigationPath().isEmpty());
+
+        w.click(1);
+        QTest::keyClick(w.view, Qt::Key_Right);
+        QVERIFY(f.state->shouldFocusBrowser());
+        QCOMPARE(f.state->activeColumnIndex(), 0);
+        QCOMPARE(f.state->navigationPath().size(), 1);
+        QCOMPARE(f.state->navigationPath().first().name(), QStringLiteral("Family"));
+    }
+
+    void keyboardUse()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("One/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        f.state->createCollection(QStringLiteral("Serif"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.click(1);
+        // Down steps over the Collections header onto the collection, Up back again.
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(f.state->collections().first().id));
+        QTest::keyClick(w.view, Qt::Key_Up);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        // Up at the first source stays there.
+        QTest::keyClick(w.view, Qt::Key_Up);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
+        // Space toggles the selected row's activation.
+        QTest::keyClick(w.view, Qt::Key_Space);
+        QTRY_COMPARE(f.state->activatedFonts(), QSet<QString>{a});
+        // F2 renames the selected collection.
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("Serif"));
+        QTest::keyClicks(w.field(), QStringLiteral("Slab"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->collections().first().name, QStringLiteral("Slab"));
+    }
+
+    void focusRequestIsOneShot()
+    {
+        TestAppState f;
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.other->setFocus();
+        QTRY_VERIFY(w.other->hasFocus());
+        f.state->setShouldFocusSidebar(true);
+        QVERIFY(w.view->hasFocus());
+        QVERIFY(!f.state->shouldFocusSidebar());
+    }
+
+    void activationButtonsToggleWholeRows()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("One/a.ttf"));
+        const QString b = f.touch(QStringLiteral("One/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        f.state->createCollection(QStringLiteral("C"));
+        f.state->addToCollection(f.state->collections().first().id, FontNode::fromPath(a, false));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const auto button = [&](int r) { return SidebarDelegate::layoutFor(w.view->visualRect(w.row(r))).button.center(); };
+        const std::optional<SidebarItem> before = f.state->sidebarSelection();
+
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(3));
+        QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a}));
+        // The button does not select its row.
+        QCOMPARE(f.state->sidebarSelection(), before);
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(1));
+        QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
+        QCOMPARE(w.row(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
+    }
+};
+
+QTEST_MAIN(SourceListViewTest)
+#include "sourcelistviewtest.moc"
