@@ -10,7 +10,7 @@ const QList<SnapshotCommand>& snapshotCommands()
         {"sidebar", "OUT.png [--dark] [--scale N] [--empty yes] [--width W] [--height H]", &snapshotSidebar},
         {"collection", "OUT.png [--dark] [--scale N] [--name Favorites] [--width W] [--height H]", &snapshotCollection},
         {"search", "OUT.png [--dark] [--scale N] [--query sans] [--width W] [--height H]", &snapshotSearch},
-        {"window", "OUT.png [--dark] [--scale N] [--library none|fonts] [--search TEXT] [--width W] [--height H]", &snapshotWindow},
+        {"window", "OUT.png [--dark] [--scale N] [--show browser|welcome|search] [--width W] [--height H]", &snapshotWindow},
     };
     return commands;
 }

@@ -2,6 +2,9 @@
 #include "ui/window/panes.h"
 
 #include "state/appstate.h"
+#include "ui/collections/collectiondetailview.h"
+#include "ui/search/searchresultsview.h"
+#include "ui/sidebar/sourcelistview.h"
 #include "ui/window/welcomepanel.h"
 
 #include <QLabel>
@@ -21,20 +24,24 @@ QWidget* placeholder(const QString& name, QWidget* parent)
 
 namespace Panes {
 
-QWidget* createSidebar(AppState&, MenuActionHandler&, QWidget* parent)
+QWidget* createSidebar(AppState& state, MenuActionHandler& menus, QWidget* parent)
 {
-    return placeholder(QStringLiteral("sidebar"), parent);
+    return new SourceListView(state, menus, parent);
 }
 
-QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler&, QWidget* parent)
+QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus, QWidget* parent)
 {
     switch (pane) {
     case DetailPane::searchResults:
-        return placeholder(QStringLiteral("searchResults"), parent);
+        return new SearchResultsView(state, parent);
     case DetailPane::browser:
         return placeholder(QStringLiteral("columnBrowser"), parent);
-    case DetailPane::collection:
-        return placeholder(QStringLiteral("collectionDetail"), parent);
+    case DetailPane::collection: {
+        auto* view = new CollectionDetailView(state, menus, parent);
+        if (const std::optional<FontCollection> collection = state.selectedCollection())
+            view->setCollectionId(collection->id);
+        return view;
+    }
     case DetailPane::welcome:
         break;
     }
