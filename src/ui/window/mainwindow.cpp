@@ -74,7 +74,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     side->setMaximumWidth(sidebarMaximumWidth);
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
-    sideColumn->addWidget(Panes::createSidebar(state, *menus, side));
+    QWidget* sources = Panes::createSidebar(state, *menus, side);
+    sideColumn->addWidget(sources);
     split->setObjectName(QStringLiteral("mainSplitter"));
     split->setChildrenCollapsible(false);
     split->setCollapsible(0, false);
@@ -85,6 +86,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setCentralWidget(split);
 
     overlay = new ProcessingOverlay(state, this);
+
+    // The keyboard starts in the sidebar; Tab goes from the search field to the sidebar
+    // and on into the detail area.
+    QWidget::setTabOrder(search->lineEdit(), sources);
+    QWidget::setTabOrder(sources, detail);
+    sources->setFocus(Qt::OtherFocusReason);
 
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(saveDelayMilliseconds);
@@ -103,6 +110,9 @@ void MainWindow::buildToolbar()
     toolbar->setFloatable(false);
     toolbar->toggleViewAction()->setEnabled(false);
     toolbar->toggleViewAction()->setVisible(false);
+    // The detail area draws its own divider right below; the style's toolbar edge would
+    // double it.
+    toolbar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);

@@ -82,6 +82,21 @@ private Q_SLOTS:
         QVERIFY(!window.searchField()->accessibleName().isEmpty());
     }
 
+    void theKeyboardStartsInTheSidebarAndTabsFromTheSearchField()
+    {
+        WindowFixture f;
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && f.window->sidebar()->isAncestorOf(focused));
+
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.window->searchField()->lineEdit());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        QVERIFY(focused && f.window->sidebar()->isAncestorOf(focused));
+    }
+
     void theSidebarKeepsItsWidthRangeAndCannotCollapse_data()
     {
         QTest::addColumn<int>("dragTo");
