@@ -32,6 +32,7 @@ namespace {
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString splitterKey = QStringLiteral("window/splitter");
 constexpr int saveDelayMilliseconds = 500;
+constexpr qreal searchTextPixelSize = 13;
 
 // The local folders among dropped URLs; anything else in the drop is ignored.
 QList<QUrl> droppedFolders(const QMimeData* mime)
@@ -121,6 +122,7 @@ void MainWindow::buildToolbar()
     search->setObjectName(QStringLiteral("searchField"));
     search->setAccessibleName(tr("Search folders"));
     search->setFixedWidth(searchFieldWidth);
+    search->setTextPixelSize(searchTextPixelSize);
     toolbar->addWidget(search);
 
     connect(search, &InputField::textEdited, binding, &SearchBinding::setDraft);
