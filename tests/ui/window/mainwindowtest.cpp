@@ -80,6 +80,8 @@ private Q_SLOTS:
         QCOMPARE(window.searchField()->width(), MainWindow::searchFieldWidth);
         QCOMPARE(window.searchField()->lineEdit()->placeholderText(), QStringLiteral("Search\u2026"));
         QVERIFY(!window.searchField()->accessibleName().isEmpty());
+        // The window icon when the icon theme has none installed.
+        QVERIFY(!QIcon(QStringLiteral(":/quillery/icon.svg")).pixmap(64).isNull());
     }
 
     void theKeyboardStartsInTheSidebarAndTabsFromTheSearchField()
