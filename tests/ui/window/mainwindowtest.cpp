@@ -99,6 +99,18 @@ private Q_SLOTS:
         QVERIFY(focused && f.window->sidebar()->isAncestorOf(focused));
     }
 
+    void aSecondStartBringsTheWindowBack()
+    {
+        WindowFixture f;
+        f.openWindow();
+        f.window->showMinimized();
+        QTRY_VERIFY(f.window->isMinimized());
+        f.window->bringToFront();
+        QTRY_VERIFY(!f.window->isMinimized());
+        QVERIFY(f.window->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    }
+
     void theSidebarKeepsItsWidthRangeAndCannotCollapse_data()
     {
         QTest::addColumn<int>("dragTo");
