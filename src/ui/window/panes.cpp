@@ -2,25 +2,11 @@
 #include "ui/window/panes.h"
 
 #include "state/appstate.h"
+#include "ui/browser/columnbrowserview.h"
 #include "ui/collections/collectiondetailview.h"
 #include "ui/search/searchresultsview.h"
 #include "ui/sidebar/sourcelistview.h"
 #include "ui/window/welcomepanel.h"
-
-#include <QLabel>
-
-namespace {
-
-// Stands in for a pane that is not part of this build yet.
-QWidget* placeholder(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAccessibleName(name);
-    return label;
-}
-
-} // namespace
 
 namespace Panes {
 
@@ -35,7 +21,7 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
     case DetailPane::searchResults:
         return new SearchResultsView(state, parent);
     case DetailPane::browser:
-        return placeholder(QStringLiteral("columnBrowser"), parent);
+        return new ColumnBrowserView(state, menus, parent);
     case DetailPane::collection: {
         auto* view = new CollectionDetailView(state, menus, parent);
         if (const std::optional<FontCollection> collection = state.selectedCollection())
