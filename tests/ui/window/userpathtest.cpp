@@ -8,6 +8,10 @@
 #include "services/fontactivationservice.h"
 #include "testfonts.h"
 #include "ui/application.h"
+#include "ui/browser/columnbrowserview.h"
+#include "ui/browser/fontnoderowpainter.h"
+#include "ui/browser/singlecolumnview.h"
+#include "ui/preview/fontpreviewview.h"
 #include "ui/kit/inputfield.h"
 #include "ui/search/searchresultlistview.h"
 #include "ui/search/searchresultsview.h"
@@ -58,6 +62,33 @@ class UserPathTest : public QObject
         return {-1, -1};
     }
 
+    ColumnBrowserView* browser() const { return window->findChild<ColumnBrowserView*>(); }
+
+    // The row of the browser's column at level showing name, in the column's viewport.
+    QRect rowNamed(int level, const QString& name) const
+    {
+        const QList<SingleColumnView*> columns = browser()->columnArea()->columns();
+        if (level >= columns.size())
+            return {};
+        SingleColumnView* column = columns.at(level);
+        for (int r = 0; r < column->model()->rowCount(); ++r) {
+            const QModelIndex index = column->model()->index(r, 0);
+            if (index.data(Qt::DisplayRole).toString() == name)
+                return column->visualRect(index);
+        }
+        return {};
+    }
+    QWidget* columnViewport(int level) const { return browser()->columnArea()->columns().at(level)->viewport(); }
+
+    int entriesForOthers() const
+    {
+        int count = 0;
+        QDirIterator it(path(QStringLiteral("data/fonts")), QDir::Files | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            count += FontNode::hasFontExtension(it.next()) ? 1 : 0;
+        return count;
+    }
+
     bool idle() const
     {
         return QTest::qWaitFor([&] { return !state->isIndexing() && !state->isProcessing(); }, 30000);
@@ -102,6 +133,30 @@ private Q_SLOTS:
         QVERIFY(idle());
         QCOMPARE(window->detailArea()->currentPane(), DetailPane::browser);
         QCOMPARE(sidebar()->sidebarModel()->index(1).data(Qt::DisplayRole).toString(), QStringLiteral("Library"));
+    }
+
+    void browseToAFontPreviewItAndActivateIt()
+    {
+        QTRY_VERIFY(browser() && !rowNamed(0, QStringLiteral("Grotesque")).isEmpty());
+        QTest::mouseClick(columnViewport(0), Qt::LeftButton, {}, rowNamed(0, QStringLiteral("Grotesque")).center());
+        QTRY_VERIFY(!rowNamed(1, QStringLiteral("Grotesque-Regular.ttf")).isEmpty());
+        const QRect fontRow = rowNamed(1, QStringLiteral("Grotesque-Regular.ttf"));
+        QTest::mouseClick(columnViewport(1), Qt::LeftButton, {}, fontRow.center());
+        const QString font = path(QStringLiteral("Library/Grotesque/Grotesque-Regular.ttf"));
+        QCOMPARE(state->selectedFont()->id(), font);
+
+        // The preview reads the file and shows its family.
+        FontPreviewView* preview = nullptr;
+        QTRY_VERIFY((preview = window->findChild<FontPreviewView*>()) != nullptr);
+        QTRY_VERIFY(preview->metadata().has_value());
+        QCOMPARE(preview->metadata()->familyName, QStringLiteral("DejaVu Sans"));
+
+        // The row's own button activates the font for every application.
+        QCOMPARE(entriesForOthers(), 0);
+        QTest::mouseClick(columnViewport(1), Qt::LeftButton, {}, FontNodeRowPainter::buttonRect(fontRow).center());
+        QVERIFY(idle());
+        QVERIFY(state->activatedFonts().contains(font));
+        QCOMPARE(entriesForOthers(), 1);
     }
 
     void searchForAFolderAndOpenTheHit()
