@@ -126,11 +126,16 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     m_sample->setAccessibleDescription(QStringLiteral("Sample text"));
     column->addWidget(m_sample);
 
+    // The space goes in a box of its own: a label's contents margins are its frame's,
+    // which the style resets when it polishes the label.
+    m_unableBox = new QWidget(section);
+    auto* unableColumn = new QVBoxLayout(m_unableBox);
+    unableColumn->setContentsMargins(0, unableSpace, 0, unableSpace);
     m_unable = new RoleLabel(QStringLiteral("Unable to preview this font"), Typography::Style::body,
-                             RoleLabel::Role::secondary, section);
+                             RoleLabel::Role::secondary, m_unableBox);
     m_unable->setAlignment(Qt::AlignCenter);
-    m_unable->setContentsMargins(0, unableSpace, 0, unableSpace);
-    column->addWidget(m_unable);
+    unableColumn->addWidget(m_unable);
+    column->addWidget(m_unableBox);
     return section;
 }
 

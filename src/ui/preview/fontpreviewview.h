@@ -62,8 +62,8 @@ public:
     bool canDrawSample() const { return m_canDraw; }
     const QHash<quint32, double>& axisValues() const { return m_axisValues; }
 
-    // Moves one axis as its slider would, and the slider with it; an id the font has no
-    // axis for changes nothing.
+    // Moves one axis as its slider would, and the slider with it: a value outside the
+    // axis's range stops at its end. An id the font has no axis for changes nothing.
     void setAxisValue(quint32 axisId, double value);
 
     // How the sample is drawn at a size, with the current axis values.
@@ -125,6 +125,7 @@ private:
     RoleLabel* m_sizeLabel = nullptr;
     QSlider* m_sizeSlider = nullptr;
     SampleTextView* m_sample = nullptr;
+    QWidget* m_unableBox = nullptr;
     RoleLabel* m_unable = nullptr;
     QWidget* m_axesSection = nullptr;
     QVBoxLayout* m_axesLayout = nullptr;

@@ -19,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr double characterSetSize = 20;
 
@@ -115,6 +117,10 @@ void FontPreviewView::setAxisValue(quint32 axisId, double value)
 {
     for (AxisSlider* slider : std::as_const(m_axisSliders)) {
         if (slider->axis().id == axisId) {
+            const VariationAxis& axis = slider->axis();
+            // Where the slider cannot go, neither does the value.
+            if (axis.minValue <= axis.maxValue)
+                value = std::clamp(value, axis.minValue, axis.maxValue);
             slider->setValue(value);
             applyAxisValue(axisId, value);
         }
@@ -151,7 +157,7 @@ void FontPreviewView::updateSampleStyles()
 void FontPreviewView::updateVisibility()
 {
     m_sample->setVisible(m_canDraw);
-    m_unable->setVisible(!m_isLoading && !m_canDraw);
+    m_unableBox->setVisible(!m_isLoading && !m_canDraw);
     m_axesSection->setVisible(m_metadata && !m_metadata->variationAxes.isEmpty());
     m_characterSetSection->setVisible(m_canDraw);
 }

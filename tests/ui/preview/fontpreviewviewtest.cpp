@@ -230,6 +230,16 @@ void FontPreviewViewTest::states()
     QVERIFY(view->metadataSection()->activationButton()->isVisible());
     QVERIFY(view->previewField()->isVisible());
     QVERIFY(view->sizeSlider()->isVisible());
+    if (unable) {
+        // 40 of space above and below "Unable to preview this font", besides the 12
+        // between the size row and it.
+        QLabel* label = view->unableLabel();
+        QSlider* slider = view->sizeSlider();
+        const int labelTop = label->mapTo(view->widget(), QPoint(0, 0)).y();
+        const int sliderBottom = slider->mapTo(view->widget(), QPoint(0, slider->height())).y();
+        QVERIFY2(labelTop - sliderBottom >= 52, qPrintable(QString::number(labelTop - sliderBottom)));
+        QVERIFY(label->parentWidget()->height() - label->geometry().bottom() > 40);
+    }
 
     if (rows == 6) {
         const auto grid = view->metadataSection()->rows();
@@ -267,6 +277,13 @@ void FontPreviewViewTest::variableFontAxesStartAtTheMiddleAndResetToDefaults()
     weight->slider()->setValue(weight->slider()->maximum());
     QCOMPARE(view->axisValues().value(weight->axis().id), 900.0);
     QCOMPARE(weight->valueText(), QStringLiteral("900"));
+
+    // Set from outside, a value past an end stops there, as the slider does.
+    view->setAxisValue(weight->axis().id, 2000);
+    QCOMPARE(view->axisValues().value(weight->axis().id), 900.0);
+    QCOMPARE(weight->valueText(), QStringLiteral("900"));
+    view->setAxisValue(slant->axis().id, -40);
+    QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("slnt")), slant->axis().minValue);
 }
 
 void FontPreviewViewTest::weightsDrawDifferentInkInTheSampleAndTheCharacterSet()
