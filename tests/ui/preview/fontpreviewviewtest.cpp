@@ -68,6 +68,27 @@ QByteArray withPostScriptNameCut(QByteArray font, int characters)
     return font;
 }
 
+// The empty columns between the first two runs of inked columns inside a button: the
+// gap between its icon and its text.
+int iconTextGap(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    const int top = image.height() / 4;
+    const int bottom = image.height() * 3 / 4;
+    const QColor face = image.pixelColor(3, top);
+    QList<bool> inked;
+    for (int x = 3; x < image.width() - 3; ++x) {
+        bool any = false;
+        for (int y = top; y < bottom && !any; ++y)
+            any = qAbs(image.pixelColor(x, y).lightness() - face.lightness()) > 40;
+        inked.append(any);
+    }
+    const qsizetype iconStart = inked.indexOf(true);
+    const qsizetype iconEnd = inked.indexOf(false, iconStart);
+    const qsizetype textStart = inked.indexOf(true, iconEnd);
+    return iconStart < 0 || iconEnd < 0 || textStart < 0 ? -1 : int(textStart - iconEnd);
+}
+
 AxisSlider* sliderFor(const FontPreviewView& view, const QString& tag)
 {
     for (AxisSlider* slider : view.axisSliders())
@@ -431,9 +452,12 @@ void FontPreviewViewTest::activationButtonTogglesTheFont()
     QVERIFY(view);
     QPushButton* button = view->metadataSection()->activationButton();
     QCOMPARE(button->text(), QStringLiteral("Activate"));
+    // Icon and text 6 apart (the ring's own edge and the letter's bearing may add one).
+    QVERIFY2(qAbs(iconTextGap(button) - 6) <= 1, qPrintable(QString::number(iconTextGap(button))));
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(m_state->state->activatedFonts().contains(m_dejaVu));
     QTRY_COMPARE(button->text(), QStringLiteral("Deactivate"));
+    QVERIFY2(qAbs(iconTextGap(button) - 6) <= 1, qPrintable(QString::number(iconTextGap(button))));
     // The state refuses a toggle while the first one is still saving.
     QVERIFY(m_state->waitUntilIdle());
     QTest::mouseClick(button, Qt::LeftButton);
