@@ -60,6 +60,10 @@ AxisSlider::AxisSlider(const VariationAxis& axis, QWidget* parent)
     if (axis.minValue <= axis.maxValue) {
         m_slider = new QSlider(Qt::Horizontal, this);
         m_slider->setRange(0, steps);
+        // The arrow keys move by a hundredth of the range and Page Up/Down by a tenth;
+        // a single step of the slider's own would take a thousand presses end to end.
+        m_slider->setSingleStep(steps / 100);
+        m_slider->setPageStep(steps / 10);
         m_slider->setAccessibleName(axis.name);
         name->setBuddy(m_slider);
         column->addWidget(m_slider);

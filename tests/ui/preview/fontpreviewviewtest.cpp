@@ -299,6 +299,15 @@ void FontPreviewViewTest::variableFontAxesStartAtTheMiddleAndResetToDefaults()
     QCOMPARE(view->axisValues().value(weight->axis().id), 900.0);
     QCOMPARE(weight->valueText(), QStringLiteral("900"));
 
+    // From the keyboard: an arrow moves a hundredth of the range, a page a tenth.
+    view->setAxisValue(weight->axis().id, 500);
+    weight->slider()->setFocus();
+    QTest::keyClick(weight->slider(), Qt::Key_Right);
+    QCOMPARE(view->axisValues().value(weight->axis().id), 508.0);
+    QTest::keyClick(weight->slider(), Qt::Key_PageUp);
+    QCOMPARE(view->axisValues().value(weight->axis().id), 588.0);
+    QCOMPARE(weight->valueText(), QStringLiteral("588"));
+
     // Set from outside, a value past an end stops there, as the slider does.
     view->setAxisValue(weight->axis().id, 2000);
     QCOMPARE(view->axisValues().value(weight->axis().id), 900.0);
