@@ -110,6 +110,7 @@ private Q_SLOTS:
     void states_data();
     void states();
     void variableFontAxesStartAtTheMiddleAndResetToDefaults();
+    void aWeightOnlyFontShowsOneAxis();
     void weightsDrawDifferentInkInTheSampleAndTheCharacterSet();
     void sizeRowFollowsAndWritesTheSharedSize_data();
     void sizeRowFollowsAndWritesTheSharedSize();
@@ -314,6 +315,27 @@ void FontPreviewViewTest::variableFontAxesStartAtTheMiddleAndResetToDefaults()
     QCOMPARE(weight->valueText(), QStringLiteral("900"));
     view->setAxisValue(slant->axis().id, -40);
     QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("slnt")), slant->axis().minValue);
+}
+
+void FontPreviewViewTest::aWeightOnlyFontShowsOneAxis()
+{
+    // The upright Inter of the same package has the weight axis alone, 100 to 900
+    // with its default at 400.
+    const QString roman = m_state->copyFont(
+        QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"), QStringLiteral("InterRoman.ttf"));
+    QVERIFY(!roman.isEmpty());
+    const auto view = open(roman);
+    QVERIFY(view);
+    QCOMPARE(view->metadataSection()->rows().size(), 7);
+    QCOMPARE(view->metadataSection()->rows().last(),
+             qMakePair(QStringLiteral("Type"), QStringLiteral("Variable Font (1 axis)")));
+    QCOMPARE(view->axisSliders().size(), 1);
+    AxisSlider* weight = sliderFor(*view, QStringLiteral("wght"));
+    QVERIFY(weight);
+    QCOMPARE(weight->valueText(), QStringLiteral("500"));
+    QTest::mouseClick(view->resetButton(), Qt::LeftButton);
+    QCOMPARE(weight->valueText(), QStringLiteral("400"));
+    QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("wght")), 400.0);
 }
 
 void FontPreviewViewTest::weightsDrawDifferentInkInTheSampleAndTheCharacterSet()
