@@ -103,6 +103,11 @@ void FontPreviewView::rebuildAxes()
     }
     m_resetButton = new QPushButton(QStringLiteral("Reset to Defaults"), m_axesSection);
     m_resetButton->setFlat(true);
+    // Borderless also means no padding, so the text lines up with the labels above it;
+    // keyboard focus shows as an accent line under the text, in room kept for it.
+    m_resetButton->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; padding: 0 0 1px 0; text-align: left; }"
+        "QPushButton:focus { padding-bottom: 0; border-bottom: 1px solid palette(highlight); }"));
     m_resetButton->setFont(Typography::font(Typography::Style::caption));
     m_resetButton->setCursor(Qt::PointingHandCursor);
     connect(m_resetButton, &QPushButton::clicked, this, &FontPreviewView::resetAxes);

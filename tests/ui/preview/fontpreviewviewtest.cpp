@@ -111,6 +111,7 @@ private Q_SLOTS:
     void states();
     void variableFontAxesStartAtTheMiddleAndResetToDefaults();
     void aWeightOnlyFontShowsOneAxis();
+    void resetButtonLinesUpWithTheLabelsAndShowsFocus();
     void weightsDrawDifferentInkInTheSampleAndTheCharacterSet();
     void sizeRowFollowsAndWritesTheSharedSize_data();
     void sizeRowFollowsAndWritesTheSharedSize();
@@ -336,6 +337,49 @@ void FontPreviewViewTest::aWeightOnlyFontShowsOneAxis()
     QTest::mouseClick(view->resetButton(), Qt::LeftButton);
     QCOMPARE(weight->valueText(), QStringLiteral("400"));
     QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("wght")), 400.0);
+}
+
+void FontPreviewViewTest::resetButtonLinesUpWithTheLabelsAndShowsFocus()
+{
+    const auto view = open(m_inter);
+    QVERIFY(view);
+    QPushButton* reset = view->resetButton();
+    QVERIFY(reset);
+    // Borderless: the text starts where the section's labels start.
+    const QImage image = reset->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 0);
+    int firstInk = -1;
+    for (int x = 0; x < image.width() && firstInk < 0; ++x)
+        for (int y = 0; y < image.height() && firstInk < 0; ++y)
+            if (qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 40)
+                firstInk = x;
+    const int left = reset->mapTo(view->widget(), QPoint(firstInk, 0)).x();
+    const int labelLeft = view->axesSection()->mapTo(view->widget(), QPoint(0, 0)).x();
+    QVERIFY2(firstInk >= 0 && left - labelLeft <= 2, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(labelLeft)));
+
+    // A keyboard user sees where the focus is.
+    reset->setFocus(Qt::TabFocusReason);
+    QVERIFY(reset->hasFocus());
+    QVERIFY(reset->grab().toImage() != image);
+    QTest::keyClick(reset, Qt::Key_Space);
+    QCOMPARE(sliderFor(*view, QStringLiteral("wght"))->valueText(), QStringLiteral("400"));
+
+    // On a dark palette the text turns light (secondary: Text at reduced opacity).
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Button, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    view->setPalette(dark);
+    reset->clearFocus();
+    const QImage darkImage = reset->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < darkImage.height(); ++y)
+        for (int x = 0; x < darkImage.width(); ++x)
+            lightest = qMax(lightest, darkImage.pixelColor(x, y).lightness());
+    QVERIFY2(lightest > 120, qPrintable(QString::number(lightest)));
 }
 
 void FontPreviewViewTest::weightsDrawDifferentInkInTheSampleAndTheCharacterSet()
