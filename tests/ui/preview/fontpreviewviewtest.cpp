@@ -13,6 +13,8 @@
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/sampletextview.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -289,6 +291,9 @@ void FontPreviewViewTest::variableFontAxesStartAtTheMiddleAndResetToDefaults()
     QCOMPARE(weight->valueText(), QStringLiteral("500"));
     QCOMPARE(view->axisValues().value(weight->axis().id), 500.0);
     QCOMPARE(slant->valueText(), QStringLiteral("-5.0"));
+    QAccessibleInterface* accessibleSlant = QAccessible::queryAccessibleInterface(slant->slider());
+    QCOMPARE(accessibleSlant->text(QAccessible::Name), slant->axis().name);
+    QCOMPARE(accessibleSlant->text(QAccessible::Value), QStringLiteral("-5.0"));
     QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("wght")), 500.0);
 
     QTest::mouseClick(view->resetButton(), Qt::LeftButton);
@@ -420,6 +425,10 @@ void FontPreviewViewTest::sizeRowFollowsAndWritesTheSharedSize()
     m_state->state->setPreviewSize(size);
     QCOMPARE(view->sizeLabel()->text(), label);
     QCOMPARE(view->sampleView()->style().pointSize, size);
+    // A screen reader hears the size, not the slider's position.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view->sizeSlider());
+    QCOMPARE(accessible->text(QAccessible::Value), label);
+    QCOMPARE(accessible->valueInterface()->currentValue().toDouble(), size);
 
     // The slider writes the shared size and stops at its ends.
     QSlider* slider = view->sizeSlider();
