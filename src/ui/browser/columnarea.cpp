@@ -142,8 +142,13 @@ void ColumnArea::apply()
     if (columns.size() != m_lastColumnCount) {
         m_lastColumnCount = columns.size();
         if (m_lastColumnCount >= 1) {
+            // A preview shown after the last column is the row's end: bringing only the
+            // column to the trailing edge would cut off the preview that has just come on
+            // screen (a font chosen in an earlier column drops the later ones).
             QTimer::singleShot(delayedScrollMs, this, [this] {
-                if (!m_columns.isEmpty())
+                if (m_preview)
+                    scrollToTrailingEdge(m_preview);
+                else if (!m_columns.isEmpty())
                     scrollToTrailingEdge(m_columns.last().view);
             });
         }

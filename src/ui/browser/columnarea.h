@@ -26,7 +26,8 @@ class SingleColumnView;
 //
 // Horizontal scrolling follows the state: a new column or a new preview is scrolled
 // into view at once, its trailing edge at the right (animated, 0.12 s); 0.05 s after
-// the number of columns changes, the last column is; 0.05 s after the active column
+// the number of columns changes, the last column is (or the preview, when one follows
+// it, so that the preview's trailing edge stays in view); 0.05 s after the active column
 // changes, that column is brought into view without animation, as little as needed.
 class ColumnArea final : public QScrollArea
 {

@@ -140,6 +140,25 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->value(), 0);
     }
 
+    void aFontChosenInAnEarlierColumnShowsThePreviewWhole()
+    {
+        b->browser->resize(600, 400);
+        ColumnArea* area = b->browser->columnArea();
+        QScrollBar* bar = area->horizontalScrollBar();
+        b->click(b->columns().at(0), 0);
+        // Wait for the delayed scroll of the new column count to have run.
+        QTest::qWait(100);
+        // top.ttf in column 0 drops column 1 and shows the preview, wider than the rest
+        // of the row; the delayed scroll for the dropped column must not cut it off.
+        b->click(b->columns().at(0), 2);
+        QCOMPARE(b->columns().size(), 1);
+        QWidget* preview = area->previewPane();
+        QVERIFY(preview);
+        QVERIFY(bar->maximum() > 0);
+        QTest::qWait(250);
+        QCOMPARE(bar->value() + area->viewport()->width(), preview->geometry().right() + 1);
+    }
+
     void theArrowKeysKeepTheSelectionInView()
     {
         addMany();
