@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -264,6 +265,15 @@ void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPositi
 {
     std::unique_ptr<QMenu> menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
                                                        [this, node] { toggle(node); });
+    // The menu takes the pointer while it is open, and when it closes with the pointer
+    // elsewhere this list is never told that the pointer left: the row under the menu
+    // would stay drawn as hovered.
+    connect(menu.get(), &QMenu::aboutToHide, this, [this] {
+        if (!viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()))) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(viewport(), &leave);
+        }
+    });
     popUpContextMenu(std::move(menu), this, globalPosition);
 }
 
