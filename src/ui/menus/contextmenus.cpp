@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 
 namespace {
@@ -28,6 +30,33 @@ QString toggleTitle(const FontNode& node, ActivationState state)
         return active ? QStringLiteral("Deactivate Font") : QStringLiteral("Activate Font");
     return active ? QStringLiteral("Deactivate All Fonts in Folder")
                   : QStringLiteral("Activate All Fonts in Folder");
+}
+
+// The status's colour dot; the current status's dot also carries a tick in its "on"
+// pixmaps. Styles that draw a checked item's icon instead of a check mark (Fusion
+// draws it sunken, which is easily missed) still show which status is current.
+QIcon statusIcon(LicenseStatus status, bool current)
+{
+    QIcon icon = LicenseColors::menuDotIcon(status);
+    if (!current)
+        return icon;
+    const QColor dot = LicenseColors::color(status);
+    const QColor tick = dot.lightnessF() > 0.6 ? QColor(0x1e, 0x1e, 0x1e) : QColor(Qt::white);
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap marked = LicenseColors::menuDot(status, ratio);
+        const QSizeF side = marked.deviceIndependentSize();
+        QPainter painter(&marked);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(tick, side.width() / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        const qreal w = side.width();
+        const qreal h = side.height();
+        painter.drawPolyline(QPolygonF{{w * 0.28, h * 0.52}, {w * 0.44, h * 0.68}, {w * 0.72, h * 0.36}});
+        painter.end();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled})
+            icon.addPixmap(marked, mode, QIcon::On);
+    }
+    return icon;
 }
 
 void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& url, AppState& appState)
@@ -44,7 +73,7 @@ void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& u
             // the tags again either way.
             state->notifyChanged();
         });
-        item->setIcon(LicenseColors::menuDotIcon(status));
+        item->setIcon(statusIcon(status, status == current));
         if (status == current) {
             item->setCheckable(true);
             item->setChecked(true);

@@ -179,8 +179,16 @@ private Q_SLOTS:
         QMenu* license = submenu(menu.get(), QStringLiteral("License Status"));
         QVERIFY(license);
         QCOMPARE(describe(license), withCheck(checked));
-        for (const QAction* action : license->actions())
+        for (const QAction* action : license->actions()) {
             QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+            // The icon the menu draws for the item: the current status's dot carries a
+            // tick, for styles that show a checked item's icon in place of a check mark.
+            const QIcon::State state = action->isChecked() ? QIcon::On : QIcon::Off;
+            const QImage drawn = action->icon().pixmap(QSize(12, 12), QIcon::Normal, state).toImage();
+            const QColor tickPoint = drawn.pixelColor(drawn.width() * 44 / 100, drawn.height() * 66 / 100);
+            const QColor dotPoint = drawn.pixelColor(drawn.width() / 2, drawn.height() / 5);
+            QCOMPARE(tickPoint != dotPoint, action->text() == checked);
+        }
     }
 
     void choosingAStatusReplacesOnlyTheLicenceTags()
