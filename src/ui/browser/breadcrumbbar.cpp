@@ -28,8 +28,13 @@ BreadcrumbBar::~BreadcrumbBar() = default;
 void BreadcrumbBar::rebuild()
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Hidden now: the crumb may be handling the very click that rebuilt the bar,
+            // so its deletion waits, and until then it would still be drawn under the
+            // new crumbs.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_buttons.clear();

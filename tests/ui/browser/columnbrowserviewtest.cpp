@@ -23,6 +23,17 @@ class ColumnBrowserViewTest : public QObject
             texts << button->text() + (button->isCurrent() ? QStringLiteral(" *") : QString());
         return texts;
     }
+    // Whether a crumb replaced by a rebuild is still drawn (its deletion waits for the
+    // event loop, which may be a while).
+    bool anOldCrumbIsDrawn() const
+    {
+        const QList<BreadcrumbButton*> current = b->browser->breadcrumbBar()->buttons();
+        for (const BreadcrumbButton* button : b->browser->breadcrumbBar()->findChildren<BreadcrumbButton*>()) {
+            if (button->isVisible() && !current.contains(button))
+                return true;
+        }
+        return false;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -235,6 +246,11 @@ private Q_SLOTS:
         QCOMPARE(s.activeColumnIndex(), 0);
         QCOMPARE(b->columns().size(), 1);
         QCOMPARE(crumbs(), QStringList{"fonts *"});
+        // The crumbs replaced by that click are not drawn, even before they are deleted.
+        QVERIFY(!anOldCrumbIsDrawn());
+        b->click(b->columns().at(0), 0);
+        QVERIFY(!anOldCrumbIsDrawn());
+        QTRY_VERIFY(b->browser->breadcrumbBar()->buttons().at(1)->isVisible());
     }
 
     void longCrumbsShortenInsteadOfWideningTheWindow()
