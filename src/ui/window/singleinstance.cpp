@@ -2,6 +2,7 @@
 #include "ui/window/singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,6 +16,8 @@ namespace {
 // Bumped when the message changes, so an older running copy is not fed a newer format.
 constexpr quint32 protocolMagic = 0x51554c32; // "QUL2"
 constexpr char acknowledgement = 'k';
+// Far more than any list of folders; a sender going past it is cut off, not buffered.
+constexpr qint64 maximumMessageBytes = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -70,14 +73,24 @@ void SingleInstance::acceptConnections()
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            // Anything that does not start like our message is not waited for.
+            const QByteArray head = socket->peek(sizeof protocolMagic);
+            if (head.size() == int(sizeof protocolMagic) && qFromBigEndian<quint32>(head.constData()) != protocolMagic) {
+                socket->abort();
+                return;
+            }
             QDataStream in(socket);
             in.startTransaction();
             quint32 magic = 0;
             QStringList folders;
             QString token;
             in >> magic >> folders >> token;
-            if (!in.commitTransaction())
-                return; // wait for the rest
+            if (!in.commitTransaction()) {
+                // Wait for the rest, within reason.
+                if (socket->bytesAvailable() > maximumMessageBytes)
+                    socket->abort();
+                return;
+            }
             if (magic != protocolMagic) {
                 socket->abort();
                 return;

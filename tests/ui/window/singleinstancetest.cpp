@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,6 +54,26 @@ private Q_SLOTS:
         QVERIFY(forwardFromElsewhere({}));
         QTRY_COMPARE(asked.count(), 2);
         QVERIFY(asked.last().first().toStringList().isEmpty());
+    }
+
+    void garbageIsRefused()
+    {
+        SingleInstance first(temp.path(), key);
+        QVERIFY(first.claim());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        // A foreign message, and one that claims a list longer than it will ever send.
+        for (const QByteArray& bytes : {QByteArray("GET / HTTP/1.0\r\n\r\n"),
+                                        QByteArray::fromHex("51554c32ffffffff") + QByteArray(5 * 1024 * 1024, 'x')}) {
+            QLocalSocket socket;
+            socket.connectToServer(first.socketPath());
+            QVERIFY(socket.waitForConnected(2000));
+            socket.write(bytes);
+            QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        }
+        QCOMPARE(asked.count(), 0);
+        // The instance still answers a proper start.
+        QVERIFY(forwardFromElsewhere({QStringLiteral("/fonts")}));
+        QTRY_COMPARE(asked.count(), 1);
     }
 
     void theKeyFollowsTheStorageFolder()
