@@ -281,6 +281,7 @@ private Q_SLOTS:
         refused.setAccepted(false);
         QApplication::sendEvent(f.window.get(), &refused);
         QVERIFY(!refused.isAccepted());
+        QVERIFY(f.waitUntilIdle());
     }
 
     void theWelcomeButtonAddsTheChosenFolder()
@@ -303,6 +304,7 @@ private Q_SLOTS:
         QCOMPARE(f.state->sources().first().path, f.folder(QStringLiteral("Chosen")));
         QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
         QCOMPARE(f.window->detailArea()->currentPane(), DetailPane::browser);
+        QVERIFY(f.waitUntilIdle());
     }
 };
 

@@ -62,8 +62,14 @@ private Q_SLOTS:
         QVERIFY(first.claim());
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
         // A foreign message, and one that claims a list longer than it will ever send.
+        const QByteArray magic = QByteArray::fromHex("51554c33");
         for (const QByteArray& bytes : {QByteArray("GET / HTTP/1.0\r\n\r\n"),
-                                        QByteArray::fromHex("51554c32ffffffff") + QByteArray(5 * 1024 * 1024, 'x')}) {
+                                        // a payload longer than any list of folders
+                                        magic + QByteArray::fromHex("ffffffff") + QByteArray(64, 'x'),
+                                        // a string that claims more bytes than the payload has
+                                        magic + QByteArray::fromHex("00000008") + QByteArray::fromHex("7fffffff") + "abcd",
+                                        // no token at the end
+                                        magic + QByteArray::fromHex("00000000")}) {
             QLocalSocket socket;
             socket.connectToServer(first.socketPath());
             QVERIFY(socket.waitForConnected(2000));
