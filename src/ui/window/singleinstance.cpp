@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/singleinstance.h"
 
+#include "platform/console.h"
+
 #include <QCryptographicHash>
 #include <QtEndian>
 #include <QDeadlineTimer>
@@ -102,8 +104,15 @@ bool SingleInstance::claim()
     // makes it stale.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
+        const bool heldByAnother = lock->error() == QLockFile::LockFailedError;
         lock.reset();
-        return false;
+        if (heldByAnother)
+            return false;
+        // No lock can be made here at all (a read-only or missing runtime folder): run
+        // rather than refuse to start, and say that a second copy is not kept out.
+        Console::reportFailure(QStringLiteral("Cannot keep Quillery to one running copy: "), directory,
+                               QStringLiteral("the folder is not writable"));
+        return true;
     }
     // Holding the lock, any socket file left here belongs to a copy that died.
     QLocalServer::removeServer(socketPath());

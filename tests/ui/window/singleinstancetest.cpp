@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/singleinstance.h"
 
+#include "stdoutcapture.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -122,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(first.claim());
         QFile::remove(first.socketPath());
         QVERIFY(!forwardFromElsewhere({QStringLiteral("/fonts")}, 300));
+    }
+
+    void aRuntimeFolderThatCannotHoldALockDoesNotStopTheStart()
+    {
+        // A folder below a plain file can never be made.
+        QFile blocker(temp.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StdoutCapture output;
+        SingleInstance first(blocker.fileName() + QStringLiteral("/runtime"), key);
+        QVERIFY(first.claim());
+        const QStringList lines = output.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(QStringLiteral("Cannot keep Quillery to one running copy: ")));
     }
 
     void theLockEndsWithTheInstance()
