@@ -25,3 +25,4 @@ int snapshotSidebar(const QStringList& arguments);
 int snapshotCollection(const QStringList& arguments);
 int snapshotSearch(const QStringList& arguments);
 int snapshotBrowser(const QStringList& arguments);
+int snapshotWindow(const QStringList& arguments);

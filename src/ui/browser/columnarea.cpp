@@ -124,8 +124,9 @@ void ColumnArea::apply()
     for (int k = 0; k < m_columns.size(); ++k) {
         SingleColumnView* view = m_columns.at(k).view;
         view->setNodes(columns.at(k));
-        // Active first: whether a new selection is centred depends on it.
-        view->setActiveColumn(k == active);
+        // Active first: whether a new selection is centred depends on it. The crumb of a
+        // font makes the index point past the last column, which then counts as active.
+        view->setActiveColumn(k == qMin(active, int(m_columns.size()) - 1));
         const std::optional<FontNode> selected = m_state.selectedNode(k);
         view->setSelectedNodeId(selected ? selected->id() : QString());
         // Named after the folder it lists, for screen readers.

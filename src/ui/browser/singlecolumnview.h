@@ -20,17 +20,18 @@ class MenuActionHandler;
 // The view turns input into state calls: a left press on a row selects it
 // (selectNode with the column's index), a click on its activation button toggles the
 // node, a drag carries its path, a secondary click opens the node menu. It never takes
-// the keyboard itself; the browser handles the arrow keys for all columns.
+// the keyboard itself (its focus goes to the browser, its focus proxy); the browser
+// handles the keys for all columns and calls the keyboard functions below.
 //
 // Its identity (see identityOf()) is fixed for its life: the browser replaces a column
 // whose identity changes and keeps one whose identity stays, with its scroll position
 // and its hovered row.
 //
 // Vertical scrolling: a column made while the state asks to scroll to the selection
-// centres its selected row on the next turn of the event
-// loop and clears the request. When its selection changes to a node, it centres that
-// row, except in the active column outside a programmatic navigation, where it only
-// scrolls as far as needed to keep the row in view.
+// centres its selected row once it is shown, a turn of the event loop later, and
+// clears the request. When its selection changes to a node, it centres that row,
+// except in the active column outside a programmatic navigation, where it only scrolls
+// as far as needed to keep the row in view.
 class SingleColumnView final : public QListView
 {
     Q_OBJECT

@@ -220,6 +220,16 @@ private Q_SLOTS:
         QCOMPARE(b->columns().size(), 2);
         QCOMPARE(crumbs(), (QStringList{"fonts", "A *"}));
 
+        // The crumb of a font points the active index past the last column; the font's
+        // column still draws as the active one.
+        b->click(b->columns().at(1), 1);
+        b->browser->breadcrumbBar()->buttons().at(2)->click();
+        QCOMPARE(b->pathNames(), (QStringList{"A", "a1.ttf"}));
+        QCOMPARE(s.activeColumnIndex(), 2);
+        QCOMPARE(b->columns().size(), 2);
+        QVERIFY(b->columns().at(1)->columnModel()->isInActiveColumn());
+        QVERIFY(!b->columns().at(0)->columnModel()->isInActiveColumn());
+
         b->browser->breadcrumbBar()->buttons().at(0)->click();
         QVERIFY(s.navigationPath().isEmpty());
         QCOMPARE(s.activeColumnIndex(), 0);
