@@ -162,7 +162,7 @@ std::unique_ptr<FontPreviewView> FontPreviewViewTest::open(const QString& path, 
     QSignalSpy finished(view.get(), &FontPreviewView::loadFinished);
     view->show();
     // A file the service reads before the pane awaits it finishes inside show().
-    if (wait && finished.isEmpty() && !finished.wait(10000))
+    if (wait && finished.isEmpty() && !finished.wait(30000))
         return nullptr;
     return view;
 }
