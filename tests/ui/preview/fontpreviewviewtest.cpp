@@ -430,7 +430,12 @@ void FontPreviewViewTest::sampleCopiesTheTextAsTyped()
     QVERIFY(view);
     m_state->state->setPreviewText(QStringLiteral("Wafer ﬁ"));
     QGuiApplication::clipboard()->clear();
+    // The shortcut only reaches the focused widget of the active window, and a load that
+    // finished inside show() leaves no event processed that would have activated it.
+    QApplication::setActiveWindow(view.get());
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
     view->sampleView()->setFocus();
+    QTRY_VERIFY(view->sampleView()->hasFocus());
     QTest::keySequence(view->sampleView(), QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Wafer ﬁ"));
     const QList<QAction*> actions = view->characterSetViews().at(3)->actions();
