@@ -18,16 +18,18 @@ CollectionMemberDelegate::CollectionMemberDelegate(QObject* parent)
 {
 }
 
-void CollectionMemberDelegate::setLeaving(const QString& path, qreal progress)
+void CollectionMemberDelegate::setLeaving(const QString& path, qreal progress, bool collapse)
 {
     m_leavingPath = path;
     m_leavingProgress = qBound<qreal>(0, progress, 1);
+    m_collapsing = collapse;
 }
 
 void CollectionMemberDelegate::clearLeaving()
 {
     m_leavingPath.clear();
     m_leavingProgress = 0;
+    m_collapsing = false;
 }
 
 qreal CollectionMemberDelegate::leavingProgress(const QModelIndex& index) const
@@ -40,7 +42,8 @@ qreal CollectionMemberDelegate::leavingProgress(const QModelIndex& index) const
 QSize CollectionMemberDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = PaneRowDelegate::sizeHint(option, index);
-    size.setHeight(qRound(size.height() * (1 - leavingProgress(index))));
+    if (m_collapsing)
+        size.setHeight(qRound(size.height() * (1 - leavingProgress(index))));
     return size;
 }
 

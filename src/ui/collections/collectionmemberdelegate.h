@@ -18,8 +18,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The row of this path is leaving; progress runs from 0 (whole) to 1 (gone).
-    void setLeaving(const QString& path, qreal progress);
+    // The row of this path is leaving; progress runs from 0 (whole) to 1 (gone). It
+    // fades, and also shrinks when collapse is set.
+    void setLeaving(const QString& path, qreal progress, bool collapse);
     void clearLeaving();
 
 protected:
@@ -34,4 +35,5 @@ private:
 
     QString m_leavingPath;
     qreal m_leavingProgress = 0;
+    bool m_collapsing = false;
 };

@@ -58,16 +58,22 @@ void CollectionMemberListView::animateRemoval(const QModelIndex& index)
     if (m_removal)
         finishRemoval();
     m_removingPath = m_model->memberAt(index.row()).path;
-    // Rows have one height except the leaving one while it collapses.
-    setUniformItemSizes(false);
+    // Rows have one height except the leaving one while it collapses. Laying out rows of
+    // different heights measures every row, so a long list only fades the row out.
+    const bool collapse = m_model->rowCount() <= collapseLimit;
+    if (collapse)
+        setUniformItemSizes(false);
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(removalMilliseconds);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_delegate->setLeaving(m_removingPath, value.toReal());
-        scheduleDelayedItemsLayout();
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, collapse](const QVariant& value) {
+        m_delegate->setLeaving(m_removingPath, value.toReal(), collapse);
+        if (collapse)
+            scheduleDelayedItemsLayout();
+        else
+            viewport()->update();
     });
     connect(animation, &QVariantAnimation::finished, this, &CollectionMemberListView::finishRemoval);
     m_removal = animation;

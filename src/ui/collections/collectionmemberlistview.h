@@ -35,6 +35,8 @@ public:
     std::unique_ptr<QMenu> contextMenuFor(const QModelIndex& index);
 
     static constexpr int removalMilliseconds = 180;
+    // Up to this many rows the leaving row also collapses.
+    static constexpr int collapseLimit = 400;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -99,8 +99,10 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         CollectionIconPainter::paint(painter, layout.icon, icon, palette, 0.9);
     }
 
-    // The rename field covers the text while it is open.
-    const bool editing = option.state & QStyle::State_Editing;
+    // The rename field takes the place of the name and count while it is open; list
+    // views do not mark the edited item in the option, so ask the view.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool editing = (option.state & QStyle::State_Editing) || (view && view->indexWidget(index));
     if (!editing) {
         const QFont nameFont = Typography::font(Typography::Style::body);
         painter->setFont(nameFont);

@@ -170,6 +170,7 @@ QVariant SidebarModel::collectionData(const FontCollection& collection, int role
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+    case Qt::ToolTipRole:
         return collection.name;
     case IdRole:
         return collection.id;

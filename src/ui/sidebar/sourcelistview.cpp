@@ -240,8 +240,9 @@ SourceListView::DropKind SourceListView::dropKindAt(const QPoint& pos, const QMi
 {
     const QModelIndex index = indexAt(pos);
     *target = index;
+    // Below the rows (where a new user sees "No Sources") folders count as sources too.
     if (!index.isValid())
-        return DropKind::none;
+        return SidebarDrop::hasFileUrls(data) ? DropKind::asSources : DropKind::none;
     const auto kind = index.data(SidebarModel::KindRole).value<SidebarModel::RowKind>();
     if (kind == SidebarModel::RowKind::collection)
         return SidebarDrop::mayHoldPaths(data) ? DropKind::toCollection : DropKind::none;
@@ -265,10 +266,15 @@ void SourceListView::dragEnterEvent(QDragEnterEvent* event)
     }
     event->setDropAction(action);
     event->accept();
+    // The item view scrolls a long list while a drag rests near its edge.
+    setState(DraggingState);
 }
 
 void SourceListView::dragMoveEvent(QDragMoveEvent* event)
 {
+    // The base class starts the scrolling near the edges; whether the drop is taken is
+    // decided here, afterwards.
+    QListView::dragMoveEvent(event);
     QModelIndex target;
     const DropKind kind = dropKindAt(event->position().toPoint(), event->mimeData(), &target);
     const Qt::DropAction action = SidebarDrop::safeAction(event->possibleActions());
@@ -285,12 +291,14 @@ void SourceListView::dragMoveEvent(QDragMoveEvent* event)
 void SourceListView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     showDropTarget({});
-    event->accept();
+    QListView::dragLeaveEvent(event);
 }
 
 void SourceListView::dropEvent(QDropEvent* event)
 {
     showDropTarget({});
+    stopAutoScroll();
+    setState(NoState);
     QModelIndex target;
     const DropKind kind = dropKindAt(event->position().toPoint(), event->mimeData(), &target);
     const Qt::DropAction action = SidebarDrop::safeAction(event->possibleActions());

@@ -16,7 +16,7 @@ class SidebarModel;
 
 // The sidebar: the sources and the collections in one list whose selection is the
 // state's sidebar selection. It adds sources (the "+" under Sources, or folders dropped
-// from a file manager onto the Sources part), creates, renames, decorates and deletes
+// from a file manager onto the Sources part or below the rows), creates, renames, decorates and deletes
 // collections, adds dropped fonts and folders to a collection, toggles the activation of
 // a whole source or collection, and hands the keyboard focus to the browser with the
 // right arrow key.

@@ -191,6 +191,27 @@ private Q_SLOTS:
         QCOMPARE(pane.view.header()->countsText(), QStringLiteral("0 fonts across 0 items"));
     }
 
+    void longListsRemoveRowsToo()
+    {
+        TestAppState f;
+        const int count = CollectionMemberListView::collapseLimit + 1;
+        for (int i = 0; i < count; ++i)
+            f.touch(QStringLiteral("Lib/f%1.ttf").arg(i, 4, 10, QChar(u'0')));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        FontCollection collection{QUuid::createUuid(), QStringLiteral("Long"), {}, std::nullopt};
+        for (int i = 0; i < count; ++i)
+            collection.members.append({f.folder(QStringLiteral("Lib/f%1.ttf").arg(i, 4, 10, QChar(u'0'))), false});
+        f.persistence->saveCollections({collection});
+        f.state->loadPersistedState();
+        QVERIFY(f.waitUntilIdle());
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        QCOMPARE(pane.model()->rowCount(), count);
+        pane.clickAt(pane.layout(0).trailing.center());
+        QTRY_COMPARE(f.state->collections().first().members.size(), count - 1);
+        QCOMPARE(pane.row(0).data().toString(), QStringLiteral("f0001.ttf"));
+    }
+
     void headerIconRule_data()
     {
         QTest::addColumn<bool>("dark");

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -326,6 +327,28 @@ private Q_SLOTS:
         QCOMPARE(f.state->sources().size(), 1);
     }
 
+    void aDragNearTheBottomScrollsALongList()
+    {
+        TestAppState f;
+        for (int i = 0; i < 40; ++i)
+            f.state->createCollection(QStringLiteral("C%1").arg(i));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.view->scrollToTop();
+        QCOMPARE(w.view->verticalScrollBar()->value(), 0);
+        QMimeData text;
+        text.setText(f.touch(QStringLiteral("a.ttf")));
+        const QPoint nearBottom(40, w.view->viewport()->height() - 4);
+        QDragEnterEvent enter(nearBottom, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view->viewport(), &enter);
+        QDragMoveEvent move(nearBottom, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QTRY_VERIFY(w.view->verticalScrollBar()->value() > 0);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(w.view->viewport(), &leave);
+    }
+
     void foldersDroppedOnSourcesBecomeSources()
     {
         TestAppState f;
@@ -341,6 +364,15 @@ private Q_SLOTS:
         QCOMPARE(f.state->sources().size(), 2);
         QCOMPARE(f.state->sources().at(0).path, f.folder(QStringLiteral("One")));
         QCOMPARE(f.state->sources().at(1).path, f.folder(QStringLiteral("Two")));
+        QTRY_VERIFY(!f.state->isIndexing());
+
+        // Below the rows too, where the empty state is shown to a new user.
+        f.touch(QStringLiteral("Three/c.ttf"));
+        QMimeData three;
+        three.setUrls({QUrl::fromLocalFile(f.folder(QStringLiteral("Three")))});
+        QVERIFY(PaneTesting::drop(w.view->viewport(), QPoint(20, w.view->viewport()->height() - 20), &three,
+                                  Qt::CopyAction));
+        QCOMPARE(f.state->sources().size(), 3);
         QTRY_VERIFY(!f.state->isIndexing());
     }
 
@@ -496,6 +528,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a}));
         // The button does not select its row.
         QCOMPARE(f.state->sidebarSelection(), before);
+        // The set grows before the batch ends; a click while it runs is refused.
+        QTRY_VERIFY(!f.state->isProcessing());
         QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(1));
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
         QCOMPARE(w.row(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
