@@ -203,12 +203,31 @@ void ColumnArea::updatePreview()
         delete m_layout->takeAt(m_layout->count() - 1);
     m_preview = m_previewFactory(*font, m_strip);
     m_previewFontId = font->id();
-    m_preview->setMinimumWidth(previewWidth);
+    updatePreviewWidth();
     m_preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_preview, 1);
     if (m_strip->isVisible())
         m_preview->show();
     scrollToTrailingEdge(m_preview);
+}
+
+void ColumnArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    updatePreviewWidth();
+}
+
+void ColumnArea::updatePreviewWidth()
+{
+    if (!m_preview)
+        return;
+    // The room beside the last column and its divider. A preview wider than that would
+    // either be cut at its trailing edge or push the active column partly out of view,
+    // whichever of the two scrolls ran last.
+    const int beside = viewport()->width() - (SingleColumnView::columnWidth + 1);
+    const int width = qBound(minimumPreviewWidth, beside, preferredPreviewWidth);
+    if (m_preview->minimumWidth() != width)
+        m_preview->setMinimumWidth(width);
 }
 
 void ColumnArea::layOutNow()

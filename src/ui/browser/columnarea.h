@@ -38,9 +38,12 @@ public:
     // Makes the preview pane for a font; the area owns what it returns.
     using PreviewFactory = std::function<QWidget*(const FontNode& font, QWidget* parent)>;
 
-    // The preview is at least this wide and takes whatever room the columns leave. The
-    // row scrolls, so it never has to be narrower.
-    static constexpr int previewWidth = 480;
+    // The preview is this wide by preference and takes whatever room the columns leave.
+    // Where the row overflows the view, it narrows, never below minimumPreviewWidth, so
+    // that the last column and the preview fit in view together; beyond that the row
+    // scrolls.
+    static constexpr int preferredPreviewWidth = 480;
+    static constexpr int minimumPreviewWidth = 400;
 
     ColumnArea(AppState& state, MenuActionHandler& menus, QWidget* parent = nullptr);
     ~ColumnArea() override;
@@ -58,6 +61,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Column
@@ -68,6 +72,8 @@ private:
     void updateBackground();
     void removeColumnsFrom(int first);
     void updatePreview();
+    // Gives the preview its minimum width for the current view width.
+    void updatePreviewWidth();
     // Scrolls so that the widget's trailing edge meets the viewport's.
     void scrollToTrailingEdge(QWidget* widget);
     // Scrolls as little as needed to show the widget whole, without animation.

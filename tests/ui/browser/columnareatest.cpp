@@ -159,6 +159,32 @@ private Q_SLOTS:
         QCOMPARE(bar->value() + area->viewport()->width(), preview->geometry().right() + 1);
     }
 
+    void inANarrowViewTheFontsColumnAndThePreviewShowWhole()
+    {
+        // Room for one column and a preview narrower than its preferred width.
+        b->browser->resize(SingleColumnView::columnWidth + 1 + ColumnArea::preferredPreviewWidth - 40, 400);
+        ColumnArea* area = b->browser->columnArea();
+        QScrollBar* bar = area->horizontalScrollBar();
+        b->click(b->columns().at(0), 0);
+        QCOMPARE(b->pathNames(), QStringList{"A"});
+        // a1.ttf, in column 1, which becomes the active one.
+        b->click(b->columns().at(1), 1);
+        QCOMPARE(b->pathNames(), (QStringList{"A", "a1.ttf"}));
+        QWidget* preview = area->previewPane();
+        QVERIFY(preview);
+        // Both delayed scrolls (new active column, and the one before) have run.
+        QTest::qWait(250);
+        const QRect column = b->columns().at(1)->geometry();
+        QVERIFY(preview->width() >= ColumnArea::minimumPreviewWidth);
+        QCOMPARE(bar->value() + area->viewport()->width(), preview->geometry().right() + 1);
+        QVERIFY(bar->value() <= column.left());
+
+        // Wide again: the preview fills the room.
+        b->browser->resize(1000, 400);
+        QTRY_COMPARE(preview->geometry().right() + 1, area->viewport()->width());
+        QVERIFY(preview->width() >= ColumnArea::preferredPreviewWidth);
+    }
+
     void theArrowKeysKeepTheSelectionInView()
     {
         addMany();

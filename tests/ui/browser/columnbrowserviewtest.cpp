@@ -127,7 +127,7 @@ private Q_SLOTS:
         QWidget* preview = b->browser->columnArea()->previewPane();
         QVERIFY(preview);
         QCOMPARE(b->browser->columnArea()->previewIdentity(), "preview-" + s.selectedFont()->id());
-        QVERIFY(preview->width() >= ColumnArea::previewWidth);
+        QVERIFY(preview->width() >= ColumnArea::preferredPreviewWidth);
         QVERIFY(preview->geometry().left() > b->columns().at(0)->geometry().right());
         QCOMPARE(crumbs(), (QStringList{"fonts", "top.ttf *"}));
 
