@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/collectioniconpainter.h"
+#include "ui/kit/collectioniconpainter.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "state/appstate.h"
 #include "ui/collections/collectionmemberdelegate.h"
 #include "ui/collections/collectionmembermodel.h"
-#include "ui/collections/rowcontextmenu.h"
+#include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 
 #include <QContextMenuEvent>

@@ -3,8 +3,8 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
-#include "ui/collections/scannerlookup.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/scannerlookup.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole},

@@ -2,8 +2,8 @@
 #include "ui/sidebar/sidebardelegate.h"
 
 #include "model/activationstate.h"
-#include "ui/collections/collectioniconpainter.h"
 #include "ui/kit/activationbutton.h"
+#include "ui/kit/collectioniconpainter.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/typography.h"

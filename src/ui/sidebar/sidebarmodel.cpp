@@ -3,9 +3,9 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
-#include "ui/collections/collectioniconpainter.h"
-#include "ui/collections/scannerlookup.h"
+#include "ui/kit/collectioniconpainter.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/scannerlookup.h"
 
 #include <QImage>
 

@@ -3,9 +3,9 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
-#include "ui/collections/emptystatepanel.h"
-#include "ui/collections/rowcontextmenu.h"
+#include "ui/kit/emptystatepanel.h"
 #include "ui/kit/folderpanel.h"
+#include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/sidebar/collectionmenu.h"
 #include "ui/sidebar/sectionheader.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testappstate.h"
 
-#include "ui/collections/panerowdelegate.h"
+#include "ui/kit/panerowdelegate.h"
 #include "ui/search/searchresultlistview.h"
 #include "ui/search/searchresultmodel.h"
 #include "ui/search/searchresultsview.h"

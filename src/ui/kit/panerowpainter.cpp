@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/panerowpainter.h"
+#include "ui/kit/panerowpainter.h"
 
-#include "ui/collections/panerowlayout.h"
 #include "ui/kit/activationbutton.h"
 #include "ui/kit/colors.h"
+#include "ui/kit/panerowlayout.h"
 #include "ui/kit/typography.h"
 
 #include <QFontMetrics>

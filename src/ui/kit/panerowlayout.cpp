@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/panerowlayout.h"
+#include "ui/kit/panerowlayout.h"
 
-#include "ui/collections/panerowpainter.h"
+#include "ui/kit/panerowpainter.h"
 
 #include <QFontMetrics>
 

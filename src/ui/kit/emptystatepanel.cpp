@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/emptystatepanel.h"
+#include "ui/kit/emptystatepanel.h"
 
 #include "ui/kit/colors.h"
 #include "ui/kit/rolelabel.h"
