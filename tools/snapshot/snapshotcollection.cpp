@@ -41,6 +41,6 @@ int snapshotCollection(const QStringList& arguments)
     MenuActionHandler menus;
     CollectionDetailView view(state, menus);
     view.setCollectionId(id);
-    view.resize(options->size.isEmpty() ? defaultSize : options->size);
+    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;
 }

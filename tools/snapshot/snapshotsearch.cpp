@@ -33,6 +33,6 @@ int snapshotSearch(const QStringList& arguments)
         return 1;
     }
     SearchResultsView view(state);
-    view.resize(options->size.isEmpty() ? defaultSize : options->size);
+    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;
 }

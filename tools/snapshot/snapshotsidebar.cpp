@@ -29,6 +29,6 @@ int snapshotSidebar(const QStringList& arguments)
         state.setSidebarSelection(SidebarItem::source(state.sources().first().id));
     MenuActionHandler menus;
     SourceListView view(state, menus);
-    view.resize(options->size.isEmpty() ? defaultSize : options->size);
+    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;
 }

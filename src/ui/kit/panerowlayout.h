@@ -20,6 +20,7 @@ struct PaneRowLayout
     static constexpr int textSpacing = 2;
     static constexpr int hoverInset = 8;
     static constexpr qreal hoverRadius = 4;
+    static constexpr qreal hoverOpacity = 0.08; // of the accent colour
 
     QRect button;
     QRect icon;

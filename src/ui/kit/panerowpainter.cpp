@@ -36,7 +36,7 @@ void PaneRowPainter::paintHover(QPainter* painter, const QRect& row, const QPale
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(Colors::hoverBackground(palette));
+    painter->setBrush(Colors::withOpacity(Colors::accent(palette), PaneRowLayout::hoverOpacity));
     painter->drawRoundedRect(QRectF(row).adjusted(PaneRowLayout::hoverInset, 0, -PaneRowLayout::hoverInset, 0),
                              PaneRowLayout::hoverRadius, PaneRowLayout::hoverRadius);
     painter->restore();

@@ -28,7 +28,7 @@ const QString newCollectionName = QStringLiteral("New Collection");
 
 EmptyStatePanel::Look emptyLook()
 {
-    return {Icons::Symbol::archiveBox, 32, EmptyStatePanel::Tone::secondary, 1.0, Typography::Style::headline};
+    return {Icons::Symbol::archiveBoxOutline, 32, EmptyStatePanel::Tone::secondary, 1.0, Typography::Style::headline};
 }
 
 } // namespace

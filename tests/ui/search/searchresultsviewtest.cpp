@@ -53,6 +53,35 @@ class SearchResultsViewTest : public QObject
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
+    // The band behind the row under the pointer is the accent colour, faint, inset
+    // from the row's ends.
+    void hoveredRowShowsAFaintAccentBand()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        QPalette palette = pane.view.palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
+        pane.view.setPalette(palette);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        const QRect row = pane.list()->visualRect(pane.row(0));
+        const QPoint inBand(row.left() + 12, row.center().y());
+        const QPoint outsideBand(row.left() + 3, row.center().y());
+        const auto pixel = [&](const QPoint& at) { return pane.list()->viewport()->grab().toImage().pixelColor(at); };
+        QTest::mouseMove(pane.list()->viewport(), QPoint(row.center().x(), row.bottom() + 100));
+        QTRY_COMPARE(pixel(inBand), QColor(Qt::white));
+        QTest::mouseMove(pane.list()->viewport(), row.center());
+        QTRY_VERIFY(pixel(inBand) != QColor(Qt::white));
+        const QColor band = pixel(inBand);
+        QCOMPARE(band.red(), 255);
+        QVERIFY2(qAbs(band.green() - 235) <= 3 && qAbs(band.blue() - 235) <= 3, qPrintable(band.name()));
+        QCOMPARE(pixel(outsideBand), QColor(Qt::white));
+    }
+
     void pagesFollowTheSearch()
     {
         TestAppState f;
