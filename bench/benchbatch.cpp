@@ -3,20 +3,17 @@
 // through the application state with an activation service that does nothing, so what
 // is measured is the batch's own bookkeeping; then times the folder search filter over
 // an index of 10,000 folders.
+#include "benchstate.h"
 #include "benchsupport.h"
 
 #include "model/fileurl.h"
-#include "persistence/persistenceservice.h"
-#include "services/fontactivating.h"
 #include "state/appstate.h"
 #include "state/foldersearchfilter.h"
-#include "ui/application.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,13 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoActivation final : public FontActivating
-{
-public:
-    bool activateFont(const QUrl&) override { return true; }
-    bool deactivateFont(const QUrl&) override { return true; }
-};
 
 bool makeTree(const QString& root, int fonts)
 {
@@ -92,13 +82,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
-    const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<NoActivation>(), persistence);
-    AppState& state = *owned;
-    state.addSource(QUrl::fromLocalFile(root));
-    if (!QTest::qWaitFor([&] { return !state.isIndexing(); }, 600000))
+    const std::unique_ptr<AppState> owned = Bench::scannedState(temp.path(), root);
+    if (!owned)
         return 1;
+    AppState& state = *owned;
 
     const FontNode folder = FontNode::fromPath(root, true);
     QElapsedTimer timer;

@@ -2,7 +2,8 @@
 // quillery-bench-window DIR: starts the application as the shell does, on a stored
 // library whose one source is DIR, in temporary home folders. Prints the time from the
 // process's start to the window's first paint (first_paint_ms), to the first scan being
-// applied and the browser's columns painted (interactive_ms), and the resident memory
+// applied (scan_applied_ms) and the browser's first column painted with its rows
+// (interactive_ms), and the resident memory
 // then (rss_mb); then scans DIR the way a refresh does (scan_ms, median of three) for
 // the limit on interactive_ms. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "benchsupport.h"
@@ -14,7 +15,7 @@
 #include "services/fontactivationservice.h"
 #include "state/appstate.h"
 #include "ui/application.h"
-#include "ui/window/detailarea.h"
+#include "ui/browser/singlecolumnview.h"
 #include "ui/window/mainwindow.h"
 
 #include <QApplication>
@@ -61,15 +62,16 @@ double sinceProcessStart()
     return nowMs - double(startTicks) * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
-// Notes when the window's first paint is done, and when the first paint inside the
-// detail pane after the scan came in is done: the time is taken once the event loop
+// Notes when the window's first paint is done, and when the browser's first column has
+// been painted with rows after the scan came in: the time is taken once the event loop
 // is back, after the whole frame has been painted.
 class PaintWatch final : public QObject
 {
 public:
     QWidget* window = nullptr;
-    QWidget* pane = nullptr;
+    bool scanApplied = false;
     double firstPaintMs = -1;
+    double scanAppliedMs = -1;
     double interactiveMs = -1;
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -81,16 +83,20 @@ public:
             windowPainted = true;
             QTimer::singleShot(0, this, [this] { firstPaintMs = sinceProcessStart(); });
         }
-        if (pane && !panePainted && (widget == pane || pane->isAncestorOf(widget))) {
-            panePainted = true;
-            QTimer::singleShot(0, this, [this] { interactiveMs = sinceProcessStart(); });
+        if (scanApplied && !columnPainted) {
+            auto* column = qobject_cast<SingleColumnView*>(widget->parentWidget());
+            if (column && column->viewport() == widget && column->columnIndex() == 0 && column->model()
+                && column->model()->rowCount() > 0) {
+                columnPainted = true;
+                QTimer::singleShot(0, this, [this] { interactiveMs = sinceProcessStart(); });
+            }
         }
         return false;
     }
 
 private:
     bool windowPainted = false;
-    bool panePainted = false;
+    bool columnPainted = false;
 };
 
 } // namespace
@@ -125,12 +131,10 @@ int main(int argc, char* argv[])
     watch.window = &window;
     app.installEventFilter(&watch);
     QObject::connect(state.get(), &AppState::isIndexingChanged, &window, [&] {
-        if (state->isIndexing() || state->cachedColumns().isEmpty() || watch.pane)
+        if (state->isIndexing() || state->cachedColumns().isEmpty() || watch.scanApplied)
             return;
-        // The browser repaints its columns for the new scan by itself; asking once more
-        // costs nothing and keeps the measure the same for any pane.
-        watch.pane = window.detailArea()->paneWidget();
-        watch.pane->update();
+        watch.scanApplied = true;
+        watch.scanAppliedMs = sinceProcessStart();
     });
     window.show();
 
@@ -156,6 +160,7 @@ int main(int argc, char* argv[])
     Bench::print("fonts", qint64(state->fileSystemService()->allFontsCache(root).value_or(QList<FontNode>()).size()));
     Bench::print("first_paint_ms", watch.firstPaintMs, 1);
     Bench::print("first_paint_limit_ms", firstPaintLimitMs, 1);
+    Bench::print("scan_applied_ms", watch.scanAppliedMs, 1);
     Bench::print("interactive_ms", watch.interactiveMs, 1);
     Bench::print("scan_ms", scanMs, 1);
     Bench::print("interactive_limit_ms", 1.5 * scanMs + 300, 1);

@@ -114,7 +114,7 @@ int run(int argc, char* argv[])
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                             SingleInstance::keyFor(persistence->storageDirectory()));
     if (!instance.claim()) {
-        if (instance.forward(options.folders))
+        if (instance.forward(options.folders, qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
             return 0;
         Console::reportFailure(QStringLiteral("Quillery is already running but did not answer: "),
                                instance.socketPath());
@@ -126,8 +126,12 @@ int run(int argc, char* argv[])
     // saved when it was made.
     const std::unique_ptr<AppState> state = makeState(std::make_shared<FontActivationService>(), persistence);
     MainWindow window(*state);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&](const QStringList& folders) {
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     [&](const QStringList& folders, const QString& token) {
         addFolders(*state, folders);
+        // The Wayland platform raises a window with the token found here.
+        if (!token.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
         window.bringToFront();
     });
     window.show();

@@ -2,11 +2,14 @@
 #include "services/fontregistry.h"
 #include "testfonts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
+
+#include <atomic>
 
 class FontRegistryTest final : public QObject
 {
@@ -280,8 +283,13 @@ private Q_SLOTS:
         const QStringList paths = {copyOf(TestFonts::dejaVuSans(), QStringLiteral("a.ttf")),
                                    copyOf(TestFonts::dejaVuSerif(), QStringLiteral("b.ttf")),
                                    copyOf(TestFonts::cantarell(), QStringLiteral("c.otf"))};
+        // On a loaded machine the writer can finish its rounds before this thread first
+        // runs, so it goes on until a lookup has found a font (or a generous deadline).
+        std::atomic<int> seen = 0;
         QFuture<void> writer = QtConcurrent::run([&] {
-            for (int i = 0; i < 30; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 30 || (seen.load() == 0 && clock.elapsed() < 120000); ++i) {
                 for (const QString& p : paths)
                     registry.registerFont(url(p));
                 for (const QString& p : paths)
@@ -290,7 +298,6 @@ private Q_SLOTS:
         });
         // Failures are only counted here: returning early would leave the writer using
         // the registry after it is gone.
-        int seen = 0;
         int broken = 0;
         while (!writer.isFinished()) {
             for (const QString& p : paths) {
@@ -302,7 +309,7 @@ private Q_SLOTS:
         }
         writer.waitForFinished();
         QCOMPARE(broken, 0);
-        QVERIFY(seen > 0);
+        QVERIFY(seen.load() > 0);
         QCOMPARE(registry.count(), 0);
         QCOMPARE(registry.loadedBytes(), 0);
     }

@@ -24,3 +24,5 @@ int snapshotPreview(const QStringList& arguments);
 int snapshotSidebar(const QStringList& arguments);
 int snapshotCollection(const QStringList& arguments);
 int snapshotSearch(const QStringList& arguments);
+int snapshotBrowser(const QStringList& arguments);
+int snapshotWindow(const QStringList& arguments);

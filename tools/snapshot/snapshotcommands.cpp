@@ -10,6 +10,8 @@ const QList<SnapshotCommand>& snapshotCommands()
         {"sidebar", "OUT.png [--dark] [--scale N] [--empty yes] [--width W] [--height H]", &snapshotSidebar},
         {"collection", "OUT.png [--dark] [--scale N] [--name Favorites] [--width W] [--height H]", &snapshotCollection},
         {"search", "OUT.png [--dark] [--scale N] [--query sans] [--width W] [--height H]", &snapshotSearch},
+        {"browser", "DIR OUT.png [--dark] [--scale N] [--path A/B/font.ttf] [--width W] [--height H]", &snapshotBrowser},
+        {"window", "OUT.png [--dark] [--scale N] [--show browser|welcome|search] [--width W] [--height H]", &snapshotWindow},
     };
     return commands;
 }

@@ -69,8 +69,11 @@ int snapshotPreview(const QStringList& arguments)
                     known = true;
                 }
             }
-            if (!known)
+            if (!known) {
+                // A picture without the asked-for axis value would pass for one with it.
                 Snapshot::fail(QStringLiteral("the font has no axis ") + tag);
+                return 2;
+            }
         }
     }
     return Snapshot::save(&view, options->positional.at(1)) ? 0 : 1;

@@ -176,6 +176,32 @@ QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color)
     return result;
 }
 
+QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color, qreal trailingSpace)
+{
+    if (trailingSpace <= 0)
+        return icon(symbol, logicalSize, color);
+    QIcon result;
+    QColor disabled = color;
+    disabled.setAlphaF(color.alphaF() * 0.4);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QSize pixels(qCeil((logicalSize + trailingSpace) * ratio), qCeil(logicalSize * ratio));
+        for (const auto& [tint, modes] :
+             {std::pair{color, QList{QIcon::Normal, QIcon::Active, QIcon::Selected}},
+              std::pair{disabled, QList{QIcon::Disabled}}}) {
+            QPixmap padded(pixels);
+            padded.fill(Qt::transparent);
+            padded.setDevicePixelRatio(ratio);
+            {
+                QPainter painter(&padded);
+                painter.drawPixmap(QPointF(0, 0), pixmap(symbol, logicalSize, tint, ratio));
+            }
+            for (const QIcon::Mode mode : modes)
+                result.addPixmap(padded, mode);
+        }
+    }
+    return result;
+}
+
 int cacheSize()
 {
     return int(cache().size());

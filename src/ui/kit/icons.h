@@ -59,6 +59,12 @@ void paint(QPainter* painter, const QRectF& logicalRect, Symbol symbol, const QC
 // opacity; the other modes keep it.
 QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color);
 
+// As icon(), followed by trailingSpace device-independent pixels of nothing: for a
+// button whose style sets its own fixed gap between icon and text, so that the gap
+// grows by trailingSpace. The button's icon size must then be
+// QSize(logicalSize + trailingSpace, logicalSize), rounded up.
+QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color, qreal trailingSpace);
+
 // The number of pixmaps in the cache; for tests.
 int cacheSize();
 

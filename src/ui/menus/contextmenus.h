@@ -3,6 +3,7 @@
 
 #include "model/activationstate.h"
 
+#include <QMenu>
 #include <QPoint>
 
 #include <functional>
@@ -11,7 +12,6 @@
 class AppState;
 class FontNode;
 class MenuActionHandler;
-class QMenu;
 class QUuid;
 class QWidget;
 struct CollectionMember;

@@ -2,6 +2,7 @@
 #include "ui/preview/axisslider.h"
 
 #include "ui/kit/rolelabel.h"
+#include "ui/kit/valueslider.h"
 #include "ui/preview/previewtexts.h"
 
 #include <QFontMetrics>
@@ -10,7 +11,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 constexpr int rowSpacing = 2;
@@ -58,14 +58,20 @@ AxisSlider::AxisSlider(const VariationAxis& axis, QWidget* parent)
     column->addLayout(row);
 
     if (axis.minValue <= axis.maxValue) {
-        m_slider = new QSlider(Qt::Horizontal, this);
+        m_slider = new ValueSlider(this);
         m_slider->setRange(0, steps);
+        m_slider->setValueMapping(axis.minValue, axis.maxValue);
+        // The arrow keys move by a hundredth of the range and Page Up/Down by a tenth;
+        // a single step of the slider's own would take a thousand presses end to end.
+        m_slider->setSingleStep(steps / 100);
+        m_slider->setPageStep(steps / 10);
         m_slider->setAccessibleName(axis.name);
         name->setBuddy(m_slider);
         column->addWidget(m_slider);
         connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
-            m_value = valueAt(position);
+            m_value = m_slider->valueAt(position);
             m_valueLabel->setText(valueText());
+            m_slider->setValueText(valueText());
             Q_EMIT valueChanged(m_axis.id, m_value);
         });
     }
@@ -77,25 +83,18 @@ void AxisSlider::setValue(double value)
     m_value = value;
     m_valueLabel->setText(valueText());
     if (m_slider) {
+        m_slider->setValueText(valueText());
         const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(positionOf(value));
+        m_slider->setValue(m_slider->positionOf(value));
     }
+}
+
+QSlider* AxisSlider::slider() const
+{
+    return m_slider;
 }
 
 QString AxisSlider::valueText() const
 {
     return PreviewTexts::formatAxisValue(m_value, m_axis);
-}
-
-int AxisSlider::positionOf(double value) const
-{
-    const double range = m_axis.maxValue - m_axis.minValue;
-    if (!(range > 0) || !std::isfinite(value))
-        return 0;
-    return int(std::lround(std::clamp((value - m_axis.minValue) / range, 0.0, 1.0) * steps));
-}
-
-double AxisSlider::valueAt(int position) const
-{
-    return m_axis.minValue + (m_axis.maxValue - m_axis.minValue) * position / steps;
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QSlider;
+class ValueSlider;
 class RoleLabel;
 
 // One variation axis: its name and current value above a slider over the axis's range.
@@ -28,7 +29,7 @@ public:
     // Shows value without emitting valueChanged.
     void setValue(double value);
 
-    QSlider* slider() const { return m_slider; }
+    QSlider* slider() const;
     QString valueText() const;
 
 Q_SIGNALS:
@@ -36,11 +37,8 @@ Q_SIGNALS:
     void valueChanged(quint32 axisId, double value);
 
 private:
-    int positionOf(double value) const;
-    double valueAt(int position) const;
-
     VariationAxis m_axis;
     double m_value = 0;
     RoleLabel* m_valueLabel = nullptr;
-    QSlider* m_slider = nullptr;
+    ValueSlider* m_slider = nullptr;
 };

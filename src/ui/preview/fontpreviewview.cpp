@@ -6,6 +6,7 @@
 #include "ui/kit/inputfield.h"
 #include "ui/kit/rolelabel.h"
 #include "ui/kit/typography.h"
+#include "ui/kit/valueslider.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/previewtexts.h"
@@ -108,9 +109,10 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     sizeRow->setSpacing(sizeRowSpacing);
     m_sizeLabel = new RoleLabel(QString(), Typography::Style::caption, RoleLabel::Role::secondary, section);
     m_sizeLabel->setFixedWidth(sizeLabelWidth);
-    m_sizeSlider = new QSlider(Qt::Horizontal, section);
+    m_sizeSlider = new ValueSlider(section);
     m_sizeSlider->setRange(int(PreviewTexts::minimumSize * sizeSteps),
                            int(PreviewTexts::maximumSize * sizeSteps));
+    m_sizeSlider->setValueMapping(PreviewTexts::minimumSize, PreviewTexts::maximumSize);
     m_sizeSlider->setSingleStep(sizeSteps);
     m_sizeSlider->setPageStep(12 * sizeSteps);
     m_sizeSlider->setAccessibleName(QStringLiteral("Preview size"));
@@ -126,11 +128,16 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     m_sample->setAccessibleDescription(QStringLiteral("Sample text"));
     column->addWidget(m_sample);
 
+    // The space goes in a box of its own: a label's contents margins are its frame's,
+    // which the style resets when it polishes the label.
+    m_unableBox = new QWidget(section);
+    auto* unableColumn = new QVBoxLayout(m_unableBox);
+    unableColumn->setContentsMargins(0, unableSpace, 0, unableSpace);
     m_unable = new RoleLabel(QStringLiteral("Unable to preview this font"), Typography::Style::body,
-                             RoleLabel::Role::secondary, section);
+                             RoleLabel::Role::secondary, m_unableBox);
     m_unable->setAlignment(Qt::AlignCenter);
-    m_unable->setContentsMargins(0, unableSpace, 0, unableSpace);
-    column->addWidget(m_unable);
+    unableColumn->addWidget(m_unable);
+    column->addWidget(m_unableBox);
     return section;
 }
 
@@ -167,6 +174,11 @@ QLabel* FontPreviewView::sizeLabel() const
     return m_sizeLabel;
 }
 
+QSlider* FontPreviewView::sizeSlider() const
+{
+    return m_sizeSlider;
+}
+
 QLabel* FontPreviewView::unableLabel() const
 {
     return m_unable;
@@ -198,6 +210,7 @@ void FontPreviewView::showPreviewSize()
 {
     const double size = m_appState.previewSize();
     m_sizeLabel->setText(PreviewTexts::sizeLabel(size));
+    m_sizeSlider->setValueText(m_sizeLabel->text());
     {
         const QSignalBlocker blocker(m_sizeSlider);
         m_sizeSlider->setValue(int(std::lround(PreviewTexts::displayedSize(size) * sizeSteps)));

@@ -24,6 +24,7 @@ class QSlider;
 class QVBoxLayout;
 class RoleLabel;
 class SampleTextView;
+class ValueSlider;
 
 // The preview of one font file: its names and file facts, the activation button, the
 // shared sample text at the shared size, a slider per variation axis and the
@@ -62,8 +63,8 @@ public:
     bool canDrawSample() const { return m_canDraw; }
     const QHash<quint32, double>& axisValues() const { return m_axisValues; }
 
-    // Moves one axis as its slider would, and the slider with it; an id the font has no
-    // axis for changes nothing.
+    // Moves one axis as its slider would, and the slider with it: a value outside the
+    // axis's range stops at its end. An id the font has no axis for changes nothing.
     void setAxisValue(quint32 axisId, double value);
 
     // How the sample is drawn at a size, with the current axis values.
@@ -76,7 +77,7 @@ public:
     MetadataSection* metadataSection() const { return m_metadataSection; }
     InputField* previewField() const { return m_field; }
     QLabel* sizeLabel() const;
-    QSlider* sizeSlider() const { return m_sizeSlider; }
+    QSlider* sizeSlider() const;
     SampleTextView* sampleView() const { return m_sample; }
     QLabel* unableLabel() const;
     QList<AxisSlider*> axisSliders() const { return m_axisSliders; }
@@ -123,8 +124,9 @@ private:
     MetadataSection* m_metadataSection = nullptr;
     InputField* m_field = nullptr;
     RoleLabel* m_sizeLabel = nullptr;
-    QSlider* m_sizeSlider = nullptr;
+    ValueSlider* m_sizeSlider = nullptr;
     SampleTextView* m_sample = nullptr;
+    QWidget* m_unableBox = nullptr;
     RoleLabel* m_unable = nullptr;
     QWidget* m_axesSection = nullptr;
     QVBoxLayout* m_axesLayout = nullptr;

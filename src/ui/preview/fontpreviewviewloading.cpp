@@ -19,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr double characterSetSize = 20;
 
@@ -101,6 +103,11 @@ void FontPreviewView::rebuildAxes()
     }
     m_resetButton = new QPushButton(QStringLiteral("Reset to Defaults"), m_axesSection);
     m_resetButton->setFlat(true);
+    // Borderless also means no padding, so the text lines up with the labels above it;
+    // keyboard focus shows as an accent line under the text, in room kept for it.
+    m_resetButton->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; padding: 0 0 1px 0; text-align: left; }"
+        "QPushButton:focus { padding-bottom: 0; border-bottom: 1px solid palette(highlight); }"));
     m_resetButton->setFont(Typography::font(Typography::Style::caption));
     m_resetButton->setCursor(Qt::PointingHandCursor);
     connect(m_resetButton, &QPushButton::clicked, this, &FontPreviewView::resetAxes);
@@ -115,6 +122,10 @@ void FontPreviewView::setAxisValue(quint32 axisId, double value)
 {
     for (AxisSlider* slider : std::as_const(m_axisSliders)) {
         if (slider->axis().id == axisId) {
+            const VariationAxis& axis = slider->axis();
+            // Where the slider cannot go, neither does the value.
+            if (axis.minValue <= axis.maxValue)
+                value = std::clamp(value, axis.minValue, axis.maxValue);
             slider->setValue(value);
             applyAxisValue(axisId, value);
         }
@@ -151,7 +162,7 @@ void FontPreviewView::updateSampleStyles()
 void FontPreviewView::updateVisibility()
 {
     m_sample->setVisible(m_canDraw);
-    m_unable->setVisible(!m_isLoading && !m_canDraw);
+    m_unableBox->setVisible(!m_isLoading && !m_canDraw);
     m_axesSection->setVisible(m_metadata && !m_metadata->variationAxes.isEmpty());
     m_characterSetSection->setVisible(m_canDraw);
 }

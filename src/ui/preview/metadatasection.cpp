@@ -22,6 +22,12 @@ constexpr int gridRowSpacing = 4;
 constexpr qreal gridTextSize = 12;
 constexpr int buttonTopSpace = 4;
 constexpr qreal buttonTextSize = 11;   // a small control
+constexpr qreal buttonIconSide = buttonTextSize + 1;
+// The button's icon and text stand 6 apart; the common Qt styles put 4 between them
+// themselves, the icon's own trailing space gives the rest.
+constexpr qreal iconTextGap = 6;
+constexpr qreal styleIconTextGap = 4;
+constexpr qreal iconTrailingSpace = iconTextGap - styleIconTextGap;
 constexpr int loadingSpacing = 6;
 constexpr QSize spinnerSize(48, 6);
 } // namespace
@@ -65,7 +71,7 @@ MetadataSection::MetadataSection(QWidget* parent)
     column->addSpacing(buttonTopSpace);
     m_activation = new QPushButton(this);
     m_activation->setFont(Typography::ofSize(buttonTextSize));
-    m_activation->setIconSize(QSize(qRound(buttonTextSize + 1), qRound(buttonTextSize + 1)));
+    m_activation->setIconSize(QSize(qCeil(buttonIconSide + iconTrailingSpace), qCeil(buttonIconSide)));
     connect(m_activation, &QPushButton::clicked, this, &MetadataSection::activationRequested);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(m_activation);
@@ -167,9 +173,8 @@ void MetadataSection::applyActivationLook()
 {
     const bool active = m_state == ActivationState::active;
     const QColor color = active ? Colors::green() : Colors::secondaryText(palette());
-    const qreal side = buttonTextSize + 1;
     m_activation->setIcon(Icons::icon(active ? Icons::Symbol::checkCircle : Icons::Symbol::circle,
-                                      side, color));
+                                      buttonIconSide, color, iconTrailingSpace));
     m_activation->setText(active ? QStringLiteral("Deactivate") : QStringLiteral("Activate"));
 }
 

@@ -2,19 +2,17 @@
 #include "ui/window/indexingstrip.h"
 
 #include "state/appstate.h"
-#include "ui/kit/colors.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/typography.h"
 #include "ui/window/busyindicator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int rowMargin = 8;
-constexpr int dividerHeight = 1;
 
 } // namespace
 
@@ -36,10 +34,10 @@ IndexingStrip::IndexingStrip(AppState& state, QWidget* parent)
     line->addStretch();
 
     auto* column = new QVBoxLayout(this);
-    // The divider is painted into the bottom margin.
-    column->setContentsMargins(0, 0, 0, dividerHeight);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(row);
+    column->addWidget(new Divider(Qt::Horizontal, this));
 
     row->setVisible(state.isIndexing());
     connect(&state, &AppState::isIndexingChanged, this, [this] { row->setVisible(this->state.isIndexing()); });
@@ -55,10 +53,4 @@ QString IndexingStrip::text()
 bool IndexingStrip::isShowingProgress() const
 {
     return !row->isHidden();
-}
-
-void IndexingStrip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(QRect(0, height() - dividerHeight, width(), dividerHeight), Colors::separator(palette()));
 }

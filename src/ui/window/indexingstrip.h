@@ -20,9 +20,6 @@ public:
     // Whether the label row shows (the divider always does).
     bool isShowingProgress() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     AppState& state;
     QWidget* row;

@@ -7,6 +7,7 @@
 #include "ui/kit/inputfield.h"
 #include "ui/menus/menuactionhandler.h"
 #include "ui/window/detailarea.h"
+#include "ui/window/dividersplitter.h"
 #include "ui/window/mainmenus.h"
 #include "ui/window/panes.h"
 #include "ui/window/processingoverlay.h"
@@ -31,6 +32,7 @@ namespace {
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString splitterKey = QStringLiteral("window/splitter");
 constexpr int saveDelayMilliseconds = 500;
+constexpr qreal searchTextPixelSize = 13;
 
 // The local folders among dropped URLs; anything else in the drop is ignored.
 QList<QUrl> droppedFolders(const QMimeData* mime)
@@ -52,7 +54,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     , state(state)
     , menus(new MenuActionHandler(this))
     , binding(new SearchBinding(state, this))
-    , split(new QSplitter(Qt::Horizontal, this))
+    , split(new DividerSplitter(Qt::Horizontal, this))
     , side(new QWidget(split))
     , detail(new DetailArea(state, *menus, split))
     , overlay(nullptr)
@@ -73,17 +75,24 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     side->setMaximumWidth(sidebarMaximumWidth);
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
-    sideColumn->addWidget(Panes::createSidebar(state, *menus, side));
+    QWidget* sources = Panes::createSidebar(state, *menus, side);
+    sideColumn->addWidget(sources);
     split->setObjectName(QStringLiteral("mainSplitter"));
     split->setChildrenCollapsible(false);
     split->setCollapsible(0, false);
     split->setCollapsible(1, false);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({sidebarIdealWidth, defaultSize.width() - sidebarIdealWidth});
+    split->setSizes({sidebarIdealWidth, defaultSize.width() - sidebarIdealWidth - split->handleWidth()});
     setCentralWidget(split);
 
     overlay = new ProcessingOverlay(state, this);
+
+    // The keyboard starts in the sidebar; Tab goes from the search field to the sidebar
+    // and on into the detail area.
+    QWidget::setTabOrder(search->lineEdit(), sources);
+    QWidget::setTabOrder(sources, detail);
+    sources->setFocus(Qt::OtherFocusReason);
 
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(saveDelayMilliseconds);
@@ -102,6 +111,9 @@ void MainWindow::buildToolbar()
     toolbar->setFloatable(false);
     toolbar->toggleViewAction()->setEnabled(false);
     toolbar->toggleViewAction()->setVisible(false);
+    // The detail area draws its own divider right below; the style's toolbar edge would
+    // double it.
+    toolbar->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar->addWidget(spacer);
@@ -110,6 +122,7 @@ void MainWindow::buildToolbar()
     search->setObjectName(QStringLiteral("searchField"));
     search->setAccessibleName(tr("Search folders"));
     search->setFixedWidth(searchFieldWidth);
+    search->setTextPixelSize(searchTextPixelSize);
     toolbar->addWidget(search);
 
     connect(search, &InputField::textEdited, binding, &SearchBinding::setDraft);

@@ -28,6 +28,7 @@ constexpr int shadowOffset = 4;
 constexpr qreal shadowOpacity = 0.33;
 constexpr qreal dimOpacity = 0.25;
 constexpr int barSteps = 1000;
+constexpr int barHeight = 8;
 // A translucent face, as a material would be over the dimmed window.
 constexpr qreal materialOpacity = 0.94;
 
@@ -54,6 +55,7 @@ ProcessingOverlay::ProcessingOverlay(AppState& state, QWidget* parent)
     message->setFont(Typography::font(Typography::Style::headline));
     bar->setRange(0, barSteps);
     bar->setTextVisible(false);
+    bar->setFixedHeight(barHeight);
     bar->setAccessibleName(tr("Progress"));
     percent->setAlignment(Qt::AlignCenter);
     percent->setFont(Typography::font(Typography::Style::caption));

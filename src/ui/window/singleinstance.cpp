@@ -13,7 +13,7 @@
 namespace {
 
 // Bumped when the message changes, so an older running copy is not fed a newer format.
-constexpr quint32 protocolMagic = 0x51554c31; // "QUL1"
+constexpr quint32 protocolMagic = 0x51554c32; // "QUL2"
 constexpr char acknowledgement = 'k';
 
 } // namespace
@@ -74,7 +74,8 @@ void SingleInstance::acceptConnections()
             in.startTransaction();
             quint32 magic = 0;
             QStringList folders;
-            in >> magic >> folders;
+            QString token;
+            in >> magic >> folders >> token;
             if (!in.commitTransaction())
                 return; // wait for the rest
             if (magic != protocolMagic) {
@@ -84,12 +85,12 @@ void SingleInstance::acceptConnections()
             socket->write(&acknowledgement, 1);
             socket->flush();
             socket->disconnectFromServer();
-            Q_EMIT activationRequested(folders);
+            Q_EMIT activationRequested(folders, token);
         });
     }
 }
 
-bool SingleInstance::forward(const QStringList& folders, int timeoutMs)
+bool SingleInstance::forward(const QStringList& folders, const QString& activationToken, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -105,7 +106,7 @@ bool SingleInstance::forward(const QStringList& folders, int timeoutMs)
     }
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << protocolMagic << folders;
+    out << protocolMagic << folders << activationToken;
     socket.write(message);
     if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 0))))
         return false;

@@ -34,14 +34,16 @@ public:
     // True when this process is now the running instance (and listens for others).
     bool claim();
     // From a later start: delivers folders to the running instance, which also raises its
-    // window. False when it could not be reached in time.
-    bool forward(const QStringList& folders, int timeoutMs = 5000);
+    // window. activationToken is what the desktop gave this start to let it take the
+    // focus (XDG_ACTIVATION_TOKEN); the running instance needs it to raise itself under
+    // focus-stealing prevention. False when it could not be reached in time.
+    bool forward(const QStringList& folders, const QString& activationToken = {}, int timeoutMs = 5000);
 
     QString socketPath() const;
 
 Q_SIGNALS:
     // In the running instance: a later start asked to be shown and passed these folders.
-    void activationRequested(const QStringList& folders);
+    void activationRequested(const QStringList& folders, const QString& activationToken);
 
 private:
     void acceptConnections();

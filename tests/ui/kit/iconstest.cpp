@@ -32,6 +32,8 @@ private Q_SLOTS:
     void pixmapsAreCachedByArguments();
     void paintUsesThePaintersRatioWithoutResampling_data();
     void paintUsesThePaintersRatioWithoutResampling();
+    void trailingSpaceWidensTheIconWithNothing_data();
+    void trailingSpaceWidensTheIconWithNothing();
 };
 
 void IconsTest::systemNamesMapToTheirSymbols_data()
@@ -157,6 +159,30 @@ void IconsTest::paintUsesThePaintersRatioWithoutResampling()
     for (int y = 0; y < face.height(); ++y)
         for (int x = 0; x < face.width(); ++x)
             QCOMPARE(placed.pixel(x, y), face.pixel(x, y));
+}
+
+void IconsTest::trailingSpaceWidensTheIconWithNothing_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+}
+
+void IconsTest::trailingSpaceWidensTheIconWithNothing()
+{
+    QFETCH(qreal, ratio);
+    const QIcon icon = Icons::icon(Icons::Symbol::checkCircle, 12, Qt::black, 2);
+    const QPixmap padded = icon.pixmap(QSize(14, 12), ratio);
+    QCOMPARE(padded.size(), QSize(14, 12) * ratio);
+    const QImage image = padded.toImage();
+    // The symbol on the left as it is alone, then clear columns.
+    const QImage face = Icons::pixmap(Icons::Symbol::checkCircle, 12, Qt::black, ratio).toImage();
+    QCOMPARE(inkPixels(image.copy(0, 0, face.width(), face.height())), inkPixels(face));
+    QCOMPARE(inkPixels(image.copy(face.width(), 0, image.width() - face.width(), image.height())), 0);
+    // Disabled is drawn lighter, as without the space.
+    const QImage disabled = icon.pixmap(QSize(14, 12), ratio, QIcon::Disabled).toImage();
+    const int alpha = disabled.pixelColor(int(6 * ratio), int(2 * ratio)).alpha();
+    QVERIFY2(alpha > 0 && alpha < 128, qPrintable(QString::number(alpha)));
 }
 
 QTEST_MAIN(IconsTest)

@@ -13,6 +13,8 @@
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/sampletextview.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -68,6 +70,27 @@ QByteArray withPostScriptNameCut(QByteArray font, int characters)
     return font;
 }
 
+// The empty columns between the first two runs of inked columns inside a button: the
+// gap between its icon and its text.
+int iconTextGap(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    const int top = image.height() / 4;
+    const int bottom = image.height() * 3 / 4;
+    const QColor face = image.pixelColor(3, top);
+    QList<bool> inked;
+    for (int x = 3; x < image.width() - 3; ++x) {
+        bool any = false;
+        for (int y = top; y < bottom && !any; ++y)
+            any = qAbs(image.pixelColor(x, y).lightness() - face.lightness()) > 40;
+        inked.append(any);
+    }
+    const qsizetype iconStart = inked.indexOf(true);
+    const qsizetype iconEnd = inked.indexOf(false, iconStart);
+    const qsizetype textStart = inked.indexOf(true, iconEnd);
+    return iconStart < 0 || iconEnd < 0 || textStart < 0 ? -1 : int(textStart - iconEnd);
+}
+
 AxisSlider* sliderFor(const FontPreviewView& view, const QString& tag)
 {
     for (AxisSlider* slider : view.axisSliders())
@@ -89,6 +112,8 @@ private Q_SLOTS:
     void states_data();
     void states();
     void variableFontAxesStartAtTheMiddleAndResetToDefaults();
+    void aWeightOnlyFontShowsOneAxis();
+    void resetButtonLinesUpWithTheLabelsAndShowsFocus();
     void weightsDrawDifferentInkInTheSampleAndTheCharacterSet();
     void sizeRowFollowsAndWritesTheSharedSize_data();
     void sizeRowFollowsAndWritesTheSharedSize();
@@ -230,6 +255,16 @@ void FontPreviewViewTest::states()
     QVERIFY(view->metadataSection()->activationButton()->isVisible());
     QVERIFY(view->previewField()->isVisible());
     QVERIFY(view->sizeSlider()->isVisible());
+    if (unable) {
+        // 40 of space above and below "Unable to preview this font", besides the 12
+        // between the size row and it.
+        QLabel* label = view->unableLabel();
+        QSlider* slider = view->sizeSlider();
+        const int labelTop = label->mapTo(view->widget(), QPoint(0, 0)).y();
+        const int sliderBottom = slider->mapTo(view->widget(), QPoint(0, slider->height())).y();
+        QVERIFY2(labelTop - sliderBottom >= 52, qPrintable(QString::number(labelTop - sliderBottom)));
+        QVERIFY(label->parentWidget()->height() - label->geometry().bottom() > 40);
+    }
 
     if (rows == 6) {
         const auto grid = view->metadataSection()->rows();
@@ -256,6 +291,9 @@ void FontPreviewViewTest::variableFontAxesStartAtTheMiddleAndResetToDefaults()
     QCOMPARE(weight->valueText(), QStringLiteral("500"));
     QCOMPARE(view->axisValues().value(weight->axis().id), 500.0);
     QCOMPARE(slant->valueText(), QStringLiteral("-5.0"));
+    QAccessibleInterface* accessibleSlant = QAccessible::queryAccessibleInterface(slant->slider());
+    QCOMPARE(accessibleSlant->text(QAccessible::Name), slant->axis().name);
+    QCOMPARE(accessibleSlant->text(QAccessible::Value), QStringLiteral("-5.0"));
     QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("wght")), 500.0);
 
     QTest::mouseClick(view->resetButton(), Qt::LeftButton);
@@ -267,6 +305,86 @@ void FontPreviewViewTest::variableFontAxesStartAtTheMiddleAndResetToDefaults()
     weight->slider()->setValue(weight->slider()->maximum());
     QCOMPARE(view->axisValues().value(weight->axis().id), 900.0);
     QCOMPARE(weight->valueText(), QStringLiteral("900"));
+
+    // From the keyboard: an arrow moves a hundredth of the range, a page a tenth.
+    view->setAxisValue(weight->axis().id, 500);
+    weight->slider()->setFocus();
+    QTest::keyClick(weight->slider(), Qt::Key_Right);
+    QCOMPARE(view->axisValues().value(weight->axis().id), 508.0);
+    QTest::keyClick(weight->slider(), Qt::Key_PageUp);
+    QCOMPARE(view->axisValues().value(weight->axis().id), 588.0);
+    QCOMPARE(weight->valueText(), QStringLiteral("588"));
+
+    // Set from outside, a value past an end stops there, as the slider does.
+    view->setAxisValue(weight->axis().id, 2000);
+    QCOMPARE(view->axisValues().value(weight->axis().id), 900.0);
+    QCOMPARE(weight->valueText(), QStringLiteral("900"));
+    view->setAxisValue(slant->axis().id, -40);
+    QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("slnt")), slant->axis().minValue);
+}
+
+void FontPreviewViewTest::aWeightOnlyFontShowsOneAxis()
+{
+    // The upright Inter of the same package has the weight axis alone, 100 to 900
+    // with its default at 400.
+    const QString roman = m_state->copyFont(
+        QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"), QStringLiteral("InterRoman.ttf"));
+    QVERIFY(!roman.isEmpty());
+    const auto view = open(roman);
+    QVERIFY(view);
+    QCOMPARE(view->metadataSection()->rows().size(), 7);
+    QCOMPARE(view->metadataSection()->rows().last(),
+             qMakePair(QStringLiteral("Type"), QStringLiteral("Variable Font (1 axis)")));
+    QCOMPARE(view->axisSliders().size(), 1);
+    AxisSlider* weight = sliderFor(*view, QStringLiteral("wght"));
+    QVERIFY(weight);
+    QCOMPARE(weight->valueText(), QStringLiteral("500"));
+    QTest::mouseClick(view->resetButton(), Qt::LeftButton);
+    QCOMPARE(weight->valueText(), QStringLiteral("400"));
+    QCOMPARE(view->sampleStyle(20).axes.value(QStringLiteral("wght")), 400.0);
+}
+
+void FontPreviewViewTest::resetButtonLinesUpWithTheLabelsAndShowsFocus()
+{
+    const auto view = open(m_inter);
+    QVERIFY(view);
+    QPushButton* reset = view->resetButton();
+    QVERIFY(reset);
+    // Borderless: the text starts where the section's labels start.
+    const QImage image = reset->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, 0);
+    int firstInk = -1;
+    for (int x = 0; x < image.width() && firstInk < 0; ++x)
+        for (int y = 0; y < image.height() && firstInk < 0; ++y)
+            if (qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 40)
+                firstInk = x;
+    const int left = reset->mapTo(view->widget(), QPoint(firstInk, 0)).x();
+    const int labelLeft = view->axesSection()->mapTo(view->widget(), QPoint(0, 0)).x();
+    QVERIFY2(firstInk >= 0 && left - labelLeft <= 2, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(labelLeft)));
+
+    // A keyboard user sees where the focus is.
+    reset->setFocus(Qt::TabFocusReason);
+    QVERIFY(reset->hasFocus());
+    QVERIFY(reset->grab().toImage() != image);
+    QTest::keyClick(reset, Qt::Key_Space);
+    QCOMPARE(sliderFor(*view, QStringLiteral("wght"))->valueText(), QStringLiteral("400"));
+
+    // On a dark palette the text turns light (secondary: Text at reduced opacity).
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Button, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    view->setPalette(dark);
+    reset->clearFocus();
+    const QImage darkImage = reset->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < darkImage.height(); ++y)
+        for (int x = 0; x < darkImage.width(); ++x)
+            lightest = qMax(lightest, darkImage.pixelColor(x, y).lightness());
+    QVERIFY2(lightest > 120, qPrintable(QString::number(lightest)));
 }
 
 void FontPreviewViewTest::weightsDrawDifferentInkInTheSampleAndTheCharacterSet()
@@ -307,6 +425,10 @@ void FontPreviewViewTest::sizeRowFollowsAndWritesTheSharedSize()
     m_state->state->setPreviewSize(size);
     QCOMPARE(view->sizeLabel()->text(), label);
     QCOMPARE(view->sampleView()->style().pointSize, size);
+    // A screen reader hears the size, not the slider's position.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view->sizeSlider());
+    QCOMPARE(accessible->text(QAccessible::Value), label);
+    QCOMPARE(accessible->valueInterface()->currentValue().toDouble(), size);
 
     // The slider writes the shared size and stops at its ends.
     QSlider* slider = view->sizeSlider();
@@ -414,9 +536,12 @@ void FontPreviewViewTest::activationButtonTogglesTheFont()
     QVERIFY(view);
     QPushButton* button = view->metadataSection()->activationButton();
     QCOMPARE(button->text(), QStringLiteral("Activate"));
+    // Icon and text 6 apart (the ring's own edge and the letter's bearing may add one).
+    QVERIFY2(qAbs(iconTextGap(button) - 6) <= 1, qPrintable(QString::number(iconTextGap(button))));
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(m_state->state->activatedFonts().contains(m_dejaVu));
     QTRY_COMPARE(button->text(), QStringLiteral("Deactivate"));
+    QVERIFY2(qAbs(iconTextGap(button) - 6) <= 1, qPrintable(QString::number(iconTextGap(button))));
     // The state refuses a toggle while the first one is still saving.
     QVERIFY(m_state->waitUntilIdle());
     QTest::mouseClick(button, Qt::LeftButton);

@@ -28,6 +28,7 @@ class SnapshotPreviewTest final : public QObject
 private Q_SLOTS:
     void picturesOfAFontAndOfABrokenFile_data();
     void picturesOfAFontAndOfABrokenFile();
+    void badArgumentsFailWithOneLine_data();
     void badArgumentsFailWithOneLine();
 };
 
@@ -72,16 +73,32 @@ void SnapshotPreviewTest::picturesOfAFontAndOfABrokenFile()
     QVERIFY2(dark ? lightness < 100 : lightness > 180, qPrintable(QString::number(lightness)));
 }
 
+void SnapshotPreviewTest::badArgumentsFailWithOneLine_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("axis without a value")
+        << TestFonts::interVariable() << "wght" << "quillery-snapshot: --axis wants TAG=VALUE";
+    QTest::newRow("axis the font does not have")
+        << TestFonts::dejaVuSans() << "wght=900" << "quillery-snapshot: the font has no axis wght";
+}
+
 void SnapshotPreviewTest::badArgumentsFailWithOneLine()
 {
+    QFETCH(QString, font);
+    QFETCH(QString, axis);
+    QFETCH(QString, message);
+    QTemporaryDir temp;
+    const QString out = temp.filePath(QStringLiteral("out.png"));
     QProcess tool;
     tool.start(QStringLiteral(QUILLERY_SNAPSHOT),
-               {QStringLiteral("preview"), TestFonts::interVariable(), QStringLiteral("/tmp/x.png"),
-                QStringLiteral("--axis"), QStringLiteral("wght")});
+               {QStringLiteral("preview"), font, out, QStringLiteral("--axis"), axis});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 2);
     const QString error = QString::fromUtf8(tool.readAllStandardError());
-    QVERIFY2(error.contains(QStringLiteral("quillery-snapshot: --axis wants TAG=VALUE")), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!QFile::exists(out)); // no picture that would pass for the one asked for
 }
 
 QTEST_GUILESS_MAIN(SnapshotPreviewTest)

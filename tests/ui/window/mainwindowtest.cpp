@@ -80,6 +80,35 @@ private Q_SLOTS:
         QCOMPARE(window.searchField()->width(), MainWindow::searchFieldWidth);
         QCOMPARE(window.searchField()->lineEdit()->placeholderText(), QStringLiteral("Search\u2026"));
         QVERIFY(!window.searchField()->accessibleName().isEmpty());
+        // The window icon when the icon theme has none installed.
+        QVERIFY(!QIcon(QStringLiteral(":/quillery/icon.svg")).pixmap(64).isNull());
+    }
+
+    void theKeyboardStartsInTheSidebarAndTabsFromTheSearchField()
+    {
+        WindowFixture f;
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && f.window->sidebar()->isAncestorOf(focused));
+
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.window->searchField()->lineEdit());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        QVERIFY(focused && f.window->sidebar()->isAncestorOf(focused));
+    }
+
+    void aSecondStartBringsTheWindowBack()
+    {
+        WindowFixture f;
+        f.openWindow();
+        f.window->showMinimized();
+        QTRY_VERIFY(f.window->isMinimized());
+        f.window->bringToFront();
+        QTRY_VERIFY(!f.window->isMinimized());
+        QVERIFY(f.window->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     }
 
     void theSidebarKeepsItsWidthRangeAndCannotCollapse_data()
@@ -100,14 +129,19 @@ private Q_SLOTS:
         f.openWindow();
         QSplitter* splitter = f.window->splitter();
         QSplitterHandle* handle = splitter->handle(1);
-        QTRY_COMPARE(handle->x(), MainWindow::sidebarIdealWidth);
+        QTRY_COMPARE(f.window->sidebar()->width(), MainWindow::sidebarIdealWidth);
         const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPoint by(dragTo - MainWindow::sidebarIdealWidth, 0);
         QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QTest::mouseMove(handle, grip + QPoint(dragTo - handle->x(), 0));
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(dragTo - handle->x(), 0));
-        QCOMPARE(f.window->sidebar()->width(), expected);
+        QTest::mouseMove(handle, grip + by);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + by);
+        // The hairline's grip area reaches over both sides, so a drag may land a pixel or
+        // two off where the pointer let go; the limits hold exactly.
+        const int width = f.window->sidebar()->width();
+        QVERIFY2(qAbs(width - expected) <= 2, qPrintable(QString::number(width)));
+        QVERIFY(width >= MainWindow::sidebarMinimumWidth && width <= MainWindow::sidebarMaximumWidth);
         // The detail area starts right after the divider: no gap, nothing folded away.
-        QCOMPARE(f.window->detailArea()->x(), expected + splitter->handleWidth());
+        QCOMPARE(f.window->detailArea()->x(), width + splitter->handleWidth());
         QVERIFY(!splitter->isCollapsible(0));
         QVERIFY(!splitter->isCollapsible(1));
     }
@@ -169,6 +203,33 @@ private Q_SLOTS:
         QTimer::singleShot(0, f.window.get(), [&] { QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!f.window->isVisible());
+    }
+
+    void deactivateAllWaitsForNoBatch()
+    {
+        WindowFixture f;
+        f.touch(QStringLiteral("Family/One.ttf"));
+        f.touch(QStringLiteral("Family/Two.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        QVERIFY(f.waitUntilIdle());
+        f.state->toggleActivation(f.node(QStringLiteral("Family"), true));
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->activatedFonts().size(), 2);
+
+        // While a batch runs the command does nothing.
+        f.activation->hold();
+        f.state->toggleActivation(f.node(QStringLiteral("Family/One.ttf")));
+        QVERIFY(f.state->isProcessing());
+        QTest::keyClick(f.window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        f.activation->release();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->activatedFonts().size(), 1);
+
+        QTest::keyClick(f.window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.waitUntilIdle());
+        QVERIFY(f.state->activatedFonts().isEmpty());
     }
 
     void editCommandsActOnTheFocusedField()

@@ -19,13 +19,13 @@ class SingleInstanceTest : public QObject
 
     // forward() blocks, as it does in a process of its own; here it runs on a pool thread
     // while the test's event loop serves the running instance.
-    bool forwardFromElsewhere(const QStringList& folders, int timeoutMs = 5000)
+    bool forwardFromElsewhere(const QStringList& folders, int timeoutMs = 5000, const QString& token = {})
     {
         const QString directory = temp.path();
         const QString name = key;
-        QFuture<bool> sent = QtConcurrent::run([directory, name, folders, timeoutMs] {
+        QFuture<bool> sent = QtConcurrent::run([directory, name, folders, timeoutMs, token] {
             SingleInstance later(directory, name);
-            return later.forward(folders, timeoutMs);
+            return later.forward(folders, token, timeoutMs);
         });
         while (!sent.isFinished())
             QTest::qWait(10);
@@ -44,9 +44,10 @@ private Q_SLOTS:
 
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
         const QStringList folders{QStringLiteral("/fonts/a"), QStringLiteral("/fonts/with\nline break")};
-        QVERIFY(forwardFromElsewhere(folders));
+        QVERIFY(forwardFromElsewhere(folders, 5000, QStringLiteral("token-1")));
         QTRY_COMPARE(asked.count(), 1);
         QCOMPARE(asked.first().first().toStringList(), folders);
+        QCOMPARE(asked.first().last().toString(), QStringLiteral("token-1"));
 
         // No folders still asks to be shown.
         QVERIFY(forwardFromElsewhere({}));

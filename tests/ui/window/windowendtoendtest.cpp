@@ -118,7 +118,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((window = X11Probe::findWindow(QStringLiteral("Quillery"))) != 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(X11Probe::mapState(window), QStringLiteral("IsViewable"), 10000);
         QCOMPARE(X11Probe::property(window, QStringLiteral("_NET_WM_NAME")), QStringLiteral("\"Quillery\""));
-        QVERIFY(X11Probe::property(window, QStringLiteral("WM_CLASS")).contains(QStringLiteral("\"quillery\"")));
+        // The class the desktop entry's StartupWMClass names.
+        QCOMPARE(X11Probe::property(window, QStringLiteral("WM_CLASS")), QStringLiteral("\"quillery\", \"Quillery\""));
     }
 
     void theStoredFontsAreActiveForOtherApplications()

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quillery-bench-browser N: opens a folder of N empty font files in the column browser
+// and compares it with a bare list view over the same names, laid out and painted in
+// the same run (and with a bare list of uniform item sizes, the stricter floor); then
+// scrolls the open column page by page and measures the memory the column added.
+#include "benchstate.h"
+#include "benchsupport.h"
+
+#include "scanning/filesystemservice.h"
+#include "state/appstate.h"
+#include "ui/browser/columnarea.h"
+#include "ui/browser/columnbrowserview.h"
+#include "ui/browser/singlecolumnview.h"
+#include "ui/menus/menuactionhandler.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// Counts paint events of one widget.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool makeFolder(const QString& folder, int fonts)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < fonts; ++i) {
+        QFile file(folder + QStringLiteral("/Font-%1.otf").arg(i, 6, 10, QChar(u'0')));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+// Runs the event loop until the list has been painted and laid out to its last row:
+// the scroll bar reaches as far as all rows of the height of the first one, counted in
+// rows or in pixels as the list scrolls.
+bool waitUntilShown(QListView* list, const PaintCounter& counter, int rows)
+{
+    const auto done = [&] {
+        const QModelIndex first = list->model() ? list->model()->index(0, 0) : QModelIndex();
+        if (counter.paints == 0 || !first.isValid())
+            return false;
+        const int rowHeight = list->visualRect(first).height();
+        const int visibleRows = list->viewport()->height() / qMax(1, rowHeight);
+        const qint64 reach = list->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                 ? rows - visibleRows - 1
+                                 : qint64(rowHeight) * rows - list->viewport()->height();
+        return list->verticalScrollBar()->maximum() >= reach;
+    };
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (guard.elapsed() > 600000)
+            return false;
+    }
+    return true;
+}
+
+double ms(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: quillery-bench-browser N\n");
+        return 2;
+    }
+    QTemporaryDir temp;
+    const QString root = temp.filePath(QStringLiteral("fonts"));
+    const QString big = root + QStringLiteral("/Big");
+    if (!makeFolder(big, count)) {
+        std::fprintf(stderr, "cannot create the font folder in %s\n", qPrintable(temp.path()));
+        return 1;
+    }
+    const std::unique_ptr<AppState> owned = Bench::scannedState(temp.path(), root);
+    if (!owned || owned->cachedColumns().size() != 1)
+        return 1;
+    AppState& state = *owned;
+    QStringList names;
+    for (const FontNode& node : state.fileSystemService()->childrenCache(big).value_or(QList<FontNode>()))
+        names << node.name();
+    if (names.size() != count)
+        return 1;
+
+    MenuActionHandler menus;
+    ColumnBrowserView browser(state, menus);
+    browser.resize(1200, 800);
+    browser.show();
+    if (!QTest::qWaitForWindowExposed(&browser))
+        return 1;
+    QCoreApplication::processEvents();
+
+    // The bare list: the same names, the same size, in a window of its own; then the
+    // same with uniform item sizes, which a column also uses, as the stricter floor.
+    const auto timeBare = [&](bool uniform) -> double {
+        QListView bare;
+        bare.setUniformItemSizes(uniform);
+        bare.resize(SingleColumnView::columnWidth, 800 - browser.columnArea()->y());
+        bare.show();
+        if (!QTest::qWaitForWindowExposed(&bare))
+            return -1;
+        PaintCounter paints;
+        bare.viewport()->installEventFilter(&paints);
+        QStringListModel model;
+        QElapsedTimer timer;
+        timer.start();
+        model.setStringList(names);
+        bare.setModel(&model);
+        if (!waitUntilShown(&bare, paints, count))
+            return -1;
+        return ms(timer);
+    };
+    const double bareMs = timeBare(false);
+    const double uniformBareMs = timeBare(true);
+    if (bareMs < 0 || uniformBareMs < 0)
+        return 1;
+
+    const qint64 rssBefore = Bench::residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    state.selectNode(FontNode::fromPath(big, true), 0);
+    const QList<SingleColumnView*> columns = browser.columnArea()->columns();
+    if (columns.size() != 2)
+        return 1;
+    SingleColumnView* column = columns.at(1);
+    PaintCounter columnPaints;
+    column->viewport()->installEventFilter(&columnPaints);
+    if (!waitUntilShown(column, columnPaints, count))
+        return 1;
+    const double openMs = ms(timer);
+    const qint64 rssAfter = Bench::residentBytes();
+
+    QList<double> frames;
+    QScrollBar* bar = column->verticalScrollBar();
+    for (int page = 0; page < 50; ++page) {
+        timer.restart();
+        bar->setValue(bar->value() + bar->pageStep());
+        column->viewport()->repaint();
+        frames.append(ms(timer));
+    }
+
+    const double rssMbPer100k = double(rssAfter - rssBefore) / (1024.0 * 1024.0) * 100000.0 / count;
+    Bench::print("fonts", qint64(count));
+    Bench::print("open_ms", openMs, 1);
+    Bench::print("bare_ms", bareMs, 1);
+    Bench::print("ratio", openMs / bareMs, 2);
+    Bench::print("ratio_limit", 1.5, 2);
+    Bench::print("uniform_bare_ms", uniformBareMs, 1);
+    Bench::print("uniform_ratio", openMs / uniformBareMs, 2);
+    Bench::print("scroll_frame_ms", Bench::median(frames), 3);
+    Bench::print("scroll_frame_limit_ms", 8.0, 1);
+    Bench::print("rss_mb_per_100k", rssMbPer100k, 2);
+    Bench::print("rss_limit_mb_per_100k", 20.0, 1);
+    return 0;
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "benchstate.h"
+
+#include "persistence/persistenceservice.h"
+#include "services/fontactivating.h"
+#include "state/appstate.h"
+#include "ui/application.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+namespace Bench {
+
+namespace {
+
+class NoActivation final : public FontActivating
+{
+public:
+    bool activateFont(const QUrl&) override { return true; }
+    bool deactivateFont(const QUrl&) override { return true; }
+};
+
+constexpr int scanTimeoutMs = 600000;
+
+} // namespace
+
+std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
+{
+    const QDir folder(storeFolder);
+    auto settings = std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    auto persistence = std::make_shared<PersistenceService>(folder.filePath(QStringLiteral("store")), settings);
+    std::unique_ptr<AppState> state = Application::makeState(std::make_shared<NoActivation>(), persistence);
+    state->addSource(QUrl::fromLocalFile(root));
+    if (!QTest::qWaitFor([&] { return !state->isIndexing(); }, scanTimeoutMs))
+        return nullptr;
+    return state;
+}
+
+} // namespace Bench

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class AppState;
+
+namespace Bench {
+
+// An application state with its store and settings in storeFolder and an activation
+// service that succeeds without doing anything, with root added as its one source and
+// scanned. Null when the scan does not finish within ten minutes.
+std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root);
+
+} // namespace Bench

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/browser/columnmodel.h"
+
+#include "services/findertagservice.h"
+#include "services/licensestatus.h"
+#include "state/appstate.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QString stateText(ActivationState state)
+{
+    switch (state) {
+    case ActivationState::active: return QStringLiteral("active");
+    case ActivationState::mixed: return QStringLiteral("partly active");
+    case ActivationState::inactive: break;
+    }
+    return QStringLiteral("inactive");
+}
+
+} // namespace
+
+ColumnModel::ColumnModel(AppState& state, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_state(state)
+{
+    connect(&m_state, &AppState::activatedFontsChanged, this, [this] {
+        if (!m_nodes.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_nodes.size()) - 1), {ActivationStateRole, Qt::AccessibleTextRole});
+    });
+}
+
+ColumnModel::~ColumnModel() = default;
+
+void ColumnModel::setNodes(const QList<FontNode>& nodes)
+{
+    // The scanner hands out the same shared list for a folder until the next refresh,
+    // so this is usually a pointer comparison.
+    if (nodes == m_nodes)
+        return;
+    beginResetModel();
+    m_nodes = nodes;
+    m_selectedRowHint = -1;
+    endResetModel();
+}
+
+void ColumnModel::setSelectedId(const QString& id)
+{
+    if (id == m_selectedId)
+        return;
+    const int before = selectedRow();
+    m_selectedId = id;
+    m_selectedRowHint = -1;
+    rowChanged(before, {IsSelectedRole});
+    rowChanged(selectedRow(), {IsSelectedRole});
+}
+
+int ColumnModel::selectedRow() const
+{
+    if (m_selectedId.isEmpty())
+        return -1;
+    if (m_selectedRowHint >= 0 && m_selectedRowHint < m_nodes.size()
+        && m_nodes.at(m_selectedRowHint).id() == m_selectedId)
+        return m_selectedRowHint;
+    for (int row = 0; row < m_nodes.size(); ++row) {
+        if (m_nodes.at(row).id() == m_selectedId) {
+            m_selectedRowHint = row;
+            return row;
+        }
+    }
+    return -1;
+}
+
+void ColumnModel::setInActiveColumn(bool active)
+{
+    if (active == m_isInActiveColumn)
+        return;
+    m_isInActiveColumn = active;
+    // Only the selected row looks different in the active column.
+    rowChanged(selectedRow(), {IsInActiveColumnRole});
+}
+
+FontNode ColumnModel::nodeAt(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    return m_nodes.at(index.row());
+}
+
+int ColumnModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_nodes.size());
+}
+
+QVariant ColumnModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const FontNode& node = m_nodes.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return node.name();
+    case Qt::AccessibleTextRole:
+        return node.name() + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
+               + stateText(m_state.activationState(node));
+    case NodeRole:
+        return QVariant::fromValue(node);
+    case IsDirectoryRole:
+        return node.isDirectory();
+    case ActivationStateRole:
+        return QVariant::fromValue(m_state.activationState(node));
+    case LicenseStatusRole:
+        return QVariant::fromValue(node.isDirectory() ? LicenseStatuses::from(m_state.finderTagService().tags(node.url()))
+                                                      : LicenseStatus::none);
+    case IsSelectedRole:
+        return !m_selectedId.isEmpty() && node.id() == m_selectedId;
+    case IsInActiveColumnRole:
+        return m_isInActiveColumn;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ColumnModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Not selectable: the selection lives in the application state.
+    return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList ColumnModel::mimeTypes() const
+{
+    return {QStringLiteral("text/plain"), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* ColumnModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList paths;
+    QList<QUrl> urls;
+    for (const QModelIndex& index : indexes) {
+        const FontNode node = nodeAt(index);
+        if (node.isNull())
+            continue;
+        paths << node.id();
+        urls << node.url();
+    }
+    if (paths.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    // File managers take the URLs; the sidebar and other programs take the paths.
+    data->setUrls(urls);
+    data->setText(paths.join(u'\n'));
+    return data;
+}
+
+Qt::DropActions ColumnModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
+}
+
+void ColumnModel::rowChanged(int row, const QList<int>& roles)
+{
+    if (row < 0 || row >= m_nodes.size())
+        return;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, roles);
+}

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/browser/singlecolumnview.h"
+
+#include "state/appstate.h"
+#include "ui/browser/columnmodel.h"
+#include "ui/browser/fontnoderowdelegate.h"
+#include "ui/kit/colors.h"
+#include "ui/menus/contextmenus.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <QCoroTask>
+
+SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, int columnIndex,
+                                   const QList<FontNode>& nodes, QWidget* parent)
+    : QListView(parent)
+    , m_state(state)
+    , m_menus(menus)
+    , m_model(new ColumnModel(state, this))
+    , m_delegate(new FontNodeRowDelegate(this))
+    , m_columnIndex(columnIndex)
+    , m_identity(identityOf(columnIndex, nodes))
+    , m_scrollWhenShown(state.shouldScrollToSelection())
+{
+    m_model->setNodes(nodes);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFixedWidth(columnWidth);
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(4096);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::ClickFocus);
+    // The gap above the first row.
+    setViewportMargins(0, 3, 0, 0);
+    updateBackground();
+
+    connect(m_delegate, &FontNodeRowDelegate::activationRequested, this,
+            [this](const QModelIndex& index) { toggle(m_model->nodeAt(index)); });
+}
+
+SingleColumnView::~SingleColumnView() = default;
+
+QString SingleColumnView::identityOf(int columnIndex, const QList<FontNode>& nodes)
+{
+    return QString::number(columnIndex) + u'-' + (nodes.isEmpty() ? QStringLiteral("empty") : nodes.first().id());
+}
+
+void SingleColumnView::setNodes(const QList<FontNode>& nodes)
+{
+    if (nodes == m_model->nodes())
+        return;
+    const int scroll = verticalScrollBar()->value();
+    m_model->setNodes(nodes);
+    m_pendingScrollValue = scroll;
+    updateGeometries();
+}
+
+void SingleColumnView::setSelectedNodeId(const QString& id)
+{
+    if (id == m_model->selectedId())
+        return;
+    m_model->setSelectedId(id);
+    if (id.isEmpty())
+        return;
+    // Centring the row the user just clicked would move it under the pointer; the
+    // active column only keeps a row moved by the arrow keys in view.
+    const bool programmatic = m_state.shouldScrollToSelection();
+    scrollToSelection(programmatic || !m_model->isInActiveColumn() ? PositionAtCenter : EnsureVisible);
+}
+
+void SingleColumnView::setActiveColumn(bool active)
+{
+    m_model->setInActiveColumn(active);
+}
+
+void SingleColumnView::updateBackground()
+{
+    // Set on the viewport, a child: setting this view's own palette would stop it from
+    // following the application's palette, and send another palette change.
+    QPalette background = viewport()->palette();
+    background.setColor(QPalette::Base, Colors::controlBackground(palette()));
+    viewport()->setPalette(background);
+}
+
+void SingleColumnView::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateBackground();
+}
+
+void SingleColumnView::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    if (m_hasBeenShown)
+        return;
+    m_hasBeenShown = true;
+    if (!m_scrollWhenShown || m_model->selectedRow() < 0)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        scrollToSelection(PositionAtCenter);
+        m_state.setShouldScrollToSelection(false);
+    });
+}
+
+void SingleColumnView::scrollToSelection(ScrollHint hint)
+{
+    const int row = m_model->selectedRow();
+    if (row < 0)
+        return;
+    // The batched layout may not have reached the row yet.
+    executeDelayedItemsLayout();
+    scrollTo(m_model->index(row), hint);
+}
+
+bool SingleColumnView::sendToDelegate(QMouseEvent* event, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = index.isValid() ? visualRect(index) : QRect();
+    return m_delegate->editorEvent(event, m_model, option, index);
+}
+
+void SingleColumnView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    // Only focus follows the click (to the browser, through the focus proxy); the
+    // list's own current index and selection are not used.
+    setFocus(Qt::MouseFocusReason);
+    if (sendToDelegate(event, index))
+        return;
+    m_dragIndex = index;
+    m_dragStart = event->position().toPoint();
+    const FontNode node = m_model->nodeAt(index);
+    m_state.selectNode(node, m_columnIndex);
+}
+
+void SingleColumnView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragIndex.isValid() && event->buttons().testFlag(Qt::LeftButton)
+        && (event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+        const QPersistentModelIndex index = m_dragIndex;
+        m_dragIndex = QPersistentModelIndex();
+        startDrag(index);
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void SingleColumnView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragIndex = QPersistentModelIndex();
+    if (event->button() == Qt::LeftButton) {
+        sendToDelegate(event, indexAt(event->position().toPoint()));
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void SingleColumnView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A second click on the button toggles again, as a second click on any button
+    // does; a second click on a row selects it again, which changes nothing.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid())
+        sendToDelegate(event, index);
+}
+
+void SingleColumnView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const FontNode node = m_model->nodeAt(indexAt(event->pos()));
+    if (!node.isNull())
+        showMenu(node, event->globalPos());
+}
+
+void SingleColumnView::showSelectionMenu()
+{
+    const QModelIndex index = m_model->index(m_model->selectedRow());
+    if (!index.isValid())
+        return;
+    scrollTo(index, EnsureVisible);
+    const QRect row = visualRect(index);
+    showMenu(m_model->nodeAt(index), viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
+}
+
+void SingleColumnView::toggleSelection()
+{
+    toggle(m_model->nodeAt(m_model->index(m_model->selectedRow())));
+}
+
+void SingleColumnView::selectForKey(int key)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const int current = m_model->selectedRow();
+    const int page = qMax(1, viewport()->height() / qMax(1, sizeHintForRow(0)) - 1);
+    switch (key) {
+    case Qt::Key_Home:
+        selectRow(0);
+        break;
+    case Qt::Key_End:
+        selectRow(count - 1);
+        break;
+    case Qt::Key_PageUp:
+        selectRow(current < 0 ? 0 : qMax(0, current - page));
+        break;
+    case Qt::Key_PageDown:
+        selectRow(current < 0 ? 0 : qMin(count - 1, current + page));
+        break;
+    default:
+        break;
+    }
+}
+
+void SingleColumnView::keyboardSearch(const QString& search)
+{
+    const QList<FontNode>& nodes = m_model->nodes();
+    if (search.isEmpty() || nodes.isEmpty())
+        return;
+    if (!m_typingTimer.isValid() || m_typingTimer.elapsed() > QApplication::keyboardInputInterval())
+        m_typedPrefix.clear();
+    m_typingTimer.start();
+    const bool stepping = m_typedPrefix.size() == 1 && search.compare(m_typedPrefix, Qt::CaseInsensitive) == 0;
+    if (!stepping)
+        m_typedPrefix += search;
+    const int selected = m_model->selectedRow();
+    const int start = stepping ? selected + 1 : qMax(0, selected);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const int row = int((start + i) % nodes.size());
+        if (nodes.at(row).nameView().startsWith(m_typedPrefix, Qt::CaseInsensitive)) {
+            selectRow(row);
+            return;
+        }
+    }
+}
+
+void SingleColumnView::selectRow(int row)
+{
+    if (row >= 0 && row < m_model->rowCount() && row != m_model->selectedRow())
+        m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
+}
+
+void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPosition)
+{
+    std::unique_ptr<QMenu> menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
+                                                       [this, node] { toggle(node); });
+    popUpContextMenu(std::move(menu), this, globalPosition);
+}
+
+void SingleColumnView::updateGeometries()
+{
+    QListView::updateGeometries();
+    if (m_pendingScrollValue < 0)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(qMin(m_pendingScrollValue, bar->maximum()));
+    if (bar->maximum() >= m_pendingScrollValue)
+        m_pendingScrollValue = -1;
+}
+
+void SingleColumnView::toggle(const FontNode& node)
+{
+    if (node.isNull())
+        return;
+    // The task runs on by itself on the GUI thread; the state refuses it while a batch
+    // or a refresh is running.
+    QCoro::Task<> task = m_state.toggleActivation(node);
+    Q_UNUSED(task);
+}
+
+void SingleColumnView::startDrag(const QModelIndex& index)
+{
+    QMimeData* data = m_model->mimeData({index});
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QRect row = visualRect(index);
+    drag->setPixmap(viewport()->grab(row));
+    drag->setHotSpot(m_dragStart - row.topLeft());
+    drag->exec(Qt::CopyAction);
+}

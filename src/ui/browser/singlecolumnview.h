@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/fontnode.h"
+
+#include <QElapsedTimer>
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPoint>
+
+class AppState;
+class ColumnModel;
+class FontNodeRowDelegate;
+class MenuActionHandler;
+
+// One column of the browser: a list of the folder and font rows of one folder, 240
+// wide, scrolling vertically. Rows are painted by FontNodeRowDelegate over a
+// ColumnModel; no widget is made per row, so a folder of 100,000 fonts costs one list.
+//
+// The view turns input into state calls: a left press on a row selects it
+// (selectNode with the column's index), a click on its activation button toggles the
+// node, a drag carries its path, a secondary click opens the node menu. It never takes
+// the keyboard itself (its focus goes to the browser, its focus proxy); the browser
+// handles the keys for all columns and calls the keyboard functions below.
+//
+// Its identity (see identityOf()) is fixed for its life: the browser replaces a column
+// whose identity changes and keeps one whose identity stays, with its scroll position
+// and its hovered row.
+//
+// Vertical scrolling: a column made while the state asks to scroll to the selection
+// centres its selected row once it is shown, a turn of the event loop later, and
+// clears the request. When its selection changes to a node, it centres that row,
+// except in the active column outside a programmatic navigation, where it only scrolls
+// as far as needed to keep the row in view.
+class SingleColumnView final : public QListView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SingleColumnView)
+
+public:
+    static constexpr int columnWidth = 240;
+
+    SingleColumnView(AppState& state, MenuActionHandler& menus, int columnIndex, const QList<FontNode>& nodes,
+                     QWidget* parent = nullptr);
+    ~SingleColumnView() override;
+
+    // "<index>-<id of the first node>", or "<index>-empty" for an empty column.
+    static QString identityOf(int columnIndex, const QList<FontNode>& nodes);
+    const QString& identity() const { return m_identity; }
+    int columnIndex() const { return m_columnIndex; }
+    ColumnModel* columnModel() const { return m_model; }
+    FontNodeRowDelegate* rowDelegate() const { return m_delegate; }
+
+    // A list with the same identity (a refresh may have added or removed rows further
+    // down); the scroll position is kept.
+    void setNodes(const QList<FontNode>& nodes);
+    // The id of the node selected in this column; empty for none.
+    void setSelectedNodeId(const QString& id);
+    void setActiveColumn(bool active);
+
+    // For the keyboard: opens the node menu under the selected row, or toggles the
+    // selected node's activation. Nothing happens without a selection.
+    void showSelectionMenu();
+    void toggleSelection();
+    // Home, End, Page Up and Page Down select the first, the last, or the row a page
+    // away from the selection; any other key does nothing.
+    void selectForKey(int key);
+    // Selects the next row whose name begins with what was typed within the keyboard
+    // input interval, ignoring case; the same letter typed again steps to the next one.
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    // Sends a mouse event to the delegate with the geometry of the row at its position.
+    bool sendToDelegate(QMouseEvent* event, const QModelIndex& index);
+    void toggle(const FontNode& node);
+    void showMenu(const FontNode& node, const QPoint& globalPosition);
+    void selectRow(int row);
+    void updateBackground();
+    void startDrag(const QModelIndex& index);
+    void scrollToSelection(ScrollHint hint);
+
+    AppState& m_state;
+    MenuActionHandler& m_menus;
+    ColumnModel* m_model;
+    FontNodeRowDelegate* m_delegate;
+    const int m_columnIndex;
+    const QString m_identity;
+    // Whether the state asked for a scroll to the selection when this column was made;
+    // it is shown a turn of the event loop later, when the request may be gone.
+    const bool m_scrollWhenShown;
+    bool m_hasBeenShown = false;
+    QPersistentModelIndex m_dragIndex;
+    QPoint m_dragStart;
+    QString m_typedPrefix;
+    QElapsedTimer m_typingTimer;
+    // A scroll position to restore once the layout of a replaced list allows it.
+    int m_pendingScrollValue = -1;
+};

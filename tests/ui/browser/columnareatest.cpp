@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "browserfixture.h"
+
+#include "ui/kit/colors.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+// The row of columns: which views survive a change, and where the row and the columns
+// scroll.
+class ColumnAreaTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BrowserFixture> b;
+
+    void addMany()
+    {
+        for (int i = 0; i < 200; ++i)
+            b->f.touch(QStringLiteral("Many/f%1.ttf").arg(i, 3, 10, QLatin1Char('0')));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init()
+    {
+        b = std::make_unique<BrowserFixture>();
+        QVERIFY(b->start());
+    }
+    void cleanup() { b.reset(); }
+
+    void columnsKeepTheirViewWhileTheirIdentityStays()
+    {
+        AppState& s = b->state();
+        b->click(b->columns().at(0), 0);
+        const QPointer<SingleColumnView> first = b->columns().at(0);
+        const QPointer<SingleColumnView> second = b->columns().at(1);
+        QCOMPARE(second->identity(), "1-" + b->f.folder(QStringLiteral("A/Deep")));
+
+        // A font added at the end of column 0 keeps both views.
+        b->f.touch(QStringLiteral("z.ttf"));
+        QVERIFY(b->f.refreshAndWait());
+        QCOMPARE(b->columns().at(0), first.data());
+        QCOMPARE(b->columns().at(1), second.data());
+        QCOMPARE(first->model()->rowCount(), 4);
+
+        // A folder that sorts before Deep changes column 1's first node: a new view.
+        b->f.touch(QStringLiteral("A/Aardvark/x.ttf"));
+        QVERIFY(b->f.refreshAndWait());
+        QCOMPARE(b->columns().at(0), first.data());
+        QVERIFY(b->columns().at(1) != second.data());
+        QCOMPARE(b->columns().at(1)->identity(), "1-" + b->f.folder(QStringLiteral("A/Aardvark")));
+        QCOMPARE(b->pathNames(), QStringList{"A"});
+        QCOMPARE(s.cachedColumns().size(), 2);
+    }
+
+    void aKeptColumnKeepsItsScrollPosition()
+    {
+        addMany();
+        QVERIFY(b->f.refreshAndWait());
+        AppState& s = b->state();
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many")), true), 0);
+        SingleColumnView* many = b->columns().at(1);
+        many->verticalScrollBar()->setValue(1000);
+        b->f.touch(QStringLiteral("Many/f999.ttf"));
+        QVERIFY(b->f.refreshAndWait());
+        QCOMPARE(b->columns().at(1), many);
+        QCOMPARE(many->model()->rowCount(), 201);
+        QCOMPARE(many->verticalScrollBar()->value(), 1000);
+    }
+
+    void clickingInAnEarlierColumnDoesNotMoveIt()
+    {
+        b->f.touch(QStringLiteral("Many/Sub/x.ttf"));
+        addMany();
+        QVERIFY(b->f.refreshAndWait());
+        AppState& s = b->state();
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many")), true), 0);
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many/Sub")), true), 1);
+        s.selectNode(FontNode::fromPath(b->f.folder(QStringLiteral("Many/Sub/x.ttf")), false), 2);
+        QCOMPARE(s.activeColumnIndex(), 2);
+        SingleColumnView* many = b->columns().at(1);
+        QScrollBar* bar = many->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const int value = bar->value();
+        // Clicking a row near the top of the view leaves the column where it is.
+        const QModelIndex top = many->indexAt(QPoint(100, 10 + FontNodeRowPainter::rowHeight()));
+        QVERIFY(top.isValid());
+        b->click(many, top.row());
+        QCOMPARE(b->pathNames(), (QStringList{"Many", top.data().toString()}));
+        QCOMPARE(s.activeColumnIndex(), 1);
+        QCOMPARE(bar->value(), value);
+    }
+
+    void aProgrammaticMoveScrollsEveryColumnToItsSelection()
+    {
+        addMany();
+        QVERIFY(b->f.refreshAndWait());
+        AppState& s = b->state();
+        const QString target = b->f.folder(QStringLiteral("Many/f150.ttf"));
+        s.navigateToMember({target, false});
+        QCOMPARE(s.selectedFont()->id(), target);
+        QTRY_VERIFY(!s.shouldScrollToSelection());
+        SingleColumnView* many = b->columns().at(1);
+        const QRect row = many->visualRect(many->model()->index(150, 0));
+        QVERIFY(many->viewport()->rect().contains(row.center()));
+        // Centred, give or take a row.
+        QVERIFY(qAbs(row.center().y() - many->viewport()->height() / 2) <= row.height());
+    }
+
+    void theLastColumnIsScrolledIntoView()
+    {
+        b->browser->resize(600, 400);
+        b->click(b->columns().at(0), 0);
+        b->click(b->columns().at(1), 0);
+        ColumnArea* area = b->browser->columnArea();
+        QScrollBar* bar = area->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        // The last column's trailing edge meets the viewport's.
+        const int trailingEdge = b->columns().last()->geometry().right() + 1;
+        QTRY_COMPARE(bar->value() + area->viewport()->width(), trailingEdge);
+        // Going back to column 0 drops a column; the row fits again.
+        b->browser->setFocus();
+        QTest::keyClick(b->browser.get(), Qt::Key_Left);
+        QTest::keyClick(b->browser.get(), Qt::Key_Left);
+        QCOMPARE(b->state().activeColumnIndex(), 0);
+        QTRY_COMPARE(bar->value(), 0);
+    }
+
+    void theArrowKeysKeepTheSelectionInView()
+    {
+        addMany();
+        QVERIFY(b->f.refreshAndWait());
+        b->browser->setFocus();
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QCOMPARE(b->pathNames(), QStringList{"Many"});
+        QTest::keyClick(b->browser.get(), Qt::Key_Right);
+        for (int i = 0; i < 80; ++i)
+            QTest::keyClick(b->browser.get(), Qt::Key_Down);
+        QCOMPARE(b->pathNames(), (QStringList{"Many", "f080.ttf"}));
+        SingleColumnView* many = b->columns().at(1);
+        const QRect row = many->visualRect(many->model()->index(80, 0));
+        QVERIFY(many->viewport()->rect().contains(row));
+    }
+
+    void thePaletteIsFollowed()
+    {
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+        QApplication::setPalette(dark);
+        SingleColumnView* column = b->columns().first();
+        const QPoint empty(100, column->viewport()->height() - 4);
+        // The change reaches the widgets through the event loop.
+        QTRY_COMPARE(column->viewport()->grab().toImage().pixelColor(empty), Colors::controlBackground(dark));
+        const QPoint beyond(b->browser->columnArea()->width() - 4, 100);
+        QCOMPARE(b->browser->columnArea()->grab().toImage().pixelColor(beyond), Colors::controlBackground(dark));
+        QApplication::setPalette(light);
+        QTRY_COMPARE(column->viewport()->grab().toImage().pixelColor(empty), Colors::controlBackground(light));
+    }
+};
+
+QTEST_MAIN(ColumnAreaTest)
+#include "columnareatest.moc"
