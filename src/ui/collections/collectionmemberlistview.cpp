@@ -42,7 +42,7 @@ void CollectionMemberListView::toggle(const QModelIndex& index)
     if (!index.isValid() || !index.data(CollectionMemberModel::ExistsRole).toBool())
         return;
     const CollectionMember member = m_model->memberAt(index.row());
-    m_state.toggleActivation(FontNode::fromUrl(FileUrl::fromPath(member.path), member.isDirectory));
+    m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(member.path), member.isDirectory));
 }
 
 void CollectionMemberListView::open(const QModelIndex& index)

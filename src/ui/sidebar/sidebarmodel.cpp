@@ -157,7 +157,7 @@ QVariant SidebarModel::sourceData(const FolderSource& source, int role) const
         return source.name + QStringLiteral(", ")
             + countText(ScannerLookup::fontCount(m_state, source.path), QStringLiteral("font"));
     case ActivationRole:
-        return int(m_state.activationState(FontNode::fromUrl(FileUrl::fromPath(source.path), true)));
+        return int(m_state.activationState(FontNode::fromPath(FileUrl::normalized(source.path), true)));
     case LicenseColorRole:
         return ScannerLookup::licenseColor(m_state, source.path);
     default:

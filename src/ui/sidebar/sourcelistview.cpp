@@ -180,7 +180,7 @@ void SourceListView::pickCollectionIcon(const QUuid& collectionId)
 void SourceListView::toggleActivation(const QModelIndex& index)
 {
     if (const auto source = m_model->sourceAt(index.row())) {
-        m_state.toggleActivation(FontNode::fromUrl(FileUrl::fromPath(source->path), true));
+        m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(source->path), true));
     } else if (const auto collection = m_model->collectionAt(index.row())) {
         m_state.toggleCollectionActivation(*collection);
     }

@@ -528,6 +528,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a}));
         // The button does not select its row.
         QCOMPARE(f.state->sidebarSelection(), before);
+        // Toggles are refused while a batch is still winding up.
+        QTRY_VERIFY(!f.state->isProcessing());
         QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(1));
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
         QCOMPARE(w.row(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
