@@ -63,6 +63,9 @@ CollectionHeader::CollectionHeader(QWidget* parent)
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
     m_name->setTextFormat(Qt::PlainText);
+    // The label takes the width the row leaves it, not the width of the whole name.
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
     texts->addWidget(m_name);
     texts->addWidget(m_counts);
     row->addLayout(texts, 1);
@@ -79,12 +82,30 @@ void CollectionHeader::setIcon(const CollectionIcon& icon)
 
 void CollectionHeader::setName(const QString& name)
 {
-    m_name->setText(name);
+    m_fullName = name;
+    m_name->setAccessibleName(name);
+    elideName();
 }
 
 QString CollectionHeader::name() const
 {
-    return m_name->text();
+    return m_fullName;
+}
+
+void CollectionHeader::elideName()
+{
+    const QString shown = m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width());
+    m_name->setText(shown);
+    m_name->setToolTip(shown == m_fullName ? QString() : m_fullName);
+}
+
+bool CollectionHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    // The room for the name also changes when the button's text does, without the
+    // header itself being resized.
+    if (watched == m_name && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        elideName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CollectionHeader::setCounts(int fonts, int items)

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -65,6 +66,31 @@ private Q_SLOTS:
         QTest::mouseClick(pane.view.header()->toggleButton(), Qt::LeftButton);
         QVERIFY(f.state->activatedFonts().isEmpty());
         QVERIFY(!f.state->isProcessing());
+    }
+
+    // A long name is shortened in the header; it neither widens the pane nor pushes the
+    // button out of sight.
+    void aLongNameIsElidedInTheHeader()
+    {
+        TestAppState f;
+        const QString name = QStringLiteral("A collection whose name goes on ").repeated(8).trimmed();
+        f.state->createCollection(name);
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        QCOMPARE(pane.view.header()->name(), name);
+        QVERIFY2(pane.view.minimumSizeHint().width() < 400, qPrintable(QString::number(pane.view.minimumSizeHint().width())));
+        QPushButton* button = pane.view.header()->toggleButton();
+        QTRY_VERIFY(pane.view.rect().contains(button->geometry()));
+        QLabel* shown = nullptr;
+        for (QLabel* label : pane.view.header()->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("A collection")))
+                shown = label;
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->text() != name);
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(shown->geometry().right() < button->geometry().left());
+        QCOMPARE(shown->toolTip(), name);
     }
 
     void countsAndSecondLines()
