@@ -31,7 +31,8 @@ struct PaneRowLayout
     // The icon's square, centred in its box.
     QRectF glyph() const;
 
-    // trailingWidth is the width of the trailing part (0 for none).
+    // trailingWidth is the width of the trailing part (0 for none); it is capped at half
+    // of the room the texts and the trailing part share.
     static PaneRowLayout of(const QRect& row, int trailingWidth, int trailingHeight);
     static int nameHeight();
     static int detailHeight();

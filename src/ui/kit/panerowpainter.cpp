@@ -95,6 +95,7 @@ void PaneRowPainter::paintBadge(QPainter* painter, const QRect& rect, const QStr
     painter->drawRoundedRect(QRectF(rect), badgeRadius, badgeRadius);
     painter->setFont(badgeFont());
     painter->setPen(Colors::tertiaryText(palette));
-    painter->drawText(rect.adjusted(badgeHorizontal, 0, -badgeHorizontal, 0), Qt::AlignCenter, text);
+    const QRect inner = rect.adjusted(badgeHorizontal, 0, -badgeHorizontal, 0);
+    painter->drawText(inner, Qt::AlignCenter, QFontMetrics(badgeFont()).elidedText(text, Qt::ElideMiddle, inner.width()));
     painter->restore();
 }

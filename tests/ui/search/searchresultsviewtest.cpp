@@ -2,6 +2,7 @@
 #include "testappstate.h"
 
 #include "ui/kit/panerowdelegate.h"
+#include "ui/kit/panerowpainter.h"
 #include "ui/search/searchresultlistview.h"
 #include "ui/search/searchresultmodel.h"
 #include "ui/search/searchresultsview.h"
@@ -80,6 +81,25 @@ private Q_SLOTS:
         QCOMPARE(band.red(), 255);
         QVERIFY2(qAbs(band.green() - 235) <= 3 && qAbs(band.blue() - 235) <= 3, qPrintable(band.name()));
         QCOMPARE(pixel(outsideBand), QColor(Qt::white));
+    }
+
+    // A source with a very long name keeps its badge to half the room; the folder's own
+    // name still shows.
+    void aLongSourceNameLeavesRoomForTheFolderName()
+    {
+        TestAppState f;
+        const QString longName = QStringLiteral("A source folder with a very long name indeed ").repeated(4).trimmed();
+        f.touch(longName + QStringLiteral("/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(longName)));
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        const PaneRowLayout layout = pane.layout(0);
+        QVERIFY2(layout.name.width() >= layout.trailing.width(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(layout.name.width()).arg(layout.trailing.width())));
+        QVERIFY(layout.name.width() > QFontMetrics(PaneRowPainter::nameFont()).horizontalAdvance(QStringLiteral("Sans")));
+        QVERIFY(layout.trailing.right() < pane.list()->viewport()->width());
     }
 
     void pagesFollowTheSearch()
