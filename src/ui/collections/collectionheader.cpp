@@ -13,10 +13,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr int iconSide = 28;
 constexpr int buttonIconSize = 14;
+// The button's symbol and text stand 6 apart; the style puts 4 between them itself.
+constexpr qreal iconTextGap = 6;
+constexpr qreal styleIconTextGap = 4;
+constexpr qreal iconTrailingSpace = iconTextGap - styleIconTextGap;
 } // namespace
 
 // Paints the icon by the shared collection icon rule.
@@ -69,7 +74,7 @@ CollectionHeader::CollectionHeader(QWidget* parent)
     texts->addWidget(m_name);
     texts->addWidget(m_counts);
     row->addLayout(texts, 1);
-    m_button->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    m_button->setIconSize(QSize(qCeil(buttonIconSize + iconTrailingSpace), buttonIconSize));
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     connect(m_button, &QPushButton::clicked, this, &CollectionHeader::toggleRequested);
     setAllActive(false);
@@ -123,8 +128,9 @@ void CollectionHeader::setAllActive(bool allActive)
 {
     m_allActive = allActive;
     m_button->setText(allActive ? QStringLiteral("Deactivate All") : QStringLiteral("Activate All"));
-    m_button->setIcon(allActive ? Icons::icon(Icons::Symbol::checkCircle, buttonIconSize, Colors::green())
-                                : Icons::icon(Icons::Symbol::circle, buttonIconSize, Colors::secondaryText(palette())));
+    m_button->setIcon(allActive ? Icons::icon(Icons::Symbol::checkCircle, buttonIconSize, Colors::green(), iconTrailingSpace)
+                                : Icons::icon(Icons::Symbol::circle, buttonIconSize, Colors::secondaryText(palette()),
+                                              iconTrailingSpace));
 }
 
 void CollectionHeader::changeEvent(QEvent* event)
