@@ -68,6 +68,27 @@ private Q_SLOTS:
         QCOMPARE(FileUrl::normalized(input), expected);
     }
 
+    // The same over many paths mixed from the characters that URLs treat specially.
+    void normalizedMatchesUrlRoundTripOnMixedPaths()
+    {
+        const QList<QChar> alphabet{u'/', u'/', u'/', u'a', u'Z', u'.', u'%', u'#', u'?', u':', u'@', u'[', u']',
+                                    u' ', u'\\', u'~', QChar(0xe9), QChar(0x301), QChar(0x65e5), QChar(0xfffe),
+                                    QChar(0xfdd0), QChar(0x200d), QChar(0xfeff), QChar(0xd83d), QChar(0xde00)};
+        quint32 seed = 12345;
+        const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+        for (int i = 0; i < 5000; ++i) {
+            // Most start at the root, as the program's paths do.
+            QString path = i % 4 == 0 ? QString() : QStringLiteral("/");
+            const int length = int(next() >> 28);
+            for (int c = 0; c < length; ++c)
+                path += alphabet.at(int((next() >> 16) % alphabet.size()));
+            QString expected = QUrl::fromLocalFile(path).toLocalFile();
+            if (expected.size() > 1 && expected.endsWith(u'/'))
+                expected.chop(1);
+            QCOMPARE(FileUrl::normalized(path), expected);
+        }
+    }
+
     void components_data()
     {
         QTest::addColumn<QString>("path");
