@@ -26,6 +26,10 @@ TestAppState::~TestAppState()
     state.reset();
 }
 
+// Generous: a scan of a few files takes milliseconds, but a loaded two-core machine
+// running the tests in parallel can starve the pool threads for seconds.
+constexpr int scanTimeoutMs = 30000;
+
 QString TestAppState::storePath(const QString& name) const
 {
     return temp.filePath(QStringLiteral("store/") + name);
@@ -66,13 +70,13 @@ FontNode TestAppState::node(const QString& relative, bool isDirectory) const
 bool TestAppState::addSourceAndWait(const QString& path)
 {
     state->addSource(QUrl::fromLocalFile(path));
-    return QTest::qWaitFor([&] { return !state->isIndexing(); }, 10000);
+    return QTest::qWaitFor([&] { return !state->isIndexing(); }, scanTimeoutMs);
 }
 
 bool TestAppState::refreshAndWait()
 {
     state->refreshFileSystem();
-    return QTest::qWaitFor([&] { return !state->isIndexing(); }, 10000);
+    return QTest::qWaitFor([&] { return !state->isIndexing(); }, scanTimeoutMs);
 }
 
 bool TestAppState::waitUntilIdle(int timeoutMs)

@@ -51,5 +51,5 @@ struct TestAppState
     bool addSourceAndWait(const QString& path);
     bool refreshAndWait();
     // Waits until neither the library scan nor a batch is running.
-    bool waitUntilIdle(int timeoutMs = 10000);
+    bool waitUntilIdle(int timeoutMs = 30000);
 };

@@ -33,7 +33,13 @@ int snapshotPreview(const QStringList& arguments)
     QList<QPair<QString, double>> axes;
     for (const auto& [name, value] : options->named) {
         if (name == QLatin1String("size")) {
-            state.setPreviewSize(value.toDouble());
+            bool ok = false;
+            const double size = value.toDouble(&ok);
+            if (!ok || !(size > 0)) {
+                Snapshot::fail(QStringLiteral("--size wants a positive number, not ") + value);
+                return 2;
+            }
+            state.setPreviewSize(size);
         } else if (name == QLatin1String("text")) {
             state.setPreviewText(value);
         } else if (name == QLatin1String("axis")) {

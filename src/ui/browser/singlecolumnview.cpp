@@ -108,7 +108,9 @@ void SingleColumnView::showEvent(QShowEvent* event)
     if (m_hasBeenShown)
         return;
     m_hasBeenShown = true;
-    if (!m_scrollWhenShown || m_model->selectedRow() < 0)
+    // The browser shows a new column before it tells it its selection; the selection is
+    // there by the time the posted scroll runs.
+    if (!m_scrollWhenShown)
         return;
     QTimer::singleShot(0, this, [this] {
         scrollToSelection(PositionAtCenter);

@@ -2,9 +2,11 @@
 #include "ui/kit/icons.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 
 #include <array>
@@ -102,6 +104,21 @@ QImage render(Symbol symbol, int pixels, const QColor& color)
     return image;
 }
 
+// The device pixel ratios an icon carries a pixmap for: the usual desktop scales and
+// every screen's own. A button asks its icon for the exact device size and gets a
+// pixmap drawn at it; a ratio missing here would be scaled from the next larger one,
+// softening the symbol.
+QList<qreal> iconRatios()
+{
+    QList<qreal> ratios{1.0, 1.25, 1.5, 1.75, 2.0, 3.0};
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const qreal ratio = screen->devicePixelRatio();
+        if (ratio > 0 && !ratios.contains(ratio))
+            ratios.append(ratio);
+    }
+    return ratios;
+}
+
 } // namespace
 
 QList<Symbol> allSymbols()
@@ -166,7 +183,7 @@ QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color)
     QIcon result;
     QColor disabled = color;
     disabled.setAlphaF(color.alphaF() * 0.4);
-    for (const qreal ratio : {1.0, 2.0}) {
+    for (const qreal ratio : iconRatios()) {
         const QPixmap face = pixmap(symbol, logicalSize, color, ratio);
         result.addPixmap(face, QIcon::Normal);
         result.addPixmap(face, QIcon::Active);
@@ -183,7 +200,7 @@ QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color, qreal trailing
     QIcon result;
     QColor disabled = color;
     disabled.setAlphaF(color.alphaF() * 0.4);
-    for (const qreal ratio : {1.0, 2.0}) {
+    for (const qreal ratio : iconRatios()) {
         const QSize pixels(qCeil((logicalSize + trailingSpace) * ratio), qCeil(logicalSize * ratio));
         for (const auto& [tint, modes] :
              {std::pair{color, QList{QIcon::Normal, QIcon::Active, QIcon::Selected}},

@@ -55,8 +55,9 @@ QPixmap pixmap(Symbol symbol, qreal logicalSize, const QColor& color, qreal devi
 // the painter's device pixel ratio.
 void paint(QPainter* painter, const QRectF& logicalRect, Symbol symbol, const QColor& color);
 
-// An icon with the symbol at 1x and 2x. Disabled mode gets the colour at lower
-// opacity; the other modes keep it.
+// An icon with the symbol drawn at the usual device pixel ratios (1x to 3x, with the
+// fractional desktop scales) and at every screen's. Disabled mode gets the colour at
+// lower opacity; the other modes keep it.
 QIcon icon(Symbol symbol, qreal logicalSize, const QColor& color);
 
 // As icon(), followed by trailingSpace device-independent pixels of nothing: for a

@@ -70,8 +70,13 @@ QString InputField::text() const
 
 void InputField::setText(const QString& text)
 {
-    if (text != m_edit->text())
-        m_edit->setText(text);
+    if (text == m_edit->text())
+        return;
+    m_edit->setText(text);
+    // QLineEdit puts the cursor at the end and scrolls there; a field the user is not
+    // in shows the start of a text too long for it, as people read it.
+    if (!m_edit->hasFocus())
+        m_edit->setCursorPosition(0);
 }
 
 QString InputField::placeholderText() const

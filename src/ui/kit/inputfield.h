@@ -27,6 +27,7 @@ public:
     QString text() const;
     // Sets the text without emitting textEdited; does nothing when it is unchanged, so
     // the cursor stays where it is when a binding echoes the user's own edit back.
+    // Without focus the field then shows the start of the text.
     void setText(const QString& text);
 
     QString placeholderText() const;

@@ -63,7 +63,7 @@ namespace MainMenus {
 QMenu* buildFileMenu(QWidget* window, AppState& state)
 {
     auto* menu = new QMenu(QMenu::tr("&File"), window);
-    // The design's titles end in three full stops, not an ellipsis character.
+    // "Add Font Folder..." ends in three full stops, not an ellipsis character.
     QObject::connect(addItem(menu, QMenu::tr("Add Font Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
                      &QAction::triggered, window, [window, &state] { addFontFolders(window, state); });
     QObject::connect(addItem(menu, QMenu::tr("New Collection"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),

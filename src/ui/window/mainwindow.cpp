@@ -101,7 +101,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     restoreLayout();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The panes hold on to the menu handler, which as the first child would otherwise
+    // go before them.
+    delete split;
+}
 
 void MainWindow::buildToolbar()
 {

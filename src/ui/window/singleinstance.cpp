@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/singleinstance.h"
 
+#include "platform/console.h"
+
 #include <QCryptographicHash>
-#include <QDataStream>
+#include <QtEndian>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -12,9 +14,60 @@
 
 namespace {
 
-// Bumped when the message changes, so an older running copy is not fed a newer format.
-constexpr quint32 protocolMagic = 0x51554c32; // "QUL2"
+// The message: magic, payload length, payload; all numbers big-endian 32-bit. The
+// payload is a run of strings, each its UTF-8 length and bytes: the folders, then the
+// activation token. Read by hand, with every length checked against what is there, so
+// a stray or hostile sender cannot make the reader reserve memory it claims to need.
+// The magic is bumped when the message changes, so an older running copy is not fed a
+// newer format.
+constexpr quint32 protocolMagic = 0x51554c33; // "QUL3"
+constexpr int headerBytes = 8;
 constexpr char acknowledgement = 'k';
+// Far more than any list of folders; a sender going past it is cut off, not buffered.
+constexpr quint32 maximumPayloadBytes = 4 * 1024 * 1024;
+
+void appendNumber(QByteArray& bytes, quint32 value)
+{
+    char buffer[4];
+    qToBigEndian(value, buffer);
+    bytes.append(buffer, 4);
+}
+
+QByteArray encodeMessage(const QStringList& folders, const QString& token)
+{
+    QByteArray payload;
+    for (const QString& text : folders + QStringList{token}) {
+        const QByteArray utf8 = text.toUtf8();
+        appendNumber(payload, quint32(utf8.size()));
+        payload.append(utf8);
+    }
+    QByteArray message;
+    appendNumber(message, protocolMagic);
+    appendNumber(message, quint32(payload.size()));
+    return message + payload;
+}
+
+// False when the payload is not a run of whole strings ending with the token.
+bool decodePayload(const QByteArray& payload, QStringList* folders, QString* token)
+{
+    QStringList texts;
+    qsizetype at = 0;
+    while (at < payload.size()) {
+        if (payload.size() - at < 4)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(payload.constData() + at);
+        at += 4;
+        if (length > quint32(payload.size() - at))
+            return false;
+        texts.append(QString::fromUtf8(payload.constData() + at, qsizetype(length)));
+        at += length;
+    }
+    if (texts.isEmpty())
+        return false;
+    *token = texts.takeLast();
+    *folders = texts;
+    return true;
+}
 
 } // namespace
 
@@ -51,8 +104,15 @@ bool SingleInstance::claim()
     // makes it stale.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
+        const bool heldByAnother = lock->error() == QLockFile::LockFailedError;
         lock.reset();
-        return false;
+        if (heldByAnother)
+            return false;
+        // No lock can be made here at all (a read-only or missing runtime folder): run
+        // rather than refuse to start, and say that a second copy is not kept out.
+        Console::reportFailure(QStringLiteral("Cannot keep Quillery to one running copy: "), directory,
+                               QStringLiteral("the folder is not writable"));
+        return true;
     }
     // Holding the lock, any socket file left here belongs to a copy that died.
     QLocalServer::removeServer(socketPath());
@@ -70,15 +130,22 @@ void SingleInstance::acceptConnections()
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            QDataStream in(socket);
-            in.startTransaction();
-            quint32 magic = 0;
+            if (socket->bytesAvailable() < headerBytes)
+                return;
+            const QByteArray header = socket->peek(headerBytes);
+            const quint32 length = qFromBigEndian<quint32>(header.constData() + 4);
+            // Anything that does not start like our message, or claims too much, is not
+            // waited for.
+            if (qFromBigEndian<quint32>(header.constData()) != protocolMagic || length > maximumPayloadBytes) {
+                socket->abort();
+                return;
+            }
+            if (socket->bytesAvailable() < headerBytes + qint64(length))
+                return; // wait for the rest
+            socket->skip(headerBytes);
             QStringList folders;
             QString token;
-            in >> magic >> folders >> token;
-            if (!in.commitTransaction())
-                return; // wait for the rest
-            if (magic != protocolMagic) {
+            if (!decodePayload(socket->read(length), &folders, &token)) {
                 socket->abort();
                 return;
             }
@@ -104,10 +171,7 @@ bool SingleInstance::forward(const QStringList& folders, const QString& activati
             return false;
         QThread::msleep(50);
     }
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out << protocolMagic << folders << activationToken;
-    socket.write(message);
+    socket.write(encodeMessage(folders, activationToken));
     if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 0))))
         return false;
     while (socket.bytesAvailable() < 1) {

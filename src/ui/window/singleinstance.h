@@ -31,7 +31,9 @@ public:
     // The key for a storage folder: short, stable, safe in a file name.
     static QString keyFor(const QString& storageDirectory);
 
-    // True when this process is now the running instance (and listens for others).
+    // True when this process is now the running instance (and listens for others); false
+    // when another one holds the lock. When no lock can be made in the runtime folder at
+    // all, says so in one line and returns true: better two copies than none.
     bool claim();
     // From a later start: delivers folders to the running instance, which also raises its
     // window. activationToken is what the desktop gave this start to let it take the

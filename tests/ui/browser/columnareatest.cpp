@@ -4,6 +4,7 @@
 #include "ui/kit/colors.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 
 // The row of columns: which views survive a change, and where the row and the columns
@@ -106,6 +107,18 @@ private Q_SLOTS:
         QVERIFY(many->viewport()->rect().contains(row.center()));
         // Centred, give or take a row.
         QVERIFY(qAbs(row.center().y() - many->viewport()->height() / 2) <= row.height());
+    }
+
+    void aProgrammaticMoveThatKeepsEveryColumnEndsItsRequest()
+    {
+        AppState& s = b->state();
+        const QPointer<SingleColumnView> first = b->columns().first();
+        s.navigateToMember({b->f.folder(QStringLiteral("top.ttf")), false});
+        QCOMPARE(b->pathNames(), QStringList{"top.ttf"});
+        QCOMPARE(b->columns().first(), first.data());
+        // Otherwise the next click in the active column would be centred as if moved
+        // by the program.
+        QTRY_VERIFY(!s.shouldScrollToSelection());
     }
 
     void theLastColumnIsScrolledIntoView()

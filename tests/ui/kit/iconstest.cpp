@@ -32,6 +32,8 @@ private Q_SLOTS:
     void pixmapsAreCachedByArguments();
     void paintUsesThePaintersRatioWithoutResampling_data();
     void paintUsesThePaintersRatioWithoutResampling();
+    void iconsAreSharpAtFractionalScales_data();
+    void iconsAreSharpAtFractionalScales();
     void trailingSpaceWidensTheIconWithNothing_data();
     void trailingSpaceWidensTheIconWithNothing();
 };
@@ -159,6 +161,26 @@ void IconsTest::paintUsesThePaintersRatioWithoutResampling()
     for (int y = 0; y < face.height(); ++y)
         for (int x = 0; x < face.width(); ++x)
             QCOMPARE(placed.pixel(x, y), face.pixel(x, y));
+}
+
+void IconsTest::iconsAreSharpAtFractionalScales_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.25x") << 1.25;
+    QTest::newRow("1.5x") << 1.5;
+    QTest::newRow("2x") << 2.0;
+}
+
+void IconsTest::iconsAreSharpAtFractionalScales()
+{
+    // What a button at this scale asks its icon for is the symbol drawn at that size,
+    // not a larger one scaled down.
+    QFETCH(qreal, ratio);
+    const QIcon icon = Icons::icon(Icons::Symbol::circle, 12, Qt::black);
+    const QImage asked = icon.pixmap(QSize(12, 12), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawn = Icons::pixmap(Icons::Symbol::circle, 12, Qt::black, ratio).toImage();
+    QCOMPARE(asked.size(), drawn.size());
+    QCOMPARE(asked, drawn);
 }
 
 void IconsTest::trailingSpaceWidensTheIconWithNothing_data()

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void clearButtonAndEscapeEmptyTheTextAsAnEdit();
     void typingIsAnEditSettingIsNot();
     void placeholderAndNamesForScreenReaders();
+    void aLongTextSetFromOutsideShowsItsStart();
 
 private:
     InputField* m_field = nullptr;
@@ -106,6 +107,20 @@ void InputFieldTest::placeholderAndNamesForScreenReaders()
     // The field's focus goes to the edit, so a label's buddy or Tab reaches the text.
     m_field->setFocus();
     QTRY_VERIFY(m_field->lineEdit()->hasFocus());
+}
+
+void InputFieldTest::aLongTextSetFromOutsideShowsItsStart()
+{
+    const QString start = QStringLiteral("Sphinx of black quartz");
+    InputField shortField(Icons::Symbol::characterBox, QString());
+    shortField.resize(m_field->size());
+    shortField.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shortField));
+    shortField.setText(start);
+    m_field->setText(start + QStringLiteral(", judge my vow; the five boxing wizards jump quickly"));
+    // Both fields, not focused, show the same first words.
+    const QRect left(0, 0, 120, m_field->lineEdit()->height());
+    QCOMPARE(m_field->lineEdit()->grab(left).toImage(), shortField.lineEdit()->grab(left).toImage());
 }
 
 QTEST_MAIN(InputFieldTest)

@@ -187,7 +187,7 @@ std::unique_ptr<FontPreviewView> FontPreviewViewTest::open(const QString& path, 
     QSignalSpy finished(view.get(), &FontPreviewView::loadFinished);
     view->show();
     // A file the service reads before the pane awaits it finishes inside show().
-    if (wait && finished.isEmpty() && !finished.wait(10000))
+    if (wait && finished.isEmpty() && !finished.wait(30000))
         return nullptr;
     return view;
 }
@@ -555,7 +555,12 @@ void FontPreviewViewTest::sampleCopiesTheTextAsTyped()
     QVERIFY(view);
     m_state->state->setPreviewText(QStringLiteral("Wafer ﬁ"));
     QGuiApplication::clipboard()->clear();
+    // The shortcut only reaches the focused widget of the active window, and a load that
+    // finished inside show() leaves no event processed that would have activated it.
+    QApplication::setActiveWindow(view.get());
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
     view->sampleView()->setFocus();
+    QTRY_VERIFY(view->sampleView()->hasFocus());
     QTest::keySequence(view->sampleView(), QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Wafer ﬁ"));
     const QList<QAction*> actions = view->characterSetViews().at(3)->actions();

@@ -76,24 +76,25 @@ void SnapshotPreviewTest::picturesOfAFontAndOfABrokenFile()
 void SnapshotPreviewTest::badArgumentsFailWithOneLine_data()
 {
     QTest::addColumn<QString>("font");
-    QTest::addColumn<QString>("axis");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
-    QTest::newRow("axis without a value")
-        << TestFonts::interVariable() << "wght" << "quillery-snapshot: --axis wants TAG=VALUE";
-    QTest::newRow("axis the font does not have")
-        << TestFonts::dejaVuSans() << "wght=900" << "quillery-snapshot: the font has no axis wght";
+    QTest::newRow("axis without a value") << TestFonts::interVariable() << QStringList{"--axis", "wght"}
+                                          << "quillery-snapshot: --axis wants TAG=VALUE";
+    QTest::newRow("axis the font does not have") << TestFonts::dejaVuSans() << QStringList{"--axis", "wght=900"}
+                                                 << "quillery-snapshot: the font has no axis wght";
+    QTest::newRow("size that is not a number") << TestFonts::dejaVuSans() << QStringList{"--size", "big"}
+                                               << "quillery-snapshot: --size wants a positive number";
 }
 
 void SnapshotPreviewTest::badArgumentsFailWithOneLine()
 {
     QFETCH(QString, font);
-    QFETCH(QString, axis);
+    QFETCH(QStringList, options);
     QFETCH(QString, message);
     QTemporaryDir temp;
     const QString out = temp.filePath(QStringLiteral("out.png"));
     QProcess tool;
-    tool.start(QStringLiteral(QUILLERY_SNAPSHOT),
-               {QStringLiteral("preview"), font, out, QStringLiteral("--axis"), axis});
+    tool.start(QStringLiteral(QUILLERY_SNAPSHOT), QStringList{QStringLiteral("preview"), font, out} + options);
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 2);
     const QString error = QString::fromUtf8(tool.readAllStandardError());

@@ -528,7 +528,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a}));
         // The button does not select its row.
         QCOMPARE(f.state->sidebarSelection(), before);
-        // Toggles are refused while a batch is still winding up.
+        // The set grows before the batch ends; a click while it runs is refused.
         QTRY_VERIFY(!f.state->isProcessing());
         QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(1));
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));

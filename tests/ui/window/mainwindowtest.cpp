@@ -254,6 +254,26 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QStringLiteral("Sans"));
     }
 
+    void threeFoldersChosenTogetherAreAllAdded()
+    {
+        WindowFixture f;
+        for (const char* name : {"Display", "Sans", "Serif"})
+            f.touch(QStringLiteral("Picks/%1/Regular.ttf").arg(QString::fromLatin1(name)));
+        // A folder that is already a source is skipped.
+        f.openWindow();
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Picks/Sans"))));
+        QMenu* file = menuNamed(*f.window, QStringLiteral("File"));
+        WindowFixture::answerFolderPanelWithAllIn(f.folder(QStringLiteral("Picks")));
+        file->actions().first()->trigger();
+        QStringList names;
+        for (const FolderSource& source : f.state->sources())
+            names << source.name;
+        QCOMPARE(names.first(), QStringLiteral("Sans"));
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("Display"), QStringLiteral("Sans"), QStringLiteral("Serif")}));
+        QVERIFY(f.waitUntilIdle());
+    }
+
     void foldersDroppedFromAFileManagerBecomeSources()
     {
         WindowFixture f;
@@ -281,6 +301,7 @@ private Q_SLOTS:
         refused.setAccepted(false);
         QApplication::sendEvent(f.window.get(), &refused);
         QVERIFY(!refused.isAccepted());
+        QVERIFY(f.waitUntilIdle());
     }
 
     void theWelcomeButtonAddsTheChosenFolder()
@@ -303,6 +324,7 @@ private Q_SLOTS:
         QCOMPARE(f.state->sources().first().path, f.folder(QStringLiteral("Chosen")));
         QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
         QCOMPARE(f.window->detailArea()->currentPane(), DetailPane::browser);
+        QVERIFY(f.waitUntilIdle());
     }
 };
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/singleinstance.h"
 
+#include "stdoutcapture.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +58,32 @@ private Q_SLOTS:
         QVERIFY(asked.last().first().toStringList().isEmpty());
     }
 
+    void garbageIsRefused()
+    {
+        SingleInstance first(temp.path(), key);
+        QVERIFY(first.claim());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        // A foreign message, and one that claims a list longer than it will ever send.
+        const QByteArray magic = QByteArray::fromHex("51554c33");
+        for (const QByteArray& bytes : {QByteArray("GET / HTTP/1.0\r\n\r\n"),
+                                        // a payload longer than any list of folders
+                                        magic + QByteArray::fromHex("ffffffff") + QByteArray(64, 'x'),
+                                        // a string that claims more bytes than the payload has
+                                        magic + QByteArray::fromHex("00000008") + QByteArray::fromHex("7fffffff") + "abcd",
+                                        // no token at the end
+                                        magic + QByteArray::fromHex("00000000")}) {
+            QLocalSocket socket;
+            socket.connectToServer(first.socketPath());
+            QVERIFY(socket.waitForConnected(2000));
+            socket.write(bytes);
+            QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        }
+        QCOMPARE(asked.count(), 0);
+        // The instance still answers a proper start.
+        QVERIFY(forwardFromElsewhere({QStringLiteral("/fonts")}));
+        QTRY_COMPARE(asked.count(), 1);
+    }
+
     void theKeyFollowsTheStorageFolder()
     {
         QCOMPARE(SingleInstance::keyFor(QStringLiteral("/a/Quillery")), SingleInstance::keyFor(QStringLiteral("/a/Quillery/")));
@@ -95,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(first.claim());
         QFile::remove(first.socketPath());
         QVERIFY(!forwardFromElsewhere({QStringLiteral("/fonts")}, 300));
+    }
+
+    void aRuntimeFolderThatCannotHoldALockDoesNotStopTheStart()
+    {
+        // A folder below a plain file can never be made.
+        QFile blocker(temp.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StdoutCapture output;
+        SingleInstance first(blocker.fileName() + QStringLiteral("/runtime"), key);
+        QVERIFY(first.claim());
+        const QStringList lines = output.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(QStringLiteral("Cannot keep Quillery to one running copy: ")));
     }
 
     void theLockEndsWithTheInstance()

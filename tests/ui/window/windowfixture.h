@@ -5,6 +5,7 @@
 
 #include "ui/window/mainwindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -86,6 +88,24 @@ struct WindowFixture : TestAppState
             // A folder panel with nothing selected returns the folder it shows.
             panel->setDirectory(folder);
             dialog->done(QDialog::Accepted);
+        });
+    }
+
+    // Picks every folder inside parent in the next folder panel, as a user selecting them
+    // all in its list.
+    static void answerFolderPanelWithAllIn(const QString& parent)
+    {
+        whenDialogOpens([parent](QDialog* dialog) {
+            auto* panel = qobject_cast<QFileDialog*>(dialog);
+            auto* list = panel ? panel->findChild<QAbstractItemView*>(QStringLiteral("listView")) : nullptr;
+            if (!list) {
+                dialog->reject();
+                return;
+            }
+            panel->setDirectory(parent);
+            QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000);
+            list->selectAll();
+            dialog->accept();
         });
     }
 };
