@@ -178,6 +178,27 @@ private Q_SLOTS:
         QCOMPARE(f.state->activatedFonts().size(), 2);
     }
 
+    void aRowLeavingWhenThePaneCloses()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Lib/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, FontNode::fromPath(a, false));
+        f.state->addToCollection(id, FontNode::fromPath(b, false));
+        {
+            Pane pane(*f.state);
+            QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+            pane.clickAt(pane.layout(0).trailing.center());
+            QCOMPARE(f.state->collections().first().members.size(), 2);
+        }
+        // Closing the pane during the animation still takes the member out.
+        QTRY_COMPARE(f.state->collections().first().members.size(), 1);
+        QCOMPARE(f.state->collections().first().members.first().path, b);
+    }
+
     void rowButtonsAndClicks()
     {
         TestAppState f;
