@@ -10,6 +10,8 @@
 #include "ui/collections/collectiondetailview.h"
 #include "ui/menus/menuactionhandler.h"
 
+#include <QCursor>
+
 namespace {
 constexpr QSize defaultSize(640, 420);
 }
@@ -42,5 +44,7 @@ int snapshotCollection(const QStringList& arguments)
     CollectionDetailView view(state, menus);
     view.setCollectionId(id);
     view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
+    // Away from the rows, so that none is drawn hovered.
+    QCursor::setPos(-1000, -1000);
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;
 }
