@@ -13,8 +13,38 @@ QString pathOf(const QUrl& url)
     return path;
 }
 
+namespace {
+
+// True when the round trip through a file URL cannot change path: an absolute path
+// that names no host ("//host/..."), has no trailing slash to drop and holds only
+// characters that QUrl percent-encodes and decodes back unchanged. Surrogates (a
+// broken pair would not survive UTF-8) and control characters take the slow road so
+// that the fast one never has to reason about them.
+bool isAlreadyNormal(const QString& path)
+{
+    const qsizetype size = path.size();
+    if (size == 0 || path.front() != u'/')
+        return false;
+    if (size == 1)
+        return true;
+    if (path.at(1) == u'/' || path.back() == u'/')
+        return false;
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString normalized(const QString& path)
 {
+    // Every path the scanner and the store hand over is already in this form; the
+    // URL round trip costs far more than the scan that proves it.
+    if (isAlreadyNormal(path))
+        return path;
     return pathOf(QUrl::fromLocalFile(path));
 }
 

@@ -55,7 +55,7 @@ bool mayHardLink(const QString& fontPath, const QByteArray& folder)
 FontLinkRecord::Entry entryFor(const QString& fontPath, FontLinkRecord::Kind kind, const struct stat& st)
 {
     return {fontPath, kind, st.st_dev, st.st_ino, qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            SystemFiles::modifiedNanoseconds(st)};
 }
 
 // lstat that refuses anything but a real folder: a symbolic link on the way could send

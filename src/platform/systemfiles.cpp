@@ -56,7 +56,12 @@ FileStamp stampOf(const QString& path)
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    return {qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size)};
+    return {modifiedNanoseconds(info), qint64(info.st_size)};
+}
+
+qint64 modifiedNanoseconds(const struct stat& info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 bool syncToDisk(int fd)

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct stat;
+
 // The few file-system calls that several parts make, each made one way. Safe to call
 // from any thread.
 namespace SystemFiles {
@@ -36,6 +38,8 @@ struct FileStamp
 };
 // The stamp of the file at path, following symbolic links.
 FileStamp stampOf(const QString& path);
+// The modification time of an already taken stat, in nanoseconds since the epoch.
+qint64 modifiedNanoseconds(const struct stat& info);
 
 // Waits until what was written through the descriptor is on the disk. False, with
 // errno set, when it could not be.

@@ -10,6 +10,8 @@
 #include "ui/collections/collectiondetailview.h"
 #include "ui/menus/menuactionhandler.h"
 
+#include <QCursor>
+
 namespace {
 constexpr QSize defaultSize(640, 420);
 }
@@ -41,6 +43,8 @@ int snapshotCollection(const QStringList& arguments)
     MenuActionHandler menus;
     CollectionDetailView view(state, menus);
     view.setCollectionId(id);
-    view.resize(options->size.isEmpty() ? defaultSize : options->size);
+    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
+    // Away from the rows, so that none is drawn hovered.
+    QCursor::setPos(-1000, -1000);
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include "state/appstate.h"
 #include "ui/search/searchresultsview.h"
 
+#include <QCursor>
+
 #include <QTest>
 
 namespace {
@@ -33,6 +35,8 @@ int snapshotSearch(const QStringList& arguments)
         return 1;
     }
     SearchResultsView view(state);
-    view.resize(options->size.isEmpty() ? defaultSize : options->size);
+    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
+    // Away from the rows, so that none is drawn hovered.
+    QCursor::setPos(-1000, -1000);
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;
 }

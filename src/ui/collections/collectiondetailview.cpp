@@ -4,8 +4,8 @@
 #include "state/appstate.h"
 #include "ui/collections/collectionheader.h"
 #include "ui/collections/collectionmemberlistview.h"
-#include "ui/collections/emptystatepanel.h"
 #include "ui/kit/divider.h"
+#include "ui/kit/emptystatepanel.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -13,10 +13,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr int iconSide = 28;
 constexpr int buttonIconSize = 14;
+// The button's symbol and text stand 6 apart; the style puts 4 between them itself.
+constexpr qreal iconTextGap = 6;
+constexpr qreal styleIconTextGap = 4;
+constexpr qreal iconTrailingSpace = iconTextGap - styleIconTextGap;
 } // namespace
 
 // Paints the icon by the shared collection icon rule.
@@ -63,10 +68,13 @@ CollectionHeader::CollectionHeader(QWidget* parent)
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
     m_name->setTextFormat(Qt::PlainText);
+    // The label takes the width the row leaves it, not the width of the whole name.
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
     texts->addWidget(m_name);
     texts->addWidget(m_counts);
     row->addLayout(texts, 1);
-    m_button->setIconSize(QSize(buttonIconSize, buttonIconSize));
+    m_button->setIconSize(QSize(qCeil(buttonIconSize + iconTrailingSpace), buttonIconSize));
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     connect(m_button, &QPushButton::clicked, this, &CollectionHeader::toggleRequested);
     setAllActive(false);
@@ -79,12 +87,30 @@ void CollectionHeader::setIcon(const CollectionIcon& icon)
 
 void CollectionHeader::setName(const QString& name)
 {
-    m_name->setText(name);
+    m_fullName = name;
+    m_name->setAccessibleName(name);
+    elideName();
 }
 
 QString CollectionHeader::name() const
 {
-    return m_name->text();
+    return m_fullName;
+}
+
+void CollectionHeader::elideName()
+{
+    const QString shown = m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width());
+    m_name->setText(shown);
+    m_name->setToolTip(shown == m_fullName ? QString() : m_fullName);
+}
+
+bool CollectionHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    // The room for the name also changes when the button's text does, without the
+    // header itself being resized.
+    if (watched == m_name && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        elideName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CollectionHeader::setCounts(int fonts, int items)
@@ -102,8 +128,9 @@ void CollectionHeader::setAllActive(bool allActive)
 {
     m_allActive = allActive;
     m_button->setText(allActive ? QStringLiteral("Deactivate All") : QStringLiteral("Activate All"));
-    m_button->setIcon(allActive ? Icons::icon(Icons::Symbol::checkCircle, buttonIconSize, Colors::green())
-                                : Icons::icon(Icons::Symbol::circle, buttonIconSize, Colors::secondaryText(palette())));
+    m_button->setIcon(allActive ? Icons::icon(Icons::Symbol::checkCircle, buttonIconSize, Colors::green(), iconTrailingSpace)
+                                : Icons::icon(Icons::Symbol::circle, buttonIconSize, Colors::secondaryText(palette()),
+                                              iconTrailingSpace));
 }
 
 void CollectionHeader::changeEvent(QEvent* event)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/collectioniconpainter.h"
+#include "ui/kit/collectioniconpainter.h"
 
 #include <QWidget>
 
@@ -10,7 +10,9 @@ class QPushButton;
 
 // The head of the collection pane: the collection's icon (28 square), its name, the
 // counts line ("12 fonts across 3 items") and the bordered button that activates or
-// deactivates the whole collection. It shows what it is given and reports clicks.
+// deactivates the whole collection. It shows what it is given and reports clicks. A name
+// too long for the room is cut short with an ellipsis (the whole name in its tooltip), so
+// it never widens the pane.
 class CollectionHeader final : public QWidget
 {
     Q_OBJECT
@@ -34,12 +36,16 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void elideName();
+
     class IconView;
     IconView* m_icon;
     RoleLabel* m_name;
     RoleLabel* m_counts;
     QPushButton* m_button;
+    QString m_fullName;
     bool m_allActive = false;
 };

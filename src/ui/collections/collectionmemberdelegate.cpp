@@ -3,9 +3,9 @@
 
 #include "model/activationstate.h"
 #include "ui/collections/collectionmembermodel.h"
-#include "ui/collections/panerowpainter.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/panerowpainter.h"
 
 #include <QPainter>
 

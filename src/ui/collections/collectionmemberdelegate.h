@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/panerowdelegate.h"
+#include "ui/kit/panerowdelegate.h"
 
 // Paints a collection member row from CollectionMemberModel's roles: the activation
 // button (inert for a missing member), the member's icon (a warning for a missing one,

@@ -5,7 +5,7 @@
 #include "state/appstate.h"
 #include "ui/collections/collectionmemberdelegate.h"
 #include "ui/collections/collectionmembermodel.h"
-#include "ui/collections/rowcontextmenu.h"
+#include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 
 #include <QContextMenuEvent>
@@ -28,7 +28,24 @@ CollectionMemberListView::CollectionMemberListView(AppState& state, MenuActionHa
     connect(&state, &AppState::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
-CollectionMemberListView::~CollectionMemberListView() = default;
+CollectionMemberListView::~CollectionMemberListView()
+{
+    // The window replaces the pane when the selection moves; a row still on its way
+    // out was asked to go, so it goes. Later, from the event loop: the state's change
+    // signals must not reach the panes being torn down around this list.
+    if (!m_removal)
+        return;
+    m_removal->disconnect(this);
+    const int row = m_model->rowOf(m_removingPath);
+    if (row < 0)
+        return;
+    const QUuid collectionId = m_model->collectionId();
+    const CollectionMember member = m_model->memberAt(row);
+    AppState* state = &m_state;
+    QMetaObject::invokeMethod(
+        state, [state, collectionId, member] { state->removeFromCollection(collectionId, member); },
+        Qt::QueuedConnection);
+}
 
 void CollectionMemberListView::setCollectionId(const QUuid& id)
 {
@@ -42,7 +59,7 @@ void CollectionMemberListView::toggle(const QModelIndex& index)
     if (!index.isValid() || !index.data(CollectionMemberModel::ExistsRole).toBool())
         return;
     const CollectionMember member = m_model->memberAt(index.row());
-    m_state.toggleActivation(FontNode::fromUrl(FileUrl::fromPath(member.path), member.isDirectory));
+    m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(member.path), member.isDirectory));
 }
 
 void CollectionMemberListView::open(const QModelIndex& index)

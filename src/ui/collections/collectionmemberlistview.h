@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/pathlistview.h"
+#include "ui/kit/pathlistview.h"
 
 #include <QPointer>
 #include <QUuid>

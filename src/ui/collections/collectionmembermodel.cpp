@@ -3,8 +3,8 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
-#include "ui/collections/scannerlookup.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/scannerlookup.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole},
@@ -54,7 +54,7 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !checkIndex(index))
         return {};
     const CollectionMember& member = m_members.at(index.row());
-    const auto node = [&] { return FontNode::fromUrl(FileUrl::fromPath(member.path), member.isDirectory); };
+    const auto node = [&] { return FontNode::fromPath(FileUrl::normalized(member.path), member.isDirectory); };
     switch (role) {
     case Qt::DisplayRole:
         return FileUrl::lastComponent(FileUrl::normalized(member.path));

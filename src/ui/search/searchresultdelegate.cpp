@@ -2,9 +2,9 @@
 #include "ui/search/searchresultdelegate.h"
 
 #include "model/activationstate.h"
-#include "ui/collections/panerowpainter.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/panerowpainter.h"
 #include "ui/search/searchresultmodel.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/panerowdelegate.h"
+#include "ui/kit/panerowdelegate.h"
 
 // Paints a search hit from SearchResultModel's roles: the activation button, the folder
 // in its licence colour, the folder's name and font count, and the source badge.

@@ -2,8 +2,8 @@
 #include "ui/search/searchresultmodel.h"
 
 #include "state/appstate.h"
-#include "ui/collections/scannerlookup.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/scannerlookup.h"
 
 SearchResultModel::SearchResultModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole}, {DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},

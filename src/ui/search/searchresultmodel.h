@@ -3,7 +3,7 @@
 
 #include "model/foldersearchresult.h"
 
-#include "ui/collections/statelistmodel.h"
+#include "ui/kit/statelistmodel.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 #include "ui/search/searchresultsview.h"
 
 #include "state/appstate.h"
-#include "ui/collections/emptystatepanel.h"
+#include "ui/kit/emptystatepanel.h"
 #include "ui/kit/typography.h"
 #include "ui/search/searchresultlistview.h"
 

@@ -2,8 +2,8 @@
 #include "ui/sidebar/sidebardelegate.h"
 
 #include "model/activationstate.h"
-#include "ui/collections/collectioniconpainter.h"
 #include "ui/kit/activationbutton.h"
+#include "ui/kit/collectioniconpainter.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/typography.h"
@@ -99,10 +99,11 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         CollectionIconPainter::paint(painter, layout.icon, icon, palette, 0.9);
     }
 
-    // The rename field takes the place of the name and count while it is open; list
-    // views do not mark the edited item in the option, so ask the view.
+    // The rename field takes the place of the name and count while it is open. Ask the
+    // view which row holds it: list views mark the current row as editing, whichever
+    // row the field is on.
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const bool editing = (option.state & QStyle::State_Editing) || (view && view->indexWidget(index));
+    const bool editing = view && view->indexWidget(index);
     if (!editing) {
         const QFont nameFont = Typography::font(Typography::Style::body);
         painter->setFont(nameFont);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/rowbuttonclicks.h"
+#include "ui/kit/rowbuttonclicks.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>

@@ -69,7 +69,7 @@ QList<FontNode> nodesOf(const QStringList& paths, bool foldersOnly)
         const QFileInfo info(path);
         if (!info.exists() || (foldersOnly && !info.isDir()))
             continue;
-        const FontNode node = FontNode::fromUrl(FileUrl::fromPath(path), info.isDir());
+        const FontNode node = FontNode::fromPath(FileUrl::normalized(path), info.isDir());
         if (seen.contains(node.id()))
             continue;
         seen.insert(node.id());

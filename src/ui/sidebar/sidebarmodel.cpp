@@ -3,9 +3,9 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
-#include "ui/collections/collectioniconpainter.h"
-#include "ui/collections/scannerlookup.h"
+#include "ui/kit/collectioniconpainter.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/scannerlookup.h"
 
 #include <QImage>
 
@@ -157,7 +157,7 @@ QVariant SidebarModel::sourceData(const FolderSource& source, int role) const
         return source.name + QStringLiteral(", ")
             + countText(ScannerLookup::fontCount(m_state, source.path), QStringLiteral("font"));
     case ActivationRole:
-        return int(m_state.activationState(FontNode::fromUrl(FileUrl::fromPath(source.path), true)));
+        return int(m_state.activationState(FontNode::fromPath(FileUrl::normalized(source.path), true)));
     case LicenseColorRole:
         return ScannerLookup::licenseColor(m_state, source.path);
     default:

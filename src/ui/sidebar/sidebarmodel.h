@@ -5,7 +5,7 @@
 #include "model/fontcollection.h"
 #include "model/sidebaritem.h"
 
-#include "ui/collections/statelistmodel.h"
+#include "ui/kit/statelistmodel.h"
 
 #include <QList>
 

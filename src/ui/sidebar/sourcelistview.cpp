@@ -3,9 +3,9 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
-#include "ui/collections/emptystatepanel.h"
-#include "ui/collections/rowcontextmenu.h"
+#include "ui/kit/emptystatepanel.h"
 #include "ui/kit/folderpanel.h"
+#include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/sidebar/collectionmenu.h"
 #include "ui/sidebar/sectionheader.h"
@@ -28,7 +28,7 @@ const QString newCollectionName = QStringLiteral("New Collection");
 
 EmptyStatePanel::Look emptyLook()
 {
-    return {Icons::Symbol::archiveBox, 32, EmptyStatePanel::Tone::secondary, 1.0, Typography::Style::headline};
+    return {Icons::Symbol::archiveBoxOutline, 32, EmptyStatePanel::Tone::secondary, 1.0, Typography::Style::headline};
 }
 
 } // namespace
@@ -180,7 +180,7 @@ void SourceListView::pickCollectionIcon(const QUuid& collectionId)
 void SourceListView::toggleActivation(const QModelIndex& index)
 {
     if (const auto source = m_model->sourceAt(index.row())) {
-        m_state.toggleActivation(FontNode::fromUrl(FileUrl::fromPath(source->path), true));
+        m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(source->path), true));
     } else if (const auto collection = m_model->collectionAt(index.row())) {
         m_state.toggleCollectionActivation(*collection);
     }

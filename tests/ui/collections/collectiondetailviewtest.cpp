@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -65,6 +66,31 @@ private Q_SLOTS:
         QTest::mouseClick(pane.view.header()->toggleButton(), Qt::LeftButton);
         QVERIFY(f.state->activatedFonts().isEmpty());
         QVERIFY(!f.state->isProcessing());
+    }
+
+    // A long name is shortened in the header; it neither widens the pane nor pushes the
+    // button out of sight.
+    void aLongNameIsElidedInTheHeader()
+    {
+        TestAppState f;
+        const QString name = QStringLiteral("A collection whose name goes on ").repeated(8).trimmed();
+        f.state->createCollection(name);
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        QCOMPARE(pane.view.header()->name(), name);
+        QVERIFY2(pane.view.minimumSizeHint().width() < 400, qPrintable(QString::number(pane.view.minimumSizeHint().width())));
+        QPushButton* button = pane.view.header()->toggleButton();
+        QTRY_VERIFY(pane.view.rect().contains(button->geometry()));
+        QLabel* shown = nullptr;
+        for (QLabel* label : pane.view.header()->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("A collection")))
+                shown = label;
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->text() != name);
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(shown->geometry().right() < button->geometry().left());
+        QCOMPARE(shown->toolTip(), name);
     }
 
     void countsAndSecondLines()
@@ -150,6 +176,27 @@ private Q_SLOTS:
         QTest::mouseClick(pane.view.header()->toggleButton(), Qt::LeftButton);
         QTRY_COMPARE(pane.view.header()->toggleButton()->text(), QStringLiteral("Deactivate All"));
         QCOMPARE(f.state->activatedFonts().size(), 2);
+    }
+
+    void aRowLeavingWhenThePaneCloses()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Lib/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, FontNode::fromPath(a, false));
+        f.state->addToCollection(id, FontNode::fromPath(b, false));
+        {
+            Pane pane(*f.state);
+            QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+            pane.clickAt(pane.layout(0).trailing.center());
+            QCOMPARE(f.state->collections().first().members.size(), 2);
+        }
+        // Closing the pane during the animation still takes the member out.
+        QTRY_COMPARE(f.state->collections().first().members.size(), 1);
+        QCOMPARE(f.state->collections().first().members.first().path, b);
     }
 
     void rowButtonsAndClicks()

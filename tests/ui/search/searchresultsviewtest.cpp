@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testappstate.h"
 
-#include "ui/collections/panerowdelegate.h"
+#include "ui/kit/panerowdelegate.h"
+#include "ui/kit/panerowpainter.h"
 #include "ui/search/searchresultlistview.h"
 #include "ui/search/searchresultmodel.h"
 #include "ui/search/searchresultsview.h"
@@ -52,6 +53,54 @@ class SearchResultsViewTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // The band behind the row under the pointer is the accent colour, faint, inset
+    // from the row's ends.
+    void hoveredRowShowsAFaintAccentBand()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        QPalette palette = pane.view.palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(255, 0, 0));
+        pane.view.setPalette(palette);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        const QRect row = pane.list()->visualRect(pane.row(0));
+        const QPoint inBand(row.left() + 12, row.center().y());
+        const QPoint outsideBand(row.left() + 3, row.center().y());
+        const auto pixel = [&](const QPoint& at) { return pane.list()->viewport()->grab().toImage().pixelColor(at); };
+        QTest::mouseMove(pane.list()->viewport(), QPoint(row.center().x(), row.bottom() + 100));
+        QTRY_COMPARE(pixel(inBand), QColor(Qt::white));
+        QTest::mouseMove(pane.list()->viewport(), row.center());
+        QTRY_VERIFY(pixel(inBand) != QColor(Qt::white));
+        const QColor band = pixel(inBand);
+        QCOMPARE(band.red(), 255);
+        QVERIFY2(qAbs(band.green() - 235) <= 3 && qAbs(band.blue() - 235) <= 3, qPrintable(band.name()));
+        QCOMPARE(pixel(outsideBand), QColor(Qt::white));
+    }
+
+    // A source with a very long name keeps its badge to half the room; the folder's own
+    // name still shows.
+    void aLongSourceNameLeavesRoomForTheFolderName()
+    {
+        TestAppState f;
+        const QString longName = QStringLiteral("A source folder with a very long name indeed ").repeated(4).trimmed();
+        f.touch(longName + QStringLiteral("/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(longName)));
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        const PaneRowLayout layout = pane.layout(0);
+        QVERIFY2(layout.name.width() >= layout.trailing.width(),
+                 qPrintable(QStringLiteral("%1 vs %2").arg(layout.name.width()).arg(layout.trailing.width())));
+        QVERIFY(layout.name.width() > QFontMetrics(PaneRowPainter::nameFont()).horizontalAdvance(QStringLiteral("Sans")));
+        QVERIFY(layout.trailing.right() < pane.list()->viewport()->width());
+    }
 
     void pagesFollowTheSearch()
     {

@@ -3,7 +3,7 @@
 // disk, the real activation into a temporary user font folder, clicks and keys only.
 #include "windowfixture.h"
 
-#include "../collections/panetesting.h"
+#include "../kit/panetesting.h"
 
 #include "services/fontactivationservice.h"
 #include "testfonts.h"

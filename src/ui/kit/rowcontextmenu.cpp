@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/rowcontextmenu.h"
+#include "ui/kit/rowcontextmenu.h"
 
 #include "ui/menus/contextmenus.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/rowbuttonclicks.h"
+#include "ui/kit/rowbuttonclicks.h"
 
 #include <QMouseEvent>
 

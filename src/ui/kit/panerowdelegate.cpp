@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/panerowdelegate.h"
+#include "ui/kit/panerowdelegate.h"
 
 #include "model/activationstate.h"
-#include "ui/collections/panerowpainter.h"
-#include "ui/collections/rowbuttonclicks.h"
-#include "ui/collections/pathlistview.h"
 #include "ui/kit/activationbutton.h"
+#include "ui/kit/panerowpainter.h"
+#include "ui/kit/pathlistview.h"
+#include "ui/kit/rowbuttonclicks.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/panerowpainter.h"
+#include "ui/kit/panerowpainter.h"
 
-#include "ui/collections/panerowlayout.h"
 #include "ui/kit/activationbutton.h"
 #include "ui/kit/colors.h"
+#include "ui/kit/panerowlayout.h"
 #include "ui/kit/typography.h"
 
 #include <QFontMetrics>
@@ -36,7 +36,7 @@ void PaneRowPainter::paintHover(QPainter* painter, const QRect& row, const QPale
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(Colors::hoverBackground(palette));
+    painter->setBrush(Colors::withOpacity(Colors::accent(palette), PaneRowLayout::hoverOpacity));
     painter->drawRoundedRect(QRectF(row).adjusted(PaneRowLayout::hoverInset, 0, -PaneRowLayout::hoverInset, 0),
                              PaneRowLayout::hoverRadius, PaneRowLayout::hoverRadius);
     painter->restore();
@@ -95,6 +95,7 @@ void PaneRowPainter::paintBadge(QPainter* painter, const QRect& rect, const QStr
     painter->drawRoundedRect(QRectF(rect), badgeRadius, badgeRadius);
     painter->setFont(badgeFont());
     painter->setPen(Colors::tertiaryText(palette));
-    painter->drawText(rect.adjusted(badgeHorizontal, 0, -badgeHorizontal, 0), Qt::AlignCenter, text);
+    const QRect inner = rect.adjusted(badgeHorizontal, 0, -badgeHorizontal, 0);
+    painter->drawText(inner, Qt::AlignCenter, QFontMetrics(badgeFont()).elidedText(text, Qt::ElideMiddle, inner.width()));
     painter->restore();
 }

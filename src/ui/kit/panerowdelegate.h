@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/collections/panerowlayout.h"
-#include "ui/collections/rowbuttonclicks.h"
+#include "ui/kit/panerowlayout.h"
+#include "ui/kit/rowbuttonclicks.h"
 
 #include <QStyledItemDelegate>
 

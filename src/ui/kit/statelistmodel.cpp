@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/statelistmodel.h"
+#include "ui/kit/statelistmodel.h"
 
 #include "state/appstate.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/pathlistview.h"
+#include "ui/kit/pathlistview.h"
 
 #include "model/fileurl.h"
-#include "ui/collections/panerowdelegate.h"
+#include "ui/kit/panerowdelegate.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/collectioniconpainter.h"
+#include "ui/kit/collectioniconpainter.h"
 
 #include "model/fileurl.h"
 #include "state/appstate.h"

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/emptystatepanel.h"
+#include "ui/kit/emptystatepanel.h"
 
 #include "ui/kit/colors.h"
 #include "ui/kit/rolelabel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int sideMargin = 8;
+// Rounding in the label's own text layout would otherwise wrap a line that just fits.
+constexpr int lineSlack = 2;
 } // namespace
 
 EmptyStatePanel::EmptyStatePanel(const Look& look, const QString& title, const QString& description, QWidget* parent)
@@ -39,6 +42,17 @@ void EmptyStatePanel::fitInto(const QRect& area)
     // The description breaks where the written break is, or where the area ends.
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     setGeometry(QRect(area.center().x() - width / 2 + 1, area.center().y() - height / 2 + 1, width, height));
+}
+
+QSize EmptyStatePanel::sizeHint() const
+{
+    // Reimplemented because a word-wrapping label proposes a narrow width of its own,
+    // which would break even a short description in the middle of a wide pane.
+    const QFontMetrics metrics(m_description->font());
+    int width = qMax(m_symbol->sizeHint().width(), m_title->sizeHint().width());
+    for (const QString& line : m_description->text().split(u'\n'))
+        width = qMax(width, metrics.horizontalAdvance(line) + lineSlack);
+    return {width, heightForWidth(width)};
 }
 
 QString EmptyStatePanel::title() const

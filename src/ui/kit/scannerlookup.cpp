@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/scannerlookup.h"
+#include "ui/kit/scannerlookup.h"
 
 #include "model/fileurl.h"
 #include "scanning/filesystemservice.h"

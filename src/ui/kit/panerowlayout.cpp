@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/collections/panerowlayout.h"
+#include "ui/kit/panerowlayout.h"
 
-#include "ui/collections/panerowpainter.h"
+#include "ui/kit/panerowpainter.h"
 
 #include <QFontMetrics>
 
@@ -32,6 +32,9 @@ PaneRowLayout PaneRowLayout::of(const QRect& row, int trailingWidth, int trailin
     layout.icon = QRect(x, centerY - iconBox / 2, iconBox, iconBox);
     x += iconBox + spacing;
     const int right = row.right() - horizontalInset + 1;
+    // A trailing part never takes more than half of what the texts and it share, so a
+    // long source name cannot squeeze the row's own name away.
+    trailingWidth = qMin(trailingWidth, qMax(0, (right - x - minimumGap) / 2));
     layout.trailing = QRect(right - trailingWidth, centerY - trailingHeight / 2, trailingWidth, trailingHeight);
     const int textRight = (trailingWidth > 0 ? layout.trailing.left() - minimumGap : right);
     const int textWidth = qMax(0, textRight - x);

@@ -38,6 +38,10 @@ public:
     QString title() const;
     QString description() const;
 
+    // As wide as the longest line (the description's written breaks kept), so that a
+    // layout that gives the panel its size hint wraps nothing.
+    QSize sizeHint() const override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -20,6 +20,7 @@ struct PaneRowLayout
     static constexpr int textSpacing = 2;
     static constexpr int hoverInset = 8;
     static constexpr qreal hoverRadius = 4;
+    static constexpr qreal hoverOpacity = 0.08; // of the accent colour
 
     QRect button;
     QRect icon;
@@ -30,7 +31,8 @@ struct PaneRowLayout
     // The icon's square, centred in its box.
     QRectF glyph() const;
 
-    // trailingWidth is the width of the trailing part (0 for none).
+    // trailingWidth is the width of the trailing part (0 for none); it is capped at half
+    // of the room the texts and the trailing part share.
     static PaneRowLayout of(const QRect& row, int trailingWidth, int trailingHeight);
     static int nameHeight();
     static int detailHeight();
