@@ -53,8 +53,8 @@ void ColumnModel::setSelectedId(const QString& id)
     const int before = selectedRow();
     m_selectedId = id;
     m_selectedRowHint = -1;
-    rowChanged(before, {IsSelectedRole});
-    rowChanged(selectedRow(), {IsSelectedRole});
+    rowChanged(before, {IsSelectedRole, Qt::AccessibleTextRole});
+    rowChanged(selectedRow(), {IsSelectedRole, Qt::AccessibleTextRole});
 }
 
 int ColumnModel::selectedRow() const
@@ -103,8 +103,11 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return node.name();
     case Qt::AccessibleTextRole:
+        // The list's own selection is not used, so a screen reader learns of the
+        // selected row from its text.
         return node.name() + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
-               + stateText(m_state.activationState(node));
+               + stateText(m_state.activationState(node))
+               + (!m_selectedId.isEmpty() && node.id() == m_selectedId ? QStringLiteral(", selected") : QString());
     case NodeRole:
         return QVariant::fromValue(node);
     case IsDirectoryRole:

@@ -90,13 +90,19 @@ private Q_SLOTS:
         QAccessibleInterface* column = QAccessible::queryAccessibleInterface(b->columns().first());
         QVERIFY(column);
         QCOMPARE(column->text(QAccessible::Name), QStringLiteral("fonts"));
-        QStringList rows;
-        for (int i = 0; i < column->childCount(); ++i) {
-            QAccessibleInterface* child = column->child(i);
-            if (child && child->role() == QAccessible::ListItem)
-                rows << child->text(QAccessible::Name);
-        }
-        QCOMPARE(rows, (QStringList{"A, folder, inactive", "B, folder, inactive", "top.ttf, font, inactive"}));
+        const auto rows = [column] {
+            QStringList names;
+            for (int i = 0; i < column->childCount(); ++i) {
+                QAccessibleInterface* child = column->child(i);
+                if (child && child->role() == QAccessible::ListItem)
+                    names << child->text(QAccessible::Name);
+            }
+            return names;
+        };
+        QCOMPARE(rows(), (QStringList{"A, folder, inactive", "B, folder, inactive", "top.ttf, font, inactive"}));
+        // The selected row says so.
+        b->click(b->columns().at(0), 1);
+        QCOMPARE(rows(), (QStringList{"A, folder, inactive", "B, folder, inactive, selected", "top.ttf, font, inactive"}));
     }
 
     void clickingARowSelectsItAndTheButtonTogglesIt()
