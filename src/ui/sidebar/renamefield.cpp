@@ -6,6 +6,8 @@
 
 #include <QEvent>
 
+#include <utility>
+
 RenameField::RenameField(QWidget* parent)
     : QLineEdit(parent)
 {
@@ -14,6 +16,14 @@ RenameField::RenameField(QWidget* parent)
     setFont(Typography::font(Typography::Style::body));
     setFrame(false);
     applyPalette();
+}
+
+void RenameField::fill(const QString& name)
+{
+    if (std::exchange(m_filled, true))
+        return;
+    setText(name);
+    selectAll();
 }
 
 void RenameField::changeEvent(QEvent* event)

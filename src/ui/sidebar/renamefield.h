@@ -15,9 +15,16 @@ class RenameField final : public QLineEdit
 public:
     explicit RenameField(QWidget* parent = nullptr);
 
+    // Puts the current name in, all of it selected, the first time only: the view hands
+    // an open editor its row's data again whenever the row changes (a library refresh
+    // updating the counts), which must not wipe what the user has typed since.
+    void fill(const QString& name);
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void applyPalette();
+
+    bool m_filled = false;
 };

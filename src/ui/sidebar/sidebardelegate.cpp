@@ -161,9 +161,7 @@ QWidget* SidebarDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 
 void SidebarDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    auto* field = static_cast<RenameField*>(editor);
-    field->setText(index.data(Qt::EditRole).toString());
-    field->selectAll();
+    static_cast<RenameField*>(editor)->fill(index.data(Qt::EditRole).toString());
 }
 
 void SidebarDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

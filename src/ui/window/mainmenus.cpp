@@ -60,14 +60,16 @@ QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& shortcut)
 
 namespace MainMenus {
 
-QMenu* buildFileMenu(QWidget* window, AppState& state)
+QMenu* buildFileMenu(QWidget* window, AppState& state, std::function<void()> newCollection)
 {
+    if (!newCollection)
+        newCollection = [&state] { state.createCollection(QStringLiteral("New Collection")); };
     auto* menu = new QMenu(QMenu::tr("&File"), window);
     // "Add Font Folder..." ends in three full stops, not an ellipsis character.
     QObject::connect(addItem(menu, QMenu::tr("Add Font Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
                      &QAction::triggered, window, [window, &state] { addFontFolders(window, state); });
     QObject::connect(addItem(menu, QMenu::tr("New Collection"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
-                     &QAction::triggered, window, [&state] { state.createCollection(QStringLiteral("New Collection")); });
+                     &QAction::triggered, window, newCollection);
     menu->addSeparator();
     QObject::connect(addItem(menu, QMenu::tr("Refresh Sources"), QKeySequence(Qt::CTRL | Qt::Key_R)),
                      &QAction::triggered, window, [&state] { state.refreshFileSystem(); });

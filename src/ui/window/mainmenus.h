@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 class AppState;
 class QMenu;
 class QWidget;
@@ -11,8 +13,10 @@ class QWidget;
 namespace MainMenus {
 
 // "Add Font Folder..." (Ctrl+O), "New Collection" (Ctrl+Shift+N), "Refresh Sources"
-// (Ctrl+R) and Quit (Ctrl+Q), which closes window.
-QMenu* buildFileMenu(QWidget* window, AppState& state);
+// (Ctrl+R) and Quit (Ctrl+Q), which closes window. "New Collection" runs newCollection,
+// which the window points at the sidebar's create-and-rename flow; without one it only
+// creates the collection.
+QMenu* buildFileMenu(QWidget* window, AppState& state, std::function<void()> newCollection = {});
 
 // Undo, Redo, Cut, Copy, Paste and Select All acting on the text field that has the
 // window's focus (nothing when none has), then "Deactivate All Fonts" (Ctrl+Shift+D).

@@ -6,6 +6,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/inputfield.h"
 #include "ui/menus/menuactionhandler.h"
+#include "ui/sidebar/sourcelistview.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/dividersplitter.h"
 #include "ui/window/mainmenus.h"
@@ -64,7 +65,14 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setMinimumSize(minimumWindowSize);
     setAcceptDrops(true);
 
-    menuBar()->addMenu(MainMenus::buildFileMenu(this, state));
+    // The menu command opens the new collection's name for editing, as the sidebar's "+"
+    // does, so the user can type its name at once.
+    menuBar()->addMenu(MainMenus::buildFileMenu(this, state, [this] {
+        if (auto* list = side->findChild<SourceListView*>())
+            list->startNewCollection();
+        else
+            this->state.createCollection(QStringLiteral("New Collection"));
+    }));
     menuBar()->addMenu(MainMenus::buildEditMenu(this, state));
     buildToolbar();
 

@@ -146,6 +146,26 @@ private Q_SLOTS:
         QCOMPARE(w.view->selectionModel()->selectedRows().first().row(), 2);
     }
 
+    void aRefreshDuringTheRenameKeepsWhatWasTyped()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        f.state->createCollection(QStringLiteral("Old"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        auto menu(w.view->contextMenuFor(w.row(3)));
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QTest::keyClicks(w.field(), QStringLiteral("Disp"));
+        // The counts of every row are redrawn when the scan is applied.
+        QVERIFY(f.refreshAndWait());
+        QTest::keyClicks(w.field(), QStringLiteral("lay"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->collections().first().name, QStringLiteral("Display"));
+    }
+
     void closingTheWindowCommitsTheOpenRename()
     {
         TestAppState f;

@@ -205,6 +205,22 @@ private Q_SLOTS:
         QVERIFY(!f.window->isVisible());
     }
 
+    void newCollectionOpensItsNameForEditing()
+    {
+        WindowFixture f;
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTRY_VERIFY(!f.state->isProcessing());
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QCOMPARE(field->selectedText(), QStringLiteral("New Collection"));
+        QTest::keyClicks(field, QStringLiteral("Display"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(f.state->collections().size(), 1);
+        QTRY_COMPARE(f.state->collections().first().name, QStringLiteral("Display"));
+    }
+
     void deactivateAllWaitsForNoBatch()
     {
         WindowFixture f;
