@@ -71,6 +71,20 @@ void addFolders(AppState& state, const QStringList& folders)
 
 namespace Application {
 
+void showAtStart(MainWindow& window, AppState& state, QStringList folders)
+{
+    // Qt holds back a deferred deletion until the loop level that asked for it is left,
+    // and one asked for inside an event sent before any loop runs counts as asked by the
+    // application's loop itself: a pane or crumb replaced while the first showing
+    // restores the library would live, hidden, until exit. Inside the loop, the same
+    // work is one level deeper and its leftovers go at the next pass.
+    QMetaObject::invokeMethod(&window, [&window, &state, folders] {
+        window.show();
+        // After the first showing has loaded the stored sources, so these add to them.
+        addFolders(state, folders);
+    }, Qt::QueuedConnection);
+}
+
 std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
                                     std::shared_ptr<PersistenceService> persistence,
                                     std::shared_ptr<TagStore> tagStore)
@@ -128,15 +142,15 @@ int run(int argc, char* argv[])
     MainWindow window(*state);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [&](const QStringList& folders, const QString& token) {
-        addFolders(*state, folders);
         // The Wayland platform raises a window with the token found here.
         if (!token.isEmpty())
             qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+        // Raised first: a request that comes before the first showing would otherwise
+        // add its folders to a library that the showing then replaces with the stored one.
         window.bringToFront();
+        addFolders(*state, folders);
     });
-    window.show();
-    // After the first showing has loaded the stored sources, so these add to them.
-    addFolders(*state, options.folders);
+    showAtStart(window, *state, options.folders);
     return QApplication::exec();
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class AppState;
 class FontActivating;
+class MainWindow;
 class PersistenceService;
 class TagStore;
 
@@ -23,6 +26,13 @@ int run(int argc, char* argv[]);
 // file tags through tagStore (the extended-attribute store when null), a font registry
 // of its own and a preview service drawing into it. run() makes its state this way;
 // tests and benchmarks that want the real services do too.
+// Shows the window for the first time, which restores the stored library, and then adds
+// folders to it: once the event loop runs, not at once. Widgets that this first
+// showing replaces are deleted later; asked for from inside the event delivery of a
+// show that happens before the loop starts, that deletion would be held back until the
+// application's loop ends.
+void showAtStart(MainWindow& window, AppState& state, QStringList folders);
+
 std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
                                     std::shared_ptr<PersistenceService> persistence,
                                     std::shared_ptr<TagStore> tagStore = nullptr);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowfixture.h"
 
+#include "ui/application.h"
 #include "ui/kit/inputfield.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/welcomepanel.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -58,6 +61,35 @@ private Q_SLOTS:
         QTimer::singleShot(0, &window, &QWidget::close);
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(quitting.count(), 1);
+    }
+
+    // Start-up shows the window the way the application does; the welcome pane the
+    // constructor made is replaced by the restored source's pane during that first
+    // showing. The running event loop must free it, not keep it until exit.
+    void aPaneReplacedDuringTheFirstShowingIsFreedByTheRunningLoop()
+    {
+        WindowFixture f;
+        f.persistence->saveSources({{QUuid::createUuid(), f.temp.path(), QStringLiteral("fonts")}});
+        MainWindow window(*f.state);
+        QPointer<WelcomePanel> welcome = window.detailArea()->findChild<WelcomePanel*>();
+        QVERIFY(welcome);
+
+        Application::showAtStart(window, *f.state, {});
+        // A loop at the level of the application's own, which QTest's waits are not:
+        // they send deferred deletions of every level explicitly.
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (window.isVisible() && !welcome)
+                loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY(window.isVisible());
+        QCOMPARE(f.state->sources().size(), 1);
+        QVERIFY2(!welcome, "the replaced pane is still alive with the event loop running");
+        QVERIFY(f.waitUntilIdle());
     }
 
     void theWindowStartsAtItsDefaultSizeWithAnEmptyTitle()

@@ -18,12 +18,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Generous for a loaded two-core machine: a failing check still ends, and a passing one
+// is never slowed by them.
+constexpr int startTimeoutMs = 120000;
+constexpr int changeTimeoutMs = 60000;
+
+QString describe(const QProcess& process)
+{
+    switch (process.state()) {
+    case QProcess::NotRunning:
+        if (process.error() == QProcess::FailedToStart)
+            return QStringLiteral("failed to start: ") + process.errorString();
+        return QStringLiteral("ended with %1 %2").arg(process.exitStatus() == QProcess::CrashExit
+                                                         ? QStringLiteral("a crash, status") : QStringLiteral("status"),
+                                                     QString::number(process.exitCode()));
+    case QProcess::Starting:
+        return QStringLiteral("still starting");
+    case QProcess::Running:
+        break;
+    }
+    return QStringLiteral("running as process %1").arg(process.processId());
+}
+
+} // namespace
+
 class WindowEndToEndTest : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir temp;
     QProcess app;
+    // Everything the application printed, kept as it arrives so a failure can show it
+    // and the last check can still read it all.
+    QByteArray appOutput;
+    QByteArray appErrors;
     std::uint32_t window = 0;
     QStringList activated;
 
@@ -46,6 +76,23 @@ class WindowEndToEndTest : public QObject
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         return env;
+    }
+
+    // The application's state and output, for a failure message.
+    QByteArray appReport()
+    {
+        appOutput += app.readAllStandardOutput();
+        appErrors += app.readAllStandardError();
+        return QStringLiteral("quillery %1; stdout: %2; stderr: %3")
+            .arg(describe(app),
+                 appOutput.isEmpty() ? QStringLiteral("(empty)") : QString::fromLocal8Bit(appOutput),
+                 appErrors.isEmpty() ? QStringLiteral("(empty)") : QString::fromLocal8Bit(appErrors))
+            .toLocal8Bit();
+    }
+
+    QByteArray windowReport()
+    {
+        return appReport() + "; X: " + X11Probe::lastProblem().toLocal8Bit();
     }
 
     void start(QProcess& process, const QStringList& arguments) const
@@ -114,9 +161,14 @@ private Q_SLOTS:
     void theWindowMapsWithTheApplicationName()
     {
         start(app, {});
-        QVERIFY(app.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT((window = X11Probe::findWindow(QStringLiteral("Quillery"))) != 0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(X11Probe::mapState(window), QStringLiteral("IsViewable"), 10000);
+        QVERIFY2(app.waitForStarted(startTimeoutMs), appReport().constData());
+        // Stops looking as soon as the application has ended: the report says why.
+        QTRY_VERIFY2_WITH_TIMEOUT((window = X11Probe::findWindow(QStringLiteral("Quillery"))) != 0
+                                      || app.state() == QProcess::NotRunning,
+                                  windowReport().constData(), startTimeoutMs);
+        QVERIFY2(window, windowReport().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(X11Probe::mapState(window) == QStringLiteral("IsViewable"), windowReport().constData(),
+                                  changeTimeoutMs);
         QCOMPARE(X11Probe::property(window, QStringLiteral("_NET_WM_NAME")), QStringLiteral("\"Quillery\""));
         // The class the desktop entry's StartupWMClass names.
         QCOMPARE(X11Probe::property(window, QStringLiteral("WM_CLASS")), QStringLiteral("\"quillery\", \"Quillery\""));
@@ -125,7 +177,9 @@ private Q_SLOTS:
     void theStoredFontsAreActiveForOtherApplications()
     {
         QVERIFY(window);
-        QTRY_COMPARE_WITH_TIMEOUT(entryCount(), 2, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(entryCount() == 2,
+                                  (QByteArray::number(entryCount()) + " entries; " + appReport()).constData(),
+                                  startTimeoutMs);
         const QStringList listed = fcListFiles();
         int seen = 0;
         for (const QString& file : listed)
@@ -138,33 +192,40 @@ private Q_SLOTS:
         QVERIFY(window);
         const std::uint32_t cover = X11Probe::createCover(1600, 1000);
         QVERIFY(cover);
-        QTRY_VERIFY(X11Probe::stackingOrder().indexOf(cover) > X11Probe::stackingOrder().indexOf(window));
+        QTRY_VERIFY_WITH_TIMEOUT(X11Probe::stackingOrder().indexOf(cover) > X11Probe::stackingOrder().indexOf(window),
+                                 changeTimeoutMs);
 
         QProcess second;
         start(second, {path(QStringLiteral("more")), path(QStringLiteral("nowhere"))});
-        QVERIFY(second.waitForFinished(20000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        const bool ended = second.waitForFinished(startTimeoutMs);
+        const QByteArray secondReport = QStringLiteral("second start %1; stdout: %2; stderr: %3; first: ")
+                                            .arg(describe(second), QString::fromLocal8Bit(second.peek(4096)),
+                                                 QString::fromLocal8Bit(second.readAllStandardError()))
+                                            .toLocal8Bit()
+                                        + appReport();
+        QVERIFY2(ended, secondReport.constData());
+        QVERIFY2(second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0, secondReport.constData());
         // The bad argument is reported by the start that was given it.
         QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()).trimmed(),
                  QStringLiteral("Not a folder: ") + path(QStringLiteral("nowhere")));
 
-        QTRY_VERIFY(X11Probe::stackingOrder().indexOf(window) > X11Probe::stackingOrder().indexOf(cover));
-        QTRY_COMPARE(store().loadSources().size(), 2);
+        QTRY_VERIFY2_WITH_TIMEOUT(X11Probe::stackingOrder().indexOf(window) > X11Probe::stackingOrder().indexOf(cover),
+                                  appReport().constData(), changeTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(store().loadSources().size() == 2, appReport().constData(), changeTimeoutMs);
         QCOMPARE(store().loadSources().at(1).path, path(QStringLiteral("more")));
         X11Probe::destroyWindow(cover);
-        QCOMPARE(app.state(), QProcess::Running);
+        QVERIFY2(app.state() == QProcess::Running, appReport().constData());
     }
 
     void closingTheWindowEndsTheApplication()
     {
         QVERIFY(window);
         QVERIFY(X11Probe::requestClose(window));
-        QVERIFY(app.waitForFinished(20000));
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), 0);
+        QVERIFY2(app.waitForFinished(changeTimeoutMs), appReport().constData());
+        QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0, appReport().constData());
         // Printed nothing: no failure happened.
-        QCOMPARE(QString::fromUtf8(app.readAllStandardOutput()), QString());
+        appReport();
+        QCOMPARE(QString::fromUtf8(appOutput), QString());
         // The window's size came back from the settings at the next start's request.
         QSettings settings(path(QStringLiteral("config/Quillery/Quillery.conf")), QSettings::IniFormat);
         QVERIFY(settings.contains(QStringLiteral("window/geometry")));

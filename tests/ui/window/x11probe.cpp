@@ -11,12 +11,38 @@
 
 namespace {
 
+// A loaded machine can take long to start a small tool.
+constexpr int toolTimeoutMs = 60000;
+
+QString& lastProblemText()
+{
+    static QString text;
+    return text;
+}
+
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10000))
+    const QString command = program + u' ' + arguments.join(u' ');
+    if (!process.waitForFinished(toolTimeoutMs)) {
+        lastProblemText() = QStringLiteral("%1: %2 (%3)").arg(command, process.errorString(),
+                                                               process.state() == QProcess::NotRunning
+                                                                   ? QStringLiteral("not running")
+                                                                   : QStringLiteral("still running, killed"));
+        process.kill();
+        process.waitForFinished();
         return {};
+    }
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !errors.isEmpty()) {
+        lastProblemText() = QStringLiteral("%1: exit %2%3, stderr: %4")
+                                .arg(command, QString::number(process.exitCode()),
+                                     process.exitStatus() == QProcess::NormalExit ? QString() : QStringLiteral(" (crashed)"),
+                                     errors.isEmpty() ? QStringLiteral("(empty)") : errors);
+    } else {
+        lastProblemText().clear();
+    }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -46,6 +72,11 @@ Connection& coverConnection()
 
 namespace X11Probe {
 
+QString lastProblem()
+{
+    return lastProblemText();
+}
+
 std::uint32_t findWindow(const QString& name)
 {
     // Lines look like:  0x1c00007 "Quillery": ("quillery" "Quillery")  1100x650+0+0  +0+0
@@ -54,6 +85,11 @@ std::uint32_t findWindow(const QString& name)
     const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"%1\": \\(\"").arg(QRegularExpression::escape(name)),
                                   QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(tree);
+    if (!match.hasMatch() && lastProblemText().isEmpty()) {
+        const qsizetype count = tree.count(QRegularExpression(QStringLiteral("^\\s*0x"), QRegularExpression::MultilineOption));
+        lastProblemText() = QStringLiteral("xwininfo listed %1 top-level windows, none named \"%2\" with a class")
+                                .arg(QString::number(count), name);
+    }
     return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
 }
 

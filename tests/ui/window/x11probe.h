@@ -11,6 +11,11 @@
 // protocol the two things a window manager does: stack windows and ask one to close.
 namespace X11Probe {
 
+// What went wrong in the last xwininfo or xprop call (its exit status and standard
+// error, or that it did not finish), or why findWindow() found nothing; empty after a
+// clean call. For failure messages.
+QString lastProblem();
+
 // The top-level window with a class whose name is exactly name, or 0.
 std::uint32_t findWindow(const QString& name);
 // "IsViewable" when mapped and visible.
