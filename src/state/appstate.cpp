@@ -39,6 +39,13 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
 {
     Q_ASSERT(m_fontActivationService && m_persistenceService && m_finderTagService && m_fontRegistry && m_previewService);
     Q_ASSERT(&m_previewService->registry() == m_fontRegistry.get());
+    // A burst of refresh requests (several folders added in a row) folds into one scan:
+    // each request restarts the pause. The pause is the state's own timer rather than a
+    // suspended coroutine, so a request still pausing when the state goes leaves nothing
+    // behind.
+    m_refreshPause.setSingleShot(true);
+    m_refreshPause.setInterval(50);
+    connect(&m_refreshPause, &QTimer::timeout, this, &AppState::startPendingRefresh);
 }
 
 AppState::~AppState() = default;

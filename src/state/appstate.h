@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -235,6 +236,8 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // Starts the scan that the last refreshFileSystem() asked for, once its pause is over.
+    void startPendingRefresh();
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
                                     int generation, CancellationToken token);
     QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
@@ -272,6 +275,15 @@ private:
     QList<FolderSearchResult> m_searchIndex;
     std::optional<CancellationToken> m_searchTask;
     std::optional<CancellationToken> m_libraryTask;
+    struct PendingRefresh
+    {
+        QList<FolderSource> sources;
+        QList<CollectionMember> members;
+        int generation = 0;
+        CancellationToken token;
+    };
+    std::optional<PendingRefresh> m_pendingRefresh;
+    QTimer m_refreshPause;
     int m_libraryGeneration = 0;
     bool m_hasLoaded = false;
     mutable QHash<QUuid, QList<FontNode>> m_collectionFontsCache;

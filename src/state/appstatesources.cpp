@@ -94,20 +94,25 @@ void AppState::refreshFileSystem()
     setIsIndexing(true);
     const CancellationToken token;
     m_libraryTask = token;
-    runLibraryRefresh(m_sources, std::move(members), generation, token);
+    m_pendingRefresh = PendingRefresh{m_sources, std::move(members), generation, token};
+    m_refreshPause.start();
+}
+
+void AppState::startPendingRefresh()
+{
+    if (!m_pendingRefresh)
+        return;
+    PendingRefresh refresh = std::move(*m_pendingRefresh);
+    m_pendingRefresh.reset();
+    if (refresh.token.isCancelled())
+        return;
+    runLibraryRefresh(std::move(refresh.sources), std::move(refresh.members), refresh.generation, refresh.token);
 }
 
 QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
                                           int generation, CancellationToken token)
 {
     QPointer<AppState> self(this);
-    // A burst of requests (several folders added in a row) folds into one scan: each
-    // request cancels the one still sleeping here.
-    QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(50));
-    co_await pause;
-    if (!self || token.isCancelled())
-        co_return;
-
     QFuture<LibraryScan> scanned = QtConcurrent::run(&scanLibrary, sources, members, token);
     LibraryScan scan = co_await scanned;
     // The future holds a copy of the result; only scan may own it from here on.

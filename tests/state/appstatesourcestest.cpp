@@ -127,6 +127,20 @@ private Q_SLOTS:
         QVERIFY(f.refreshAndWait());
         QCOMPARE(f.state->activationState(sans), ActivationState::mixed);
     }
+
+    // The application ends while its last refresh still waits out the pause that folds
+    // bursts: the state goes, and no event loop runs again. The refresh must go with the
+    // state rather than stay suspended until exit (the sanitizer build reports what is
+    // left then). Last in this file, as nothing may run the event loop after it.
+    void anApplicationEndingDuringARefreshPauseLeavesNothing()
+    {
+        auto f = std::make_unique<TestAppState>();
+        f->touch(QStringLiteral("one/a.ttf"));
+        f->state->addSource(QUrl::fromLocalFile(f->folder(QStringLiteral("one"))));
+        f->state->refreshFileSystem();
+        QVERIFY(f->state->isIndexing());
+        f.reset();
+    }
 };
 
 QTEST_GUILESS_MAIN(AppStateSourcesTest)

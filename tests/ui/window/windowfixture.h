@@ -103,7 +103,11 @@ struct WindowFixture : TestAppState
                 return;
             }
             panel->setDirectory(parent);
-            QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000);
+            // A folder that never lists anything is cancelled: the test then sees nothing added.
+            if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000)) {
+                dialog->reject();
+                return;
+            }
             list->selectAll();
             dialog->accept();
         });
