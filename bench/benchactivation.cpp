@@ -179,22 +179,38 @@ int main(int argc, char** argv)
     visibleInFcList(service.linkFolder(), &fcListEmptyMs);
     visibleInFcList(service.linkFolder(), &fcListEmptyMs);
 
-    QElapsedTimer timer;
-    timer.start();
-    double activateFlushMs = 0;
-    const qsizetype activated = runBatch(service, urls, true, &activateFlushMs);
-    const double activateMs = double(timer.nsecsElapsed()) / 1e6;
+    // Activation is timed like the baseline: the median of three runs, each activating
+    // every font and deactivating them again. What fc-list sees is checked after every
+    // run, and the worst run is reported.
+    QList<double> activateRuns, activateFlushRuns, deactivateRuns, deactivateFlushRuns, fcListRuns;
+    qsizetype activated = count, visible = count, deactivated = count, visibleAfter = 0;
+    Kinds kinds;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        double flushMs = 0;
+        activated = qMin(activated, runBatch(service, urls, true, &flushMs));
+        activateRuns.append(double(timer.nsecsElapsed()) / 1e6);
+        activateFlushRuns.append(flushMs);
 
-    double fcListMs = 0;
-    const qsizetype visible = visibleInFcList(service.linkFolder(), &fcListMs);
-    const Kinds kinds = kindsOf(service, urls);
+        double fcListMs = 0;
+        visible = qMin(visible, visibleInFcList(service.linkFolder(), &fcListMs));
+        fcListRuns.append(fcListMs);
+        if (run == 0)
+            kinds = kindsOf(service, urls);
 
-    timer.restart();
-    double deactivateFlushMs = 0;
-    const qsizetype deactivated = runBatch(service, urls, false, &deactivateFlushMs);
-    const double deactivateMs = double(timer.nsecsElapsed()) / 1e6;
-    double fcListAfterMs = 0;
-    const qsizetype visibleAfter = visibleInFcList(service.linkFolder(), &fcListAfterMs);
+        timer.restart();
+        deactivated = qMin(deactivated, runBatch(service, urls, false, &flushMs));
+        deactivateRuns.append(double(timer.nsecsElapsed()) / 1e6);
+        deactivateFlushRuns.append(flushMs);
+        double fcListAfterMs = 0;
+        visibleAfter = qMax(visibleAfter, visibleInFcList(service.linkFolder(), &fcListAfterMs));
+    }
+    const double activateMs = Bench::median(activateRuns);
+    const double activateFlushMs = Bench::median(activateFlushRuns);
+    const double deactivateMs = Bench::median(deactivateRuns);
+    const double deactivateFlushMs = Bench::median(deactivateFlushRuns);
+    const double fcListMs = Bench::median(fcListRuns);
 
     Bench::print("fonts_found", qint64(fonts.size()));
     Bench::print("activated", qint64(activated));

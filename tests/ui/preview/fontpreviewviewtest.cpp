@@ -17,6 +17,8 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void aWeightOnlyFontShowsOneAxis();
     void resetButtonLinesUpWithTheLabelsAndShowsFocus();
     void weightsDrawDifferentInkInTheSampleAndTheCharacterSet();
+    void characterSetLinesWrapInANarrowPane_data();
+    void characterSetLinesWrapInANarrowPane();
     void sizeRowFollowsAndWritesTheSharedSize_data();
     void sizeRowFollowsAndWritesTheSharedSize();
     void previewTextIsBoundBothWaysAndClearsToAnEmptyLine();
@@ -403,6 +407,55 @@ void FontPreviewViewTest::weightsDrawDifferentInkInTheSampleAndTheCharacterSet()
     QVERIFY2(thinSample > 0, "the thin sample draws nothing");
     QVERIFY2(blackSample > thinSample * 2, qPrintable(QStringLiteral("%1 vs %2").arg(blackSample).arg(thinSample)));
     QVERIFY(blackLetters > thinLetters * 2);
+    QCOMPARE(view->characterSetViews().at(3)->text().size(), 26);
+}
+
+void FontPreviewViewTest::characterSetLinesWrapInANarrowPane_data()
+{
+    QTest::addColumn<QString>("file"); // a DejaVu file: bold, whose capitals are the widest line
+    QTest::addColumn<int>("paneWidth");
+    QTest::newRow("serif, as in the window at its minimum width") << QStringLiteral("DejaVuSerif-Bold.ttf") << 458;
+    QTest::newRow("sans, 420 wide") << QStringLiteral("DejaVuSans-Bold.ttf") << 420;
+    QTest::newRow("sans, 300 wide") << QStringLiteral("DejaVuSans-Bold.ttf") << 300;
+}
+
+void FontPreviewViewTest::characterSetLinesWrapInANarrowPane()
+{
+    QFETCH(QString, file);
+    QFETCH(int, paneWidth);
+    const QString bold = m_state->copyFont(
+        QFileInfo(TestFonts::dejaVuSans()).dir().filePath(file), file);
+    const auto view = open(bold);
+    QVERIFY(view);
+    view->resize(1200, 900);
+    SampleTextView* capitals = view->characterSetViews().at(0);
+    QTRY_VERIFY(capitals->width() > 1000);
+    const int oneLine = capitals->height();
+    QVERIFY(oneLine > 0);
+
+    view->resize(paneWidth, 900);
+    QTRY_VERIFY(capitals->width() < paneWidth);
+    SampleRenderer renderer(m_state->state->fontRegistry());
+    for (SampleTextView* line : view->characterSetViews()) {
+        // The line stays inside what the pane shows...
+        const QRect shown(line->mapTo(view->viewport(), QPoint(0, 0)), line->size());
+        QVERIFY2(shown.right() < view->viewport()->width(), qPrintable(line->text()));
+        // ...and its last glyph is drawn, not left past the widget's right edge or bottom.
+        const SampleLayout layout = renderer.layout(line->style(), line->text(), line->width());
+        const QRect last = layout.glyphs.last().boundingRect().toAlignedRect();
+        QVERIFY2(line->rect().contains(last), qPrintable(line->text()));
+        const QImage image = line->grab().toImage();
+        const QColor background = image.pixelColor(0, 0);
+        int inked = 0;
+        for (int y = last.top(); y <= last.bottom(); ++y)
+            for (int x = last.left(); x <= last.right(); ++x)
+                inked += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+        QVERIFY2(inked > 10, qPrintable(line->text()));
+    }
+    // The capitals take a second line, and the widget grows to hold it (line heights
+    // are fractional, so two lines can be a pixel short of twice one).
+    QVERIFY2(capitals->height() > oneLine * 3 / 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(capitals->height()).arg(oneLine)));
     QCOMPARE(view->characterSetViews().at(3)->text().size(), 26);
 }
 
