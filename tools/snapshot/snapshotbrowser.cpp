@@ -81,7 +81,7 @@ int snapshotBrowser(const QStringList& arguments)
 
     MenuActionHandler menus;
     ColumnBrowserView browser(state, menus);
-    browser.resize(options->size.isEmpty() ? defaultSize : options->size);
+    browser.resize(Snapshot::sizeOf(*options, defaultSize));
     browser.show();
     if (!openPath(state, relative.split(u'/', Qt::SkipEmptyParts))) {
         Snapshot::fail(QStringLiteral("no such path in the folder: ") + relative);

@@ -43,7 +43,7 @@ int snapshotCollection(const QStringList& arguments)
     MenuActionHandler menus;
     CollectionDetailView view(state, menus);
     view.setCollectionId(id);
-    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
+    view.resize(Snapshot::sizeOf(*options, defaultSize));
     // Away from the rows, so that none is drawn hovered.
     QCursor::setPos(-1000, -1000);
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;

@@ -158,10 +158,5 @@ bool build(AppState& state, const QString& root)
     return idle(state);
 }
 
-QSize sizeOf(const Snapshot::Options& options, const QSize& fallback)
-{
-    return {options.size.width() > 0 ? options.size.width() : fallback.width(),
-            options.size.height() > 0 ? options.size.height() : fallback.height()};
-}
 
 } // namespace SnapshotLibrary

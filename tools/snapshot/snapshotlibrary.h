@@ -32,8 +32,4 @@ std::optional<Snapshot::Options> parseArguments(const QStringList& arguments, co
 // the sample library (or nothing, without it); none when the library cannot be made.
 std::unique_ptr<Snapshot::State> open(const Snapshot::Options& options, bool withLibrary = true);
 
-// The size asked for with --width and --height, each falling back to the pane's default
-// when it was not given.
-QSize sizeOf(const Snapshot::Options& options, const QSize& fallback);
-
 } // namespace SnapshotLibrary

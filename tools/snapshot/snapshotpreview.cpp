@@ -59,7 +59,7 @@ int snapshotPreview(const QStringList& arguments)
 
     const QString path = FileUrl::normalized(QFileInfo(options->positional.at(0)).absoluteFilePath());
     FontPreviewView view(state, FontNode::fromPath(path, false));
-    view.resize(options->size.isEmpty() ? defaultSize : options->size);
+    view.resize(Snapshot::sizeOf(*options, defaultSize));
     QSignalSpy finished(&view, &FontPreviewView::loadFinished);
     view.show();
     if (finished.isEmpty() && !finished.wait(loadTimeoutMs)) {

@@ -35,7 +35,7 @@ int snapshotSearch(const QStringList& arguments)
         return 1;
     }
     SearchResultsView view(state);
-    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
+    view.resize(Snapshot::sizeOf(*options, defaultSize));
     // Away from the rows, so that none is drawn hovered.
     QCursor::setPos(-1000, -1000);
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;

@@ -35,7 +35,7 @@ int snapshotSidebar(const QStringList& arguments)
         state.setSidebarSelection(SidebarItem::source(state.sources().first().id));
     MenuActionHandler menus;
     SourceListView view(state, menus);
-    view.resize(SnapshotLibrary::sizeOf(*options, defaultSize));
+    view.resize(Snapshot::sizeOf(*options, defaultSize));
     if (option == u"rename" && mode == u"yes" && !state.collections().isEmpty())
         view.startRename(state.collections().first().id);
     return Snapshot::save(&view, options->positional.at(0)) ? 0 : 1;

@@ -50,6 +50,12 @@ std::optional<Options> parse(const QStringList& arguments)
     return options;
 }
 
+QSize sizeOf(const Options& options, const QSize& fallback)
+{
+    return {options.size.width() > 0 ? options.size.width() : fallback.width(),
+            options.size.height() > 0 ? options.size.height() : fallback.height()};
+}
+
 void applyAppearance(bool dark)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

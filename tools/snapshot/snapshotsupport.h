@@ -28,6 +28,9 @@ struct Options
 // Nothing on a missing value (and a one-line message printed).
 std::optional<Options> parse(const QStringList& arguments);
 
+// The picture's size: --width and --height where given, each missing side from fallback.
+QSize sizeOf(const Options& options, const QSize& fallback);
+
 // Gives the application the light or the dark palette, on the Fusion style so that the
 // picture is the same on every machine.
 void applyAppearance(bool dark);
