@@ -44,6 +44,19 @@ struct Pane
     CollectionDetailView view;
 };
 
+// Adds the folder "Lib" as a source and makes the collection "C" of members, in order.
+// The invalid id when the scan did not finish.
+QUuid collectionOfLib(TestAppState& f, const QList<FontNode>& members)
+{
+    if (!f.addSourceAndWait(f.folder(QStringLiteral("Lib"))))
+        return {};
+    f.state->createCollection(QStringLiteral("C"));
+    const QUuid id = f.state->collections().first().id;
+    for (const FontNode& member : members)
+        f.state->addToCollection(id, member);
+    return id;
+}
+
 } // namespace
 
 class CollectionDetailViewTest : public QObject
@@ -98,10 +111,8 @@ private Q_SLOTS:
         TestAppState f;
         f.touch(QStringLiteral("Lib/Family/a.ttf"));
         const QString loose = f.touch(QStringLiteral("Lib/loose.otf"));
-        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        f.state->createCollection(QStringLiteral("C"));
-        const QUuid id = f.state->collections().first().id;
-        f.state->addToCollection(id, f.node(QStringLiteral("Lib/Family"), true));
+        const QUuid id = collectionOfLib(f, {f.node(QStringLiteral("Lib/Family"), true)});
+        QVERIFY(!id.isNull());
         Pane pane(*f.state);
         QAbstractItemModelTester tester(pane.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(pane.view.header()->countsText(), QStringLiteral("1 font across 1 item"));
@@ -119,12 +130,9 @@ private Q_SLOTS:
         const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
         const QString a = f.touch(QStringLiteral("Lib/A.ttf"));
         f.touch(QStringLiteral("Lib/zeta/z.ttf"));
-        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        f.state->createCollection(QStringLiteral("C"));
-        const QUuid id = f.state->collections().first().id;
-        f.state->addToCollection(id, FontNode::fromPath(b, false));
-        f.state->addToCollection(id, FontNode::fromPath(a, false));
-        f.state->addToCollection(id, f.node(QStringLiteral("Lib/zeta"), true));
+        const QUuid id = collectionOfLib(
+            f, {FontNode::fromPath(b, false), FontNode::fromPath(a, false), f.node(QStringLiteral("Lib/zeta"), true)});
+        QVERIFY(!id.isNull());
         Pane pane(*f.state);
         QCOMPARE(pane.model()->rowCount(), 3);
         QCOMPARE(pane.row(0).data().toString(), QStringLiteral("zeta"));
@@ -137,9 +145,7 @@ private Q_SLOTS:
         TestAppState f;
         const QString gone = f.touch(QStringLiteral("Lib/gone.ttf"));
         f.touch(QStringLiteral("Lib/kept.ttf"));
-        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        f.state->createCollection(QStringLiteral("C"));
-        f.state->addToCollection(f.state->collections().first().id, FontNode::fromPath(gone, false));
+        QVERIFY(!collectionOfLib(f, {FontNode::fromPath(gone, false)}).isNull());
         QVERIFY(QFile::remove(gone));
         QVERIFY(f.refreshAndWait());
         Pane pane(*f.state);
@@ -164,11 +170,8 @@ private Q_SLOTS:
         TestAppState f;
         const QString one = f.touch(QStringLiteral("Lib/one.ttf"));
         f.touch(QStringLiteral("Lib/Family/two.ttf"));
-        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        f.state->createCollection(QStringLiteral("C"));
-        const QUuid id = f.state->collections().first().id;
-        f.state->addToCollection(id, FontNode::fromPath(one, false));
-        f.state->addToCollection(id, f.node(QStringLiteral("Lib/Family"), true));
+        const QUuid id = collectionOfLib(f, {FontNode::fromPath(one, false), f.node(QStringLiteral("Lib/Family"), true)});
+        QVERIFY(!id.isNull());
         QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(one, false)));
         Pane pane(*f.state);
         QCOMPARE(f.state->collectionActivationState(f.state->collections().first()), ActivationState::mixed);
@@ -183,11 +186,8 @@ private Q_SLOTS:
         TestAppState f;
         const QString a = f.touch(QStringLiteral("Lib/a.ttf"));
         const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
-        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        f.state->createCollection(QStringLiteral("C"));
-        const QUuid id = f.state->collections().first().id;
-        f.state->addToCollection(id, FontNode::fromPath(a, false));
-        f.state->addToCollection(id, FontNode::fromPath(b, false));
+        const QUuid id = collectionOfLib(f, {FontNode::fromPath(a, false), FontNode::fromPath(b, false)});
+        QVERIFY(!id.isNull());
         {
             Pane pane(*f.state);
             QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
@@ -204,11 +204,8 @@ private Q_SLOTS:
         TestAppState f;
         const QString a = f.touch(QStringLiteral("Lib/Family/a.ttf"));
         const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
-        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        f.state->createCollection(QStringLiteral("C"));
-        const QUuid id = f.state->collections().first().id;
-        f.state->addToCollection(id, FontNode::fromPath(a, false));
-        f.state->addToCollection(id, FontNode::fromPath(b, false));
+        const QUuid id = collectionOfLib(f, {FontNode::fromPath(a, false), FontNode::fromPath(b, false)});
+        QVERIFY(!id.isNull());
         Pane pane(*f.state);
         QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
 
