@@ -4,6 +4,7 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
+#include "platform/singleinstance.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
 #include "services/fontactivationservice.h"
@@ -13,7 +14,6 @@
 #include "state/appstate.h"
 #include "ui/window/commandlineoptions.h"
 #include "ui/window/mainwindow.h"
-#include "ui/window/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
