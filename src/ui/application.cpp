@@ -5,6 +5,7 @@
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
 #include "platform/processfontconfig.h"
+#include "platform/singleinstance.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
 #include "services/fontactivationservice.h"
@@ -14,7 +15,6 @@
 #include "state/appstate.h"
 #include "ui/window/commandlineoptions.h"
 #include "ui/window/mainwindow.h"
-#include "ui/window/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "ui/browser/columnmodel.h"
 #include "ui/browser/fontnoderowdelegate.h"
 #include "ui/kit/colors.h"
+#include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 
 #include <QApplication>
