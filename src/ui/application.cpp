@@ -4,6 +4,7 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
+#include "platform/processfontconfig.h"
 #include "platform/singleinstance.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
@@ -73,6 +74,12 @@ void addFolders(AppState& state, const QStringList& folders)
 
 namespace Application {
 
+void hideOwnFontEntries()
+{
+    ProcessFontconfig::rejectFontsBelow(FontActivationService::defaultUserFontDirectory()
+                                        + QStringLiteral("/Quillery"));
+}
+
 void showAtStart(MainWindow& window, AppState& state, QStringList folders)
 {
     // Qt holds back a deferred deletion until the loop level that asked for it is left,
@@ -125,6 +132,7 @@ int run(int argc, char* argv[])
     if (options.background && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    hideOwnFontEntries();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillery"));
     QGuiApplication::setDesktopFileName(applicationId);
