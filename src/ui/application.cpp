@@ -4,6 +4,7 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
+#include "platform/processfontconfig.h"
 #include "platform/singleinstance.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
@@ -71,6 +72,12 @@ void addFolders(AppState& state, const QStringList& folders)
 
 namespace Application {
 
+void hideOwnFontEntries()
+{
+    ProcessFontconfig::rejectFontsBelow(FontActivationService::defaultUserFontDirectory()
+                                        + QStringLiteral("/Quillery"));
+}
+
 void showAtStart(MainWindow& window, AppState& state, QStringList folders)
 {
     // Qt holds back a deferred deletion until the loop level that asked for it is left,
@@ -111,6 +118,7 @@ int run(int argc, char* argv[])
     if (decided && options.action != CommandLineOptions::Action::start)
         return answerWithoutWindow(options, argc, argv);
 
+    hideOwnFontEntries();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillery"));
     QGuiApplication::setDesktopFileName(applicationId);
