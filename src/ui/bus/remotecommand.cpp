@@ -126,6 +126,12 @@ bool isCommand(const QStringList& arguments)
 
 int run(const QStringList& arguments, const QString& workingDirectory, const QString& program)
 {
+    // Standard error carries the failure lines and nothing else: the toolkit's own
+    // warnings (the bus library's at exit, say) are no answer to the user's command.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            print(stderr, message);
+    });
     const QString command = arguments.value(1);
     const QStringList operands = arguments.mid(2);
     const bool takesPaths = command != QLatin1String("list") && command != QLatin1String("find");

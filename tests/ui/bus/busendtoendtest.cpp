@@ -152,6 +152,7 @@ private Q_SLOTS:
         // A missing path fails in one line; the other path of the call is still done.
         run = quillery({QStringLiteral("deactivate"), serif, QStringLiteral("fonts/Gone.ttf")});
         QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.size() == 1, qPrintable(run.err.join(u'\n')));
         QCOMPARE(run.err, QStringList{QStringLiteral("No such file or folder: ") + path(QStringLiteral("fonts/Gone.ttf"))});
         run = quillery({QStringLiteral("status"), serif, QStringLiteral("nowhere")});
         QCOMPARE(run.status, 1);
@@ -234,7 +235,7 @@ private Q_SLOTS:
         ensureInstanceWithSource();
         const Run run = quillery({QStringLiteral("find"), QStringLiteral("DejaVu")});
         QVERIFY(run.status == 0 || run.status == 1);
-        QCOMPARE(run.err.size(), run.status);
+        QVERIFY2(run.err.size() == run.status, qPrintable(run.err.join(u'\n')));
     }
 
     void usageMistakes_data()
