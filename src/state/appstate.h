@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/activationstate.h"
+#include "state/documentactivation.h"
 #include "model/foldersearchresult.h"
 #include "model/foldersource.h"
 #include "model/fontcollection.h"
@@ -207,9 +208,16 @@ public:
     // Selects the source holding path and opens the browser on it; the failure line, or
     // an empty text.
     QString showPath(const QString& path);
-    // True once neither a batch nor a library refresh runs (at once when none does);
-    // false when that did not happen within timeoutMs.
-    QCoro::Task<bool> untilIdle(int timeoutMs);
+    // True once neither a batch nor a library refresh runs (at once when none does), nor,
+    // with faceIndexToo, an update of the face index; false when that did not happen
+    // within timeoutMs.
+    QCoro::Task<bool> untilIdle(int timeoutMs, bool faceIndexToo = false);
+    // Reads the fonts a document names (DocumentFontReader), looks each up in the face
+    // index of the sources (a family with its weight and slant, else the name as a
+    // PostScript name, a full name, or a family followed by a style), activates the
+    // files that hold them and says how it went. Waits as setActivation() does, and for
+    // a running face index update too.
+    QCoro::Task<DocumentActivation> activateFontsFor(QString document, int timeoutMs = 600000);
     // Why a path from another program cannot be used (relative, empty, too long,
     // missing), as the line to show; empty when it can.
     static QString pathProblem(const QString& path);

@@ -79,13 +79,13 @@ QString AppState::fontsAt(const QString& given, QList<FontNode>* fonts) const
     return {};
 }
 
-QCoro::Task<bool> AppState::untilIdle(int timeoutMs)
+QCoro::Task<bool> AppState::untilIdle(int timeoutMs, bool faceIndexToo)
 {
     QPointer<AppState> self(this);
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.start(timeoutMs);
-    while (self && (m_isProcessing || m_isIndexing)) {
+    while (self && (m_isProcessing || m_isIndexing || (faceIndexToo && m_faceIndexProgress.updating))) {
         if (!deadline.isActive())
             co_return false;
         // Woken by the end of a batch or a refresh, or by the deadline; a future rather
@@ -98,11 +98,13 @@ QCoro::Task<bool> AppState::untilIdle(int timeoutMs)
         };
         const QMetaObject::Connection processing = connect(this, &AppState::isProcessingChanged, this, wake);
         const QMetaObject::Connection indexing = connect(this, &AppState::isIndexingChanged, this, wake);
+        const QMetaObject::Connection faces = connect(this, &AppState::faceIndexProgressChanged, this, wake);
         const QMetaObject::Connection timeout = connect(&deadline, &QTimer::timeout, &deadline, wake);
         QFuture<void> wakeUp = woken.future();
         co_await wakeUp;
         QObject::disconnect(processing);
         QObject::disconnect(indexing);
+        QObject::disconnect(faces);
         QObject::disconnect(timeout);
     }
     co_return bool(self);

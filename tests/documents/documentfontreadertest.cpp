@@ -2,6 +2,7 @@
 #include "documentfontreadertest.h"
 
 #include "documents/documentfontreader.h"
+#include "testdocuments.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,40 +40,6 @@ bool writeZip(const QString& path, const QList<std::pair<QByteArray, QByteArray>
     return zip_close(archive) == 0;
 }
 
-// A PDF of one page that uses the given font dictionaries, with a correct cross-reference
-// table. extraObjects are appended as they are, numbered after the fonts.
-QByteArray pdfWith(const QList<QByteArray>& fonts, const QList<QByteArray>& extraObjects = {},
-                   const QByteArray& trailerExtra = {})
-{
-    QList<QByteArray> objects;
-    objects << "<< /Type /Catalog /Pages 2 0 R >>";
-    objects << "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
-    QByteArray resources = "<< /Font << ";
-    for (int i = 0; i < fonts.size(); ++i)
-        resources += "/F" + QByteArray::number(i) + ' ' + QByteArray::number(5 + i) + " 0 R ";
-    resources += ">> >>";
-    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources " + resources + " >>";
-    QByteArray content;
-    for (int i = 0; i < fonts.size(); ++i)
-        content += "BT /F" + QByteArray::number(i) + " 12 Tf 10 " + QByteArray::number(20 + 20 * i) + " Td (Hi) Tj ET\n";
-    objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
-    objects << fonts << extraObjects;
-
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " + trailerExtra
-        + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 QByteArray odfContent(const QByteArray& decls)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -86,11 +53,7 @@ QByteArray odfContent(const QByteArray& decls)
 
 QString DocumentFontReaderTest::write(const QString& name, const QByteArray& bytes)
 {
-    const QString path = temp.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
+    return TestDocuments::write(temp.path(), name, bytes);
 }
 
 void DocumentFontReaderTest::svg_data()
@@ -152,7 +115,7 @@ void DocumentFontReaderTest::scribus()
 void DocumentFontReaderTest::pdfNamesOnlyWhatItDoesNotEmbed()
 {
     const QByteArray fontFile = "<< /Length 4 >>\nstream\nabcd\nendstream";
-    const QString path = write(QStringLiteral("report.pdf"), pdfWith(
+    const QString path = write(QStringLiteral("report.pdf"), TestDocuments::pdfWith(
         {"<< /Type /Font /Subtype /Type1 /BaseFont /DejaVuSans-Bold >>",
          "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Embedded-Regular /FirstChar 32 /LastChar 32 /Widths [500] /FontDescriptor 8 0 R >>",
          "<< /Type /Font /Subtype /TrueType /BaseFont /QWERTY+DejaVuSerif-Italic /FirstChar 32 /LastChar 32 /Widths [500] >>"},
@@ -188,7 +151,7 @@ void DocumentFontReaderTest::refused_data()
     QTest::newRow("garbage pdf") << "garbage.pdf" << QByteArray(4096, '\x7f') << "Not a readable PDF: ";
     QTest::newRow("truncated pdf") << "cut.pdf" << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog") << "Not a readable PDF: ";
     QTest::newRow("encrypted pdf") << "locked.pdf"
-                                   << pdfWith({"<< /Type /Font /Subtype /Type1 /BaseFont /Secret-Bold >>"},
+                                   << TestDocuments::pdfWith({"<< /Type /Font /Subtype /Type1 /BaseFont /Secret-Bold >>"},
                                               {"<< /Filter /Standard /V 1 /R 2 /P -4 /O <" + QByteArray(64, '1') + "> /U <"
                                                + QByteArray(64, '2') + "> >>"},
                                               "/Encrypt 6 0 R /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>]")

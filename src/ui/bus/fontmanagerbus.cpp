@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/bus/fontmanagerbus.h"
 
+#include "index/facequery.h"
 #include "state/appstate.h"
 #include "ui/bus/busnames.h"
 
@@ -123,8 +124,54 @@ void FontManagerBus::Show(const QString& path)
 
 QList<BusFace> FontManagerBus::FindFonts(const QString& query)
 {
-    Q_UNUSED(query)
-    sendErrorReply(BusNames::notAvailableError(), tr("Finding fonts by name is not available yet"));
+    setDelayedReply(true);
+    callStarted();
+    [](QPointer<FontManagerBus> self, QDBusConnection bus, QDBusMessage call, QString text) -> QCoro::Task<> {
+        // The index is up to date with the sources first, as after a start.
+        QCoro::Task<bool> idle = self->state.untilIdle(600000, true);
+        co_await idle;
+        if (!self)
+            co_return;
+        FaceQuery query;
+        query.text = text;
+        QCoro::Task<FaceQueryResult> answer = self->state.queryFaces(query);
+        const FaceQueryResult result = co_await answer;
+        if (!self)
+            co_return;
+        QList<BusFace> faces;
+        for (const FaceRecord& face : result.faces)
+            faces.append(BusFace{face.path, face.family, face.style, face.postScriptName});
+        bus.send(call.createReply(QVariant::fromValue(faces)));
+        self->callEnded();
+    }(QPointer<FontManagerBus>(this), connection(), message(), query);
+    return {};
+}
+
+QStringList FontManagerBus::ActivateFor(const QStringList& documents)
+{
+    if (!acceptPaths(documents))
+        return {};
+    setDelayedReply(true);
+    callStarted();
+    [](QPointer<FontManagerBus> self, QDBusConnection bus, QDBusMessage call, QStringList documents) -> QCoro::Task<> {
+        QStringList lines;
+        bool failed = false;
+        for (const QString& document : documents) {
+            QCoro::Task<DocumentActivation> activation = self->state.activateFontsFor(document);
+            const DocumentActivation done = co_await activation;
+            if (!self)
+                co_return;
+            // A refusal names its document already; a report does when there are several.
+            lines.append(done.read && documents.size() > 1 ? document + QStringLiteral(": ") + done.text : done.text);
+            lines.append(done.failures);
+            failed = failed || !done.read || !done.failures.isEmpty();
+        }
+        if (failed)
+            bus.send(call.createErrorReply(BusNames::failedError(), lines.join(u'\n')));
+        else
+            bus.send(call.createReply(QVariant(lines)));
+        self->callEnded();
+    }(QPointer<FontManagerBus>(this), connection(), message(), documents);
     return {};
 }
 

@@ -44,6 +44,11 @@ public Q_SLOTS:
     Q_SCRIPTABLE void AddSource(const QString& folder);
     Q_SCRIPTABLE void Show(const QString& path);
     Q_SCRIPTABLE QList<BusFace> FindFonts(const QString& query);
+    // Activates the fonts each document names; one report line per document ("2 of 5
+    // fonts found; missing: ..."), headed by the document's path when there are several.
+    // When a document cannot be read or a font not activated, the error's message holds
+    // every line, the reports too.
+    Q_SCRIPTABLE QStringList ActivateFor(const QStringList& documents);
 
 Q_SIGNALS:
     Q_SCRIPTABLE void ActivationChanged(const QStringList& paths);

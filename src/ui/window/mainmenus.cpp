@@ -2,6 +2,7 @@
 #include "ui/window/mainmenus.h"
 
 #include "state/appstate.h"
+#include "ui/window/documentfontschooser.h"
 #include "ui/window/fontfolderchooser.h"
 
 #include <QAction>
@@ -68,6 +69,8 @@ QMenu* buildFileMenu(QWidget* window, AppState& state, std::function<void()> new
     // "Add Font Folder..." ends in three full stops, not an ellipsis character.
     QObject::connect(addItem(menu, QMenu::tr("Add Font Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
                      &QAction::triggered, window, [window, &state] { addFontFolders(window, state); });
+    QObject::connect(menu->addAction(QMenu::tr("Activate Fonts for Document…")), &QAction::triggered, window,
+                     [window, &state] { activateFontsForDocuments(window, state); });
     QObject::connect(addItem(menu, QMenu::tr("New Collection"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
                      &QAction::triggered, window, newCollection);
     menu->addSeparator();

@@ -12,8 +12,8 @@ class QWidget;
 // that shows or hides the sidebar.
 namespace MainMenus {
 
-// "Add Font Folder..." (Ctrl+O), "New Collection" (Ctrl+Shift+N), "Refresh Sources"
-// (Ctrl+R) and Quit (Ctrl+Q), which closes window. "New Collection" runs newCollection,
+// "Add Font Folder..." (Ctrl+O), "Activate Fonts for Document…", "New Collection"
+// (Ctrl+Shift+N), "Refresh Sources" (Ctrl+R) and Quit (Ctrl+Q), which closes window. "New Collection" runs newCollection,
 // which the window points at the sidebar's create-and-rename flow; without one it only
 // creates the collection.
 QMenu* buildFileMenu(QWidget* window, AppState& state, std::function<void()> newCollection = {});

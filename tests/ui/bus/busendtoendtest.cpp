@@ -13,6 +13,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -230,12 +231,41 @@ private Q_SLOTS:
         QVERIFY2(state == QLatin1String("active") || state == QLatin1String("inactive"), qPrintable(state));
     }
 
-    void findIsAnsweredOrSaysWhyNot()
+    void findListsFaces()
     {
         ensureInstanceWithSource();
-        const Run run = quillery({QStringLiteral("find"), QStringLiteral("DejaVu")});
-        QVERIFY(run.status == 0 || run.status == 1);
-        QVERIFY2(run.err.size() == run.status, qPrintable(run.err.join(u'\n')));
+        const Run run = quillery({QStringLiteral("find"), QStringLiteral("dejavu serif")});
+        QCOMPARE(run.err, QStringList());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringList{serif + QStringLiteral("\tDejaVu Serif\tBook")});
+    }
+
+    // A document's fonts through the command line; a bad document is one line and exit 1.
+    void activateForDocuments()
+    {
+        ensureInstanceWithSource();
+        QVERIFY(call(QStringLiteral("Deactivate"), {QStringList{path(QStringLiteral("fonts"))}}).type()
+                == QDBusMessage::ReplyMessage);
+        QFile svg(path(QStringLiteral("poster.svg")));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg><text font-family=\"DejaVu Sans Mono\">a</text><text font-family=\"Absent Sans\">b</text></svg>");
+        svg.close();
+        Run run = quillery({QStringLiteral("activate-for"), QStringLiteral("poster.svg")});
+        QCOMPARE(run.err, QStringList());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringList{QStringLiteral("1 of 2 fonts found; missing: Absent Sans")});
+        run = quillery({QStringLiteral("list"), QStringLiteral("--active")});
+        QCOMPARE(run.out, QStringList{mono});
+
+        QFile bad(path(QStringLiteral("bomb.svg")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<!DOCTYPE svg [<!ENTITY a \"aaaa\">]><svg font-family=\"&a;\"/>");
+        bad.close();
+        run = quillery({QStringLiteral("activate-for"), QStringLiteral("bomb.svg")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QStringList{QStringLiteral("Declares XML entities, which are not expanded: ")
+                                      + path(QStringLiteral("bomb.svg"))});
+        QVERIFY(running());
     }
 
     void usageMistakes_data()

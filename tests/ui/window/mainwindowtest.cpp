@@ -202,7 +202,8 @@ private Q_SLOTS:
             menus << action->text().remove(u'&');
         QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Edit")}));
         QCOMPARE(itemsOf(menuNamed(*f.window, QStringLiteral("File"))),
-                 (QStringList{QStringLiteral("Add Font Folder...|Ctrl+O"), QStringLiteral("New Collection|Ctrl+Shift+N"),
+                 (QStringList{QStringLiteral("Add Font Folder...|Ctrl+O"), QStringLiteral("Activate Fonts for Document…|"),
+                              QStringLiteral("New Collection|Ctrl+Shift+N"),
                               QStringLiteral("-"), QStringLiteral("Refresh Sources|Ctrl+R"), QStringLiteral("-"),
                               QStringLiteral("&Quit|Ctrl+Q")}));
         const QStringList edit = itemsOf(menuNamed(*f.window, QStringLiteral("Edit")));
