@@ -22,7 +22,13 @@
 // A list file that exists but cannot be decoded reads as an empty list, and its bytes are
 // first kept beside it as "<name>.unreadable" (".unreadable.1", ".2" ... when that exists;
 // a copy with the same bytes is reused), so a later save cannot destroy a file the user
-// may still want to repair. The failure line then names the copy.
+// may still want to repair. The failure line then names the copy. Only regular files
+// (or links to them) of at most 256 MB are read: anything else (a named pipe, a device)
+// also reads as an empty list with one line, and a larger file is first moved aside.
+// Saved files are readable and writable by their owner only. An element that does not
+// fit is left out and the rest read, with one line (and the bytes kept aside as above).
+// Sources or collections that repeat an earlier one's id get new ids, with one line,
+// and the list is saved again.
 class PersistenceService final
 {
 public:
@@ -68,13 +74,19 @@ private:
     // Writes bytes atomically to the named file of the storage folder; on failure prints
     // prefix + the reason, and the old file stays as it was.
     void writeFile(const QString& name, const QByteArray& bytes, const QString& prefix) const;
-    // The named file's bytes, or nothing when it cannot be read; *path is set to its path.
-    std::optional<QByteArray> readFile(const QString& name, QString* path) const;
+    // The named file's bytes, or nothing when it is missing or cannot be read (reported
+    // with prefix: not a regular file, too large); *path is set to its path.
+    std::optional<QByteArray> readFile(const QString& name, const QString& prefix, QString* path) const;
     // Reads and decodes one list file: a missing file is an empty result; one that does
     // not decode is reported, kept aside and read as empty.
     template<typename Result>
     Result loadFile(const QString& name, const QString& failurePrefix,
                     std::optional<Result> (*decode)(const QByteArray&, QString*)) const;
+    // Two items of a list with one id: the first keeps it, the others get new ones, one
+    // line says so, and the list is saved.
+    template<typename List>
+    void giveRepeatedIdsNewOnes(List& list, const QString& name, const QString& noun,
+                                void (PersistenceService::*save)(const List&) const) const;
     // Keeps the bytes of an undecodable file aside and prints the one failure line.
     void reportUnreadable(const QString& path, const QByteArray& bytes, const QString& prefix,
                           const QString& error) const;

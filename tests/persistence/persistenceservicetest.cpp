@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -194,7 +195,8 @@ private Q_SLOTS:
         const QList<FolderSource> sources{
             FolderSource{sourceId, QStringLiteral("/Users/me/Fonts"), QStringLiteral("Fonts")},
             FolderSource{collectionId, QStringLiteral("/mnt/Шрифты/«Neu»"), QStringLiteral("")},
-            FolderSource{sourceId, QStringLiteral("/F"), QStringLiteral("\uFEFFstarts with U+FEFF")}};
+            FolderSource{QUuid::fromString(u"7c9e6679-7425-40de-944b-e07fc1f90ae7"), QStringLiteral("/F"),
+                         QStringLiteral("\uFEFFstarts with U+FEFF")}};
         const QList<FontCollection> collections{
             FontCollection{collectionId, QStringLiteral("Zeta"), {}, std::nullopt},
             FontCollection{sourceId, QStringLiteral("Alpha \"1\""),
@@ -277,8 +279,6 @@ private Q_SLOTS:
         const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
         const ListFile S = ListFile::Sources, C = ListFile::Collections,
                        A = ListFile::ActivatedFonts;
-        QTest::newRow("source without a name")
-            << S << sf << "[{" + id + ",\"path\":\"\\/F\",\"name\":\"F\"},{" + id + ",\"path\":\"\\/G\"}]" << s;
         QTest::newRow("source name of the wrong type")
             << S << sf << "[{" + id + ",\"path\":\"\\/F\",\"name\":5}]" << s;
         QTest::newRow("source name null") << S << sf << "[{" + id + ",\"path\":\"\\/F\",\"name\":null}]" << s;
@@ -296,13 +296,8 @@ private Q_SLOTS:
         QTest::newRow("members not an array")
             << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":{}}]" << c;
         QTest::newRow("collection without members") << C << cf << "[{" + id + ",\"name\":\"C\"}]" << c;
-        QTest::newRow("member without isDirectory")
-            << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":[{\"path\":\"\\/F\"}]}]" << c;
-        QTest::newRow("isDirectory as text")
-            << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":[{\"path\":\"\\/F\",\"isDirectory\":\"true\"}]}]" << c;
         QTest::newRow("icon path a number")
             << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":[],\"iconPath\":3}]" << c;
-        QTest::newRow("activated font a number") << A << af << QByteArray("[\"\\/F\\/A.otf\",7]") << a;
         QTest::newRow("activated fonts an object") << A << af << QByteArray("{\"a\":\"\\/F\"}") << a;
         QTest::newRow("activated fonts nested") << A << af << QByteArray("[[\"\\/F\"]]") << a;
         QTest::newRow("truncated activated fonts") << A << af << QByteArray("[\"\\/F\\/A.otf\",") << a;
@@ -339,6 +334,172 @@ private Q_SLOTS:
             QCOMPARE(readBytes(stored(file)), QByteArray("[]"));
             QCOMPARE(readBytes(kept), bytes);
         }
+    }
+
+    // A named pipe would hang the start (holding the single-instance lock), a link to
+    // /dev/zero would fill memory: each reads as an empty list with one line, and the
+    // next save replaces it.
+    void storedFileThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<ListFile>("which");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("sources as a named pipe") << ListFile::Sources << "sources.json" << "pipe" << "Failed to load sources: Not a regular file";
+        QTest::newRow("collections as a link to /dev/zero") << ListFile::Collections << "collections.json" << "zero" << "Failed to load collections: Not a regular file";
+        QTest::newRow("sources as a link to a named pipe") << ListFile::Sources << "sources.json" << "link to pipe" << "Failed to load sources: Not a regular file";
+        QTest::newRow("activated fonts as a folder") << ListFile::ActivatedFonts << "activated_fonts.json" << "folder" << "Failed to load activated fonts: Is a directory";
+        QTest::newRow("activated fonts as a named pipe") << ListFile::ActivatedFonts << "activated_fonts.json" << "pipe" << "Failed to load activated fonts: Not a regular file";
+    }
+    void storedFileThatIsNotARegularFile()
+    {
+        QFETCH(ListFile, which);
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, prefix);
+        QDir().mkpath(storage);
+        const QByteArray path = QFile::encodeName(stored(file));
+        const QByteArray pipe = QFile::encodeName(temp->filePath(QStringLiteral("pipe")));
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == u"link to pipe")
+            QVERIFY(::mkfifo(pipe.constData(), 0600) == 0 && ::symlink(pipe.constData(), path.constData()) == 0);
+        else if (kind == u"zero")
+            QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+        else
+            QVERIFY(QDir().mkdir(stored(file)));
+        {
+            StdoutCapture capture;
+            QVERIFY(loadsEmpty(which));
+            QCOMPARE(capture.lines(), QStringList{prefix});
+        }
+        // A folder is never replaced by a save; nor is a device, whose link is checked by
+        // the pipe's row without risking /dev/zero itself.
+        if (kind == u"folder" || kind == u"zero")
+            return;
+        save(which);
+        QCOMPARE(readBytes(stored(file)), QByteArray("[]"));
+        if (kind == u"link to pipe") {
+            // The link was replaced, not the pipe it named.
+            struct stat st {};
+            QVERIFY(::lstat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+            QVERIFY(::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode));
+        }
+    }
+
+    void oversizedFileIsMovedAsideNotRead()
+    {
+        QDir().mkpath(storage);
+        const QString file = stored(QStringLiteral("sources.json"));
+        // Sparse: 300 MB of size without the disk space.
+        {
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(300) * 1024 * 1024));
+        }
+        StdoutCapture capture;
+        QVERIFY(service->loadSources().isEmpty());
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("Failed to load sources: Larger than 256 MB (it was moved to %1.unreadable)").arg(file)});
+        QCOMPARE(QFileInfo(file + QStringLiteral(".unreadable")).size(), qint64(300) * 1024 * 1024);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void dataFilesAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<ListFile>("which");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("sources") << ListFile::Sources << "sources.json";
+        QTest::newRow("collections") << ListFile::Collections << "collections.json";
+        QTest::newRow("activated fonts") << ListFile::ActivatedFonts << "activated_fonts.json";
+    }
+    void dataFilesAreTheOwnersOnly()
+    {
+        QFETCH(ListFile, which);
+        QFETCH(QString, file);
+        save(which);
+        save(which); // also when replacing one
+        QCOMPARE(QFileInfo(stored(file)).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // One odd element costs that element, not the list: the rest is read, one line names
+    // the first left out, and the file is kept aside before a save can lose it.
+    void badElementIsLeftOutAndTheRestKept_data()
+    {
+        QTest::addColumn<ListFile>("which");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
+        QTest::newRow("a source without a name")
+            << ListFile::Sources << "sources.json"
+            << "[{" + id + ",\"path\":\"\\/F\",\"name\":\"F\"},{\"id\":\"0D3C52A4-6F0B-4B8E-9A61-2F3B7C1D9E05\",\"path\":\"\\/G\"}]"
+            << "Failed to load sources: element 1 has no key \"name\"; it was left out";
+        QTest::newRow("two bad sources")
+            << ListFile::Sources << "sources.json"
+            << "[3,{" + id + ",\"path\":\"\\/F\",\"name\":\"F\"},{\"id\":\"nope\",\"path\":\"\\/G\",\"name\":\"G\"}]"
+            << "Failed to load sources: element 0 is not an object; it and 1 more were left out";
+        QTest::newRow("a member without isDirectory")
+            << ListFile::Collections << "collections.json"
+            << "[{" + id + ",\"name\":\"C\",\"members\":[{\"path\":\"\\/F\"}]}]"
+            << "Failed to load collections: element 0, member 0 has no key \"isDirectory\"; it was left out";
+        QTest::newRow("an activated font that is a number")
+            << ListFile::ActivatedFonts << "activated_fonts.json" << QByteArray("[\"\\/F\\/A.otf\",7]")
+            << "Failed to load activated fonts: element 1 is not a string; it was left out";
+    }
+    void badElementIsLeftOutAndTheRestKept()
+    {
+        QFETCH(ListFile, which);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        QDir().mkpath(storage);
+        writeBytes(stored(file), bytes);
+        StdoutCapture capture;
+        switch (which) {
+        case ListFile::Sources:
+            QCOMPARE(service->loadSources(), (QList<FolderSource>{FolderSource{sourceId, QStringLiteral("/F"), QStringLiteral("F")}}));
+            break;
+        case ListFile::Collections: {
+            const QList<FontCollection> collections = service->loadCollections();
+            QCOMPARE(collections.size(), 1);
+            QCOMPARE(collections[0].name, QStringLiteral("C"));
+            QVERIFY(collections[0].members.isEmpty());
+            break;
+        }
+        case ListFile::ActivatedFonts:
+            QCOMPARE(service->loadActivatedFonts(), QSet<QString>{QStringLiteral("/F/A.otf")});
+            break;
+        }
+        const QString kept = stored(file) + QStringLiteral(".unreadable");
+        QCOMPARE(capture.lines(), QStringList{line + QStringLiteral(" (its contents were kept in %1)").arg(kept)});
+        QCOMPARE(readBytes(kept), bytes);
+    }
+
+    void repeatedIdsAreGivenNewOnes()
+    {
+        QDir().mkpath(storage);
+        const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
+        writeBytes(stored(QStringLiteral("sources.json")),
+                   "[{" + id + ",\"path\":\"\\/A\",\"name\":\"A\"},{" + id + ",\"path\":\"\\/B\",\"name\":\"B\"},{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\",\"path\":\"\\/C\",\"name\":\"C\"}]");
+        writeBytes(stored(QStringLiteral("collections.json")),
+                   "[{" + id + ",\"name\":\"X\",\"members\":[]},{" + id + ",\"name\":\"Y\",\"members\":[]}]");
+        StdoutCapture capture;
+        const QList<FolderSource> sources = service->loadSources();
+        const QList<FontCollection> collections = service->loadCollections();
+        QCOMPARE(capture.lines(),
+                 (QStringList{QStringLiteral("Repeated ids in %1: 2 later sources were given new ones").arg(stored(QStringLiteral("sources.json"))),
+                              QStringLiteral("Repeated ids in %1: 1 later collection was given a new one").arg(stored(QStringLiteral("collections.json")))}));
+        QCOMPARE(sources.size(), 3);
+        QCOMPARE(sources[0].id, sourceId);
+        QCOMPARE(sources[0].path, QStringLiteral("/A"));
+        QVERIFY(sources[1].id != sourceId && sources[2].id != sourceId && sources[1].id != sources[2].id);
+        QCOMPARE(collections[0].id, sourceId);
+        QVERIFY(collections[1].id != sourceId);
+        // The new ids were saved: the next start reads the same ones, quietly.
+        StdoutCapture again;
+        QCOMPARE(service->loadSources(), sources);
+        QCOMPARE(service->loadCollections(), collections);
+        QCOMPARE(again.lines(), QStringList());
     }
 
     void storagePathWithALineBreakGivesOneLine()

@@ -3,6 +3,7 @@
 
 #include "ui/kit/colors.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 Icons::Symbol ActivationButtonPainter::symbol(ActivationState state)
@@ -15,8 +16,10 @@ Icons::Symbol ActivationButtonPainter::symbol(ActivationState state)
     return Icons::Symbol::circle;
 }
 
-QColor ActivationButtonPainter::color(ActivationState state, const QPalette& palette)
+QColor ActivationButtonPainter::color(ActivationState state, const QPalette& palette, bool onAccent)
 {
+    if (onAccent && state == ActivationState::inactive)
+        return Colors::withOpacity(Colors::accentText(palette), 0.8);
     switch (state) {
     case ActivationState::inactive: return Colors::withOpacity(Colors::secondaryText(palette), 0.5);
     case ActivationState::active: return Colors::green();
@@ -28,9 +31,9 @@ QColor ActivationButtonPainter::color(ActivationState state, const QPalette& pal
 QString ActivationButtonPainter::toolTip(ActivationState state)
 {
     switch (state) {
-    case ActivationState::inactive: return QStringLiteral("Activate");
-    case ActivationState::active: return QStringLiteral("Deactivate");
-    case ActivationState::mixed: return QStringLiteral("Activate All");
+    case ActivationState::inactive: return QCoreApplication::translate("ActivationButton", "Activate");
+    case ActivationState::active: return QCoreApplication::translate("ActivationButton", "Deactivate");
+    case ActivationState::mixed: return QCoreApplication::translate("ActivationButton", "Activate All");
     }
     return {};
 }
@@ -43,7 +46,7 @@ QRect ActivationButtonPainter::faceRect(const QRect& rect)
 }
 
 void ActivationButtonPainter::paint(QPainter* painter, const QRect& rect, ActivationState state,
-                                    const QPalette& palette)
+                                    const QPalette& palette, bool onAccent)
 {
-    Icons::paint(painter, faceRect(rect), symbol(state), color(state, palette));
+    Icons::paint(painter, faceRect(rect), symbol(state), color(state, palette, onAccent));
 }

@@ -8,6 +8,9 @@
 #include "ui/kit/typography.h"
 #include "ui/kit/valueslider.h"
 #include "ui/preview/axisslider.h"
+#include "ui/preview/featuressection.h"
+#include "ui/preview/glyphmapsection.h"
+#include "ui/preview/waterfallview.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/previewtexts.h"
 #include "ui/preview/sampletextview.h"
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +45,7 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
     , m_pin(appState.fontRegistry().keepLoaded(m_fontNode.id()))
     , m_renderer(std::make_unique<SampleRenderer>(appState.fontRegistry()))
 {
-    setAccessibleName(QStringLiteral("Font Preview"));
+    setAccessibleName(tr("Font Preview"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -66,8 +70,14 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
     m_axesLayout->setSpacing(previewSpacing);
     column->addWidget(m_axesSection);
 
+    m_features = new FeaturesSection(content);
+    connect(m_features, &FeaturesSection::settingsChanged, this, &FontPreviewView::updateSampleStyles);
+    column->addWidget(m_features);
+
     column->addWidget(new Divider(Qt::Horizontal, content));
     column->addWidget(buildCharacterSetSection(content));
+    m_glyphMap = new GlyphMapSection(*m_renderer, content);
+    column->addWidget(m_glyphMap);
     column->addStretch(1);
     setWidget(content);
 
@@ -78,11 +88,13 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
     connect(&m_appState, &AppState::activatedFontsChanged, this, &FontPreviewView::showActivationState);
     connect(&m_appState, &AppState::previewTextChanged, this, &FontPreviewView::showPreviewText);
     connect(&m_appState, &AppState::previewSizeChanged, this, &FontPreviewView::showPreviewSize);
+    connect(&m_appState, &AppState::showsWaterfallChanged, this, &FontPreviewView::showWaterfall);
 
     m_metadataSection->showLoading(m_fontNode.name());
     showActivationState();
     showPreviewText();
     showPreviewSize();
+    showWaterfall();
     updateVisibility();
 }
 
@@ -99,9 +111,9 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(previewSpacing);
 
-    m_field = new InputField(Icons::Symbol::characterBox, QStringLiteral("Preview text…"), section);
+    m_field = new InputField(Icons::Symbol::characterBox, tr("Preview text…"), section);
     m_field->setTextPixelSize(fieldTextSize);
-    m_field->lineEdit()->setAccessibleName(QStringLiteral("Preview text"));
+    m_field->lineEdit()->setAccessibleName(tr("Preview text"));
     connect(m_field, &InputField::textEdited, &m_appState, &AppState::setPreviewText);
     column->addWidget(m_field);
 
@@ -115,25 +127,36 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     m_sizeSlider->setValueMapping(PreviewTexts::minimumSize, PreviewTexts::maximumSize);
     m_sizeSlider->setSingleStep(sizeSteps);
     m_sizeSlider->setPageStep(12 * sizeSteps);
-    m_sizeSlider->setAccessibleName(QStringLiteral("Preview size"));
+    m_sizeSlider->setAccessibleName(tr("Preview size"));
     m_sizeLabel->setBuddy(m_sizeSlider);
     connect(m_sizeSlider, &QSlider::valueChanged, this, [this](int position) {
         m_appState.setPreviewSize(double(position) / sizeSteps);
     });
     sizeRow->addWidget(m_sizeLabel);
     sizeRow->addWidget(m_sizeSlider, 1);
+    m_waterfallButton = new QToolButton(section);
+    m_waterfallButton->setText(tr("Waterfall"));
+    m_waterfallButton->setCheckable(true);
+    m_waterfallButton->setAutoRaise(true);
+    m_waterfallButton->setFocusPolicy(Qt::StrongFocus);
+    m_waterfallButton->setAccessibleName(tr("Show the sample at several sizes"));
+    m_waterfallButton->setToolTip(tr("Show the sample at several sizes"));
+    connect(m_waterfallButton, &QToolButton::toggled, &m_appState, &AppState::setShowsWaterfall);
+    sizeRow->addWidget(m_waterfallButton);
     column->addLayout(sizeRow);
 
     m_sample = new SampleTextView(*m_renderer, section);
-    m_sample->setAccessibleDescription(QStringLiteral("Sample text"));
+    m_sample->setAccessibleDescription(tr("Sample text"));
     column->addWidget(m_sample);
+    m_waterfall = new WaterfallView(*m_renderer, section);
+    column->addWidget(m_waterfall);
 
     // The space goes in a box of its own: a label's contents margins are its frame's,
     // which the style resets when it polishes the label.
     m_unableBox = new QWidget(section);
     auto* unableColumn = new QVBoxLayout(m_unableBox);
     unableColumn->setContentsMargins(0, unableSpace, 0, unableSpace);
-    m_unable = new RoleLabel(QStringLiteral("Unable to preview this font"), Typography::Style::body,
+    m_unable = new RoleLabel(tr("Unable to preview this font"), Typography::Style::body,
                              RoleLabel::Role::secondary, m_unableBox);
     m_unable->setAlignment(Qt::AlignCenter);
     unableColumn->addWidget(m_unable);
@@ -147,7 +170,7 @@ QWidget* FontPreviewView::buildCharacterSetSection(QWidget* parent)
     auto* column = new QVBoxLayout(m_characterSetSection);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(characterSetSpacing);
-    column->addWidget(new RoleLabel(QStringLiteral("Character Set"), Typography::Style::caption,
+    column->addWidget(new RoleLabel(tr("Character Set"), Typography::Style::caption,
                                     RoleLabel::Role::secondary, m_characterSetSection));
     for (const QString& line : characterSetLines()) {
         auto* view = new SampleTextView(*m_renderer, m_characterSetSection);
@@ -204,6 +227,16 @@ void FontPreviewView::showPreviewText()
 {
     m_field->setText(m_appState.previewText());
     m_sample->setText(m_appState.previewText());
+    m_waterfall->setText(m_appState.previewText());
+}
+
+void FontPreviewView::showWaterfall()
+{
+    {
+        const QSignalBlocker blocker(m_waterfallButton);
+        m_waterfallButton->setChecked(m_appState.showsWaterfall());
+    }
+    updateVisibility();
 }
 
 void FontPreviewView::showPreviewSize()

@@ -8,16 +8,37 @@
 SearchResultModel::SearchResultModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole}, {DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
                      parent)
-    , m_results(state.searchResults())
 {
     connect(&state, &AppState::searchResultsChanged, this, &SearchResultModel::reload);
+    takeResults();
 }
 
 void SearchResultModel::reload()
 {
     beginResetModel();
-    m_results = m_state.searchResults();
+    takeResults();
     endResetModel();
+}
+
+void SearchResultModel::takeResults()
+{
+    m_results = m_state.searchResults();
+    m_sharedNames.clear();
+    QSet<QString> seen;
+    for (const FolderSearchResult& result : std::as_const(m_results)) {
+        if (seen.contains(result.folder.name()))
+            m_sharedNames.insert(result.folder.name());
+        else
+            seen.insert(result.folder.name());
+    }
+}
+
+QString SearchResultModel::parentPathOf(const FolderSearchResult& result) const
+{
+    if (!m_sharedNames.contains(result.folder.name()))
+        return {};
+    const QString path = result.folder.id();
+    return path.left(qMax(1, int(path.lastIndexOf(u'/'))));
 }
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const
@@ -39,11 +60,16 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case IdRole:
         return result.id();
     case DetailRole:
-        return countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"));
-    case Qt::AccessibleTextRole:
-        return result.folder.name() + QStringLiteral(", ")
-            + countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"))
-            + QStringLiteral(", in ") + result.source.name;
+        return CountText::fonts(ScannerLookup::fontCount(m_state, result.folder.id()));
+    case Qt::AccessibleTextRole: {
+        const QString count = CountText::fonts(ScannerLookup::fontCount(m_state, result.folder.id()));
+        const QString parent = parentPathOf(result);
+        if (parent.isEmpty())
+            return tr("%1, %2, in %3").arg(result.folder.name(), count, result.source.name);
+        return tr("%1, %2, in %3, %4").arg(result.folder.name(), count, result.source.name, parent);
+    }
+    case ParentPathRole:
+        return parentPathOf(result);
     case ActivationRole:
         return int(m_state.activationState(result.folder));
     case LicenseColorRole:

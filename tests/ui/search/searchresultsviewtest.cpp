@@ -3,6 +3,7 @@
 
 #include "ui/kit/panerowdelegate.h"
 #include "ui/kit/panerowpainter.h"
+#include "ui/search/searchresultdelegate.h"
 #include "ui/search/searchresultlistview.h"
 #include "ui/search/searchresultmodel.h"
 #include "ui/search/searchresultsview.h"
@@ -83,6 +84,35 @@ private Q_SLOTS:
         QCOMPARE(pixel(outsideBand), QColor(Qt::white));
     }
 
+    // The row reached with the arrow keys carries the same band while the list has the
+    // focus; a mouse press takes the mark away.
+    void keyboardCurrentRowIsMarked()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Sans/a.ttf"));
+        f.touch(QStringLiteral("One/Sans Two/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        QPalette palette = pane.view.palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        pane.view.setPalette(palette);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.model()->rowCount(), 2);
+        const QRect row = pane.list()->visualRect(pane.row(1));
+        const QPoint inBand(row.left() + 12, row.center().y());
+        const auto pixel = [&](const QPoint& at) { return pane.list()->viewport()->grab().toImage().pixelColor(at); };
+        QTest::mouseMove(pane.list()->viewport(), QPoint(row.center().x(), row.bottom() + 100));
+        pane.list()->setFocus();
+        pane.list()->setCurrentIndex(pane.row(0));
+        QTRY_COMPARE(pixel(inBand), QColor(Qt::white));
+        QTest::keyClick(pane.list(), Qt::Key_Down);
+        QCOMPARE(pane.list()->currentIndex(), pane.row(1));
+        QTRY_VERIFY(pixel(inBand) != QColor(Qt::white));
+        QTest::mousePress(pane.list()->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.bottom() + 100));
+        QTRY_COMPARE(pixel(inBand), QColor(Qt::white));
+    }
+
     // A source with a very long name keeps its badge to half the room; the folder's own
     // name still shows.
     void aLongSourceNameLeavesRoomForTheFolderName()
@@ -100,6 +130,25 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 vs %2").arg(layout.name.width()).arg(layout.trailing.width())));
         QVERIFY(layout.name.width() > QFontMetrics(PaneRowPainter::nameFont()).horizontalAdvance(QStringLiteral("Sans")));
         QVERIFY(layout.trailing.right() < pane.list()->viewport()->width());
+    }
+
+    // With the row to spare, a badge shows its source's whole name.
+    void aShortSourceNameIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("source");
+        for (const char* name : {"Alpha", "Fonts", "Willow", "Library 2019", "illi", "WMW"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void aShortSourceNameIsShownWhole()
+    {
+        QFETCH(QString, source);
+        TestAppState f;
+        f.touch(source + QStringLiteral("/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(source)));
+        Pane pane(*f.state);
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(PaneRowPainter::badgeText(source, pane.layout(0).trailing), source);
     }
 
     void pagesFollowTheSearch()
@@ -160,6 +209,34 @@ private Q_SLOTS:
                                    pane.row(1).data(SearchResultModel::SourceNameRole).toString()};
         QCOMPARE(badges, (QSet<QString>{QStringLiteral("One"), QStringLiteral("Two")}));
         QVERIFY(pane.row(0).data(SearchResultModel::IdRole) != pane.row(1).data(SearchResultModel::IdRole));
+
+        // Rows of the same name say where they are, on the row and to a screen reader.
+        QSet<QString> parents;
+        for (int r = 0; r < 2; ++r) {
+            const QString parent = pane.row(r).data(SearchResultModel::ParentPathRole).toString();
+            parents.insert(parent);
+            QVERIFY2(pane.row(r).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", ") + parent),
+                     qPrintable(pane.row(r).data(Qt::AccessibleTextRole).toString()));
+            const QString line = SearchResultDelegate::detailLine(QStringLiteral("1 font"), parent,
+                                                                  pane.layout(r).detail.width());
+            QCOMPARE(line, QStringLiteral("1 font \u00b7 ") + parent);
+        }
+        QCOMPARE(parents, (QSet<QString>{f.folder(QStringLiteral("One")), f.folder(QStringLiteral("Two"))}));
+
+        // A narrow row keeps both ends of the path and the whole count.
+        const QString parent = f.folder(QStringLiteral("One"));
+        const QString narrow = SearchResultDelegate::detailLine(QStringLiteral("1 font"), parent, 140);
+        QVERIFY2(narrow.startsWith(QStringLiteral("1 font \u00b7 /")) && narrow.endsWith(QStringLiteral("/One"))
+                     && narrow.contains(u'\u2026'),
+                 qPrintable(narrow));
+
+        // A name only one hit has needs no path.
+        f.touch(QStringLiteral("One/Mono/c.ttf"));
+        QVERIFY(f.refreshAndWait());
+        f.state->setSearchQuery(QStringLiteral("mono"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(pane.row(0).data(SearchResultModel::ParentPathRole).toString(), QString());
+        QVERIFY(!pane.row(0).data(Qt::AccessibleTextRole).toString().contains(u'/'));
     }
 
     void buttonTogglesRowClickOpens()
