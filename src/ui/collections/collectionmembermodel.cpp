@@ -4,11 +4,12 @@
 #include "model/fileurl.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
-#include "ui/kit/scannerlookup.h"
+#include "ui/kit/licensecolors.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole},
-                     {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole}, parent)
+                     {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
+                     LicenseColorRole, parent)
 {
     connect(&state, &AppState::collectionsChanged, this, &CollectionMemberModel::reload);
 }
@@ -33,6 +34,11 @@ void CollectionMemberModel::reload()
     beginResetModel();
     m_members = members;
     endResetModel();
+}
+
+QString CollectionMemberModel::licensePath(int row) const
+{
+    return FileUrl::normalized(m_members.at(row).path);
 }
 
 int CollectionMemberModel::rowCount(const QModelIndex& parent) const
@@ -63,24 +69,24 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
     case IsDirectoryRole:
         return member.isDirectory;
     case ExistsRole:
-        return ScannerLookup::exists(m_state, member.path);
+        return m_state.pathExists(member.path);
     case DetailRole:
         if (!member.isDirectory)
             return FileUrl::extension(FileUrl::normalized(member.path)).toUpper();
-        if (!ScannerLookup::exists(m_state, member.path))
+        if (!m_state.pathExists(member.path))
             return QString();
-        return countText(ScannerLookup::fontCount(m_state, member.path), QStringLiteral("font"));
+        return countText(m_state.fontCount(member.path), QStringLiteral("font"));
     case ActivationRole:
-        if (!ScannerLookup::exists(m_state, member.path))
+        if (!m_state.pathExists(member.path))
             return int(ActivationState::inactive);
         return int(m_state.activationState(node()));
     case LicenseColorRole:
-        return ScannerLookup::licenseColor(m_state, member.path);
+        return LicenseColors::color(m_state.licenseStatus(member.path));
     case Qt::ToolTipRole:
         return member.path;
     case Qt::AccessibleTextRole: {
         const QString name = FileUrl::lastComponent(FileUrl::normalized(member.path));
-        return ScannerLookup::exists(m_state, member.path) ? name
+        return m_state.pathExists(member.path) ? name
                                                            : name + QStringLiteral(", file not found at this path");
     }
     default:

@@ -3,11 +3,11 @@
 
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
-#include "ui/kit/scannerlookup.h"
+#include "ui/kit/licensecolors.h"
 
 SearchResultModel::SearchResultModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole}, {DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
-                     parent)
+                     LicenseColorRole, parent)
     , m_results(state.searchResults())
 {
     connect(&state, &AppState::searchResultsChanged, this, &SearchResultModel::reload);
@@ -18,6 +18,11 @@ void SearchResultModel::reload()
     beginResetModel();
     m_results = m_state.searchResults();
     endResetModel();
+}
+
+QString SearchResultModel::licensePath(int row) const
+{
+    return m_results.at(row).folder.id();
 }
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const
@@ -39,15 +44,15 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case IdRole:
         return result.id();
     case DetailRole:
-        return countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"));
+        return countText(m_state.fontCount(result.folder.id()), QStringLiteral("font"));
     case Qt::AccessibleTextRole:
         return result.folder.name() + QStringLiteral(", ")
-            + countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"))
+            + countText(m_state.fontCount(result.folder.id()), QStringLiteral("font"))
             + QStringLiteral(", in ") + result.source.name;
     case ActivationRole:
         return int(m_state.activationState(result.folder));
     case LicenseColorRole:
-        return ScannerLookup::licenseColor(m_state, result.folder.id());
+        return LicenseColors::color(m_state.licenseStatus(result.folder.id()));
     case SourceNameRole:
         return result.source.name;
     default:

@@ -36,6 +36,7 @@ public:
 
 private:
     void reload();
+    QString licensePath(int row) const override;
 
     QList<FolderSearchResult> m_results;
 };
