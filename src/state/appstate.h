@@ -9,6 +9,7 @@
 #include "model/fontnode.h"
 #include "model/sidebaritem.h"
 #include "model/cancellationtoken.h"
+#include "index/facequery.h"
 #include "state/activefontcounts.h"
 
 #include <QCollator>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+class FaceIndex;
 class FileSystemService;
 class FinderTagService;
 class FontActivating;
@@ -64,6 +66,7 @@ class AppState final : public QObject
     Q_PROPERTY(bool isSearchingFolders READ isSearchingFolders NOTIFY isSearchingFoldersChanged)
     Q_PROPERTY(bool isIndexing READ isIndexing NOTIFY isIndexingChanged)
     Q_PROPERTY(bool shouldFocusBrowser READ shouldFocusBrowser WRITE setShouldFocusBrowser NOTIFY shouldFocusBrowserChanged)
+    Q_PROPERTY(FaceIndexProgress faceIndexProgress READ faceIndexProgress NOTIFY faceIndexProgressChanged)
     Q_PROPERTY(bool shouldFocusSidebar READ shouldFocusSidebar WRITE setShouldFocusSidebar NOTIFY shouldFocusSidebarChanged)
 
 public:
@@ -98,6 +101,10 @@ public:
     void setPreviewText(const QString& text);
     double previewSize() const { return m_previewSize; }
     void setPreviewSize(double size);
+    // Whether the preview and the comparison show the sample at a row of sizes instead
+    // of at the preview size. Shared by every pane for the session; not stored.
+    bool showsWaterfall() const { return m_showsWaterfall; }
+    void setShowsWaterfall(bool value);
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
@@ -199,6 +206,30 @@ public:
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
 
+    // The face index: what every face of every font file in the library is. It brings
+    // itself up to date in the background after every applied library refresh (only new
+    // and changed files are read) and survives restarts in the cache folder. These are
+    // the only ways in: no view opens the index itself.
+    //
+    // How far the running update has come; updating is false between updates.
+    const FaceIndexProgress& faceIndexProgress() const { return m_faceIndexProgress; }
+    // The faces that match, found on a worker thread; the caller's thread never waits.
+    // The state-level fields of the query are answered here: active against
+    // activatedFonts() at the time of the call, sources against sources(), licence
+    // statuses against the tags of the source folders and the folders below them. A
+    // query asked while an update runs sees the batches committed so far. Cancelling
+    // the token makes the task finish soon with cancelled set.
+    QCoro::Task<FaceQueryResult> queryFaces(FaceQuery query, CancellationToken token = {});
+    // Faces grouped by identical content or by equal PostScript names, on a worker.
+    QCoro::Task<QList<FaceGroup>> faceGroups(FaceGrouping grouping, CancellationToken token = {});
+    // The unreadable font files with their reasons, on a worker.
+    QCoro::Task<QList<UnreadableFontFile>> unreadableFonts();
+    // Where the list of unreadable fonts is written after an update that met new ones.
+    QString unreadableFontsListPath() const;
+    // Starts an update of the face index against the current scan, cancelling a running
+    // one. Called after every applied refresh; returns at once.
+    void updateFaceIndex();
+
 Q_SIGNALS:
     void changed();
     void sourcesChanged();
@@ -213,6 +244,7 @@ Q_SIGNALS:
     void processingMessageChanged();
     void previewTextChanged();
     void previewSizeChanged();
+    void showsWaterfallChanged();
     void searchQueryChanged();
     void searchResultsChanged();
     void isSearchingFoldersChanged();
@@ -221,6 +253,9 @@ Q_SIGNALS:
     void shouldFocusSidebarChanged();
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
+    void faceIndexProgressChanged();
+    // An update of the face index committed changes: earlier query answers may be stale.
+    void faceIndexChanged();
 
 private:
     template<typename T>
@@ -270,9 +305,13 @@ private:
     // Removes spaces and tabs (not line breaks) from both ends.
     static QString trimSpacesAndTabs(const QString& text);
     // Moves the browser to a prepared path inside a source, as a collection member or a
-    // search hit does.
-    void showInBrowser(const QUuid& sourceId, const QList<FontNode>& path, bool clearSearch);
+    // search hit does. Takes its arguments by value: clearing the search frees the
+    // results a caller may have taken them from.
+    void showInBrowser(QUuid sourceId, QList<FontNode> path, bool clearSearch);
     void arrowVertical(bool up);
+    void setFaceIndexProgress(const FaceIndexProgress& progress);
+    QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
+    FaceScope faceScopeFor(const FaceQuery& query) const;
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -287,6 +326,7 @@ private:
     QString m_processingMessage;
     QString m_previewText;
     double m_previewSize;
+    bool m_showsWaterfall = false;
     QString m_searchQuery;
     QList<FolderSearchResult> m_searchResults;
     bool m_isSearchingFolders = false;
@@ -326,6 +366,9 @@ private:
     std::optional<SidebarItem> m_programmaticNavTarget;
     bool m_shouldScrollToSelection = false;
     QCollator m_collator;
+    FaceIndexProgress m_faceIndexProgress;
+    std::optional<CancellationToken> m_faceIndexTask;
+    int m_faceIndexGeneration = 0;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;
@@ -335,4 +378,5 @@ private:
     // Before the preview service, which draws into it, so that it is destroyed after.
     std::shared_ptr<FontRegistry> m_fontRegistry;
     std::shared_ptr<FontPreviewService> m_previewService;
+    std::shared_ptr<FaceIndex> m_faceIndex;
 };

@@ -11,16 +11,24 @@
 #include "ui/kit/inputfield.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/metadatasection.h"
+#include "ui/preview/featuressection.h"
+#include "ui/preview/glyphmapmodel.h"
+#include "ui/preview/glyphmapsection.h"
+#include "ui/kit/rolelabel.h"
 #include "ui/preview/sampletextview.h"
+#include "ui/preview/waterfallview.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -128,6 +136,10 @@ private Q_SLOTS:
     void thePanesFontStaysInMemoryWhileThePaneLives();
     void sampleCopiesTheTextAsTyped();
     void darkPaletteRedrawsTheSampleInTheNewTextColour();
+    void waterfallButtonShowsTheSampleAtEverySizeInEveryPane();
+    void featureSwitchesReshapeTheSampleAndTheWaterfall();
+    void scriptChoiceOffersTheFontsLanguages();
+    void glyphMapOpensFromThePaneFindsHoversAndCopies();
 
 private:
     std::unique_ptr<FontPreviewView> open(const QString& path, bool wait = true);
@@ -644,3 +656,144 @@ void FontPreviewViewTest::darkPaletteRedrawsTheSampleInTheNewTextColour()
 
 QTEST_MAIN(FontPreviewViewTest)
 #include "fontpreviewviewtest.moc"
+
+void FontPreviewViewTest::waterfallButtonShowsTheSampleAtEverySizeInEveryPane()
+{
+    const auto view = open(m_inter);
+    QVERIFY(view);
+    QToolButton* button = view->waterfallButton();
+    QVERIFY(!button->accessibleName().isEmpty());
+    QVERIFY(view->sampleView()->isVisible());
+    QVERIFY(!view->waterfallView()->isVisible());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_state->state->showsWaterfall());
+    QVERIFY(!view->sampleView()->isVisible());
+    WaterfallView* waterfall = view->waterfallView();
+    QVERIFY(waterfall->isVisible());
+    QCOMPARE(waterfall->sizes().size(), 11);
+    for (int line = 1; line < 11; ++line)
+        QVERIFY(waterfall->lineRect(line).height() > waterfall->lineRect(line - 1).height());
+    QVERIFY(ink(waterfall) > 0);
+    QTRY_VERIFY(waterfall->height() >= waterfall->lineRect(10).bottom());
+
+    // The next font opens in a new pane, which keeps the choice.
+    const auto next = open(m_dejaVu);
+    QVERIFY(next);
+    QVERIFY(next->waterfallButton()->isChecked());
+    QVERIFY(next->waterfallView()->isVisible());
+
+    // The keyboard switches it back.
+    next->waterfallButton()->setFocus();
+    QTest::keyClick(next->waterfallButton(), Qt::Key_Space);
+    QVERIFY(!m_state->state->showsWaterfall());
+    QVERIFY(view->sampleView()->isVisible());
+    QVERIFY(!button->isChecked());
+}
+
+void FontPreviewViewTest::featureSwitchesReshapeTheSampleAndTheWaterfall()
+{
+    m_state->state->setPreviewText(QStringLiteral("0 0 0"));
+    const auto view = open(m_inter);
+    QVERIFY(view);
+    FeaturesSection* features = view->featuresSection();
+    QVERIFY(features->isVisible());
+    QCheckBox* zero = features->switchFor(QStringLiteral("zero"));
+    QVERIFY(zero);
+    QCOMPARE(zero->text(), QStringLiteral("Slashed Zero"));
+    QVERIFY(!zero->isChecked());
+    QVERIFY(features->switchFor(QStringLiteral("calt")));
+    QVERIFY(features->switchFor(QStringLiteral("calt"))->isChecked());
+    // A stylistic set under the font's own name.
+    QVERIFY(features->switchFor(QStringLiteral("ss01")));
+    QCOMPARE(features->switchFor(QStringLiteral("ss01"))->text(), QStringLiteral("Open digits"));
+    // Features the script needs are not offered.
+    QVERIFY(!features->switchFor(QStringLiteral("mark")));
+
+    const QImage plain = view->sampleView()->grab().toImage();
+    // Once the pane's layout has settled, which the event loop does.
+    QTRY_VERIFY((view->ensureWidgetVisible(zero), !zero->visibleRegion().isEmpty()));
+    // On its box: the switch is wider than its name.
+    const QPoint box(8, zero->height() / 2);
+    QTest::mouseClick(zero, Qt::LeftButton, {}, box);
+    QVERIFY(zero->isChecked());
+    QCOMPARE(view->sampleView()->style().features.value(QStringLiteral("zero")), 1);
+    QVERIFY(view->sampleView()->grab().toImage() != plain);
+    QCOMPARE(view->waterfallView()->style().features, view->sampleView()->style().features);
+
+    QTest::mouseClick(zero, Qt::LeftButton, {}, box);
+    QVERIFY(view->sampleView()->style().features.isEmpty());
+    QCOMPARE(view->sampleView()->grab().toImage(), plain);
+}
+
+void FontPreviewViewTest::scriptChoiceOffersTheFontsLanguages()
+{
+    const auto view = open(m_dejaVu);
+    QVERIFY(view);
+    QComboBox* script = view->featuresSection()->scriptBox();
+    QComboBox* language = view->featuresSection()->languageBox();
+    QVERIFY(!script->accessibleName().isEmpty());
+    QCOMPARE(script->currentText(), QStringLiteral("Automatic"));
+    QVERIFY(!language->isEnabled());
+    const int cyrillic = script->findText(QStringLiteral("Cyrillic"));
+    QVERIFY(cyrillic > 0);
+    script->setCurrentIndex(cyrillic);
+    QCOMPARE(view->sampleView()->style().script, QStringLiteral("cyrl"));
+    const int serbian = language->findData(QStringLiteral("SRB "));
+    QVERIFY(serbian > 0);
+    language->setCurrentIndex(serbian);
+    QCOMPARE(language->currentText(), QStringLiteral("Serbian"));
+    QCOMPARE(view->sampleView()->style().language, QStringLiteral("SRB "));
+}
+
+void FontPreviewViewTest::glyphMapOpensFromThePaneFindsHoversAndCopies()
+{
+    const auto view = open(m_dejaVu);
+    QVERIFY(view);
+    GlyphMapSection* map = view->glyphMapSection();
+    QVERIFY(map->isVisible());
+    QVERIFY(!map->isOpen());
+    QVERIFY(!map->grid()->isVisible());
+    QCOMPARE(map->model()->rowCount(), 0);   // nothing is made until it opens
+
+    view->ensureWidgetVisible(map->header());
+    QTest::mouseClick(map->header(), Qt::LeftButton);
+    QVERIFY(map->isOpen());
+    QVERIFY(map->grid()->isVisible());
+    QCOMPARE(map->model()->rowCount(), 6253);
+    QVERIFY(map->blockBox()->findText(QStringLiteral("Cyrillic"), Qt::MatchStartsWith) >= 0);
+    for (QWidget* control : {static_cast<QWidget*>(map->header()), static_cast<QWidget*>(map->blockBox()),
+                             static_cast<QWidget*>(map->grid()),
+                             static_cast<QWidget*>(map->searchField()->lineEdit())})
+        QVERIFY(!control->accessibleName().isEmpty());
+
+    // Finding by name selects the glyph and scrolls it into view.
+    map->searchField()->lineEdit()->setFocus();
+    QTest::keyClicks(map->searchField()->lineEdit(), QStringLiteral("zhe"));
+    const QModelIndex zhe = map->grid()->currentIndex();
+    QCOMPARE(zhe.data(GlyphMapModel::CodePointRole).toUInt(), 0x416u);
+    QCOMPARE(map->statusLabel()->text(), QStringLiteral("U+0416 CYRILLIC CAPITAL LETTER ZHE"));
+    QTest::keyClick(map->searchField()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(map->grid()->currentIndex().data(GlyphMapModel::CodePointRole).toUInt(), 0x436u);
+
+    // The cell drawn there shows ink, and a click copies its character.
+    const QModelIndex smallZhe = map->grid()->currentIndex();
+    QVERIFY(zhe != smallZhe);
+    QTRY_VERIFY(map->grid()->viewport()->rect().contains(map->grid()->visualRect(smallZhe).center()));
+    const QRect cell = map->grid()->visualRect(smallZhe);
+    QVERIFY(ink(map->grid()->viewport()) > 0);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(map->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u0436"));
+    QVERIFY(map->statusLabel()->text().startsWith(QStringLiteral("Copied U+0436")));
+
+    // A jump to a block shows its first glyph.
+    const int item = map->blockBox()->findText(QStringLiteral("Greek"), Qt::MatchStartsWith);
+    QVERIFY(item >= 0);
+    map->blockBox()->setCurrentIndex(item);
+    Q_EMIT map->blockBox()->activated(item);
+    QCOMPARE(map->grid()->currentIndex().data(GlyphMapModel::CodePointRole).toUInt(), 0x370u);
+
+    QTest::mouseClick(map->header(), Qt::LeftButton);
+    QVERIFY(!map->isOpen());
+}
