@@ -2,6 +2,7 @@
 #include "ui/browser/columnmodel.h"
 
 #include "model/licensestatus.h"
+#include "ui/kit/rowtexts.h"
 #include "state/appstate.h"
 
 #include <QMimeData>
@@ -10,15 +11,6 @@
 
 namespace {
 
-QString stateText(ActivationState state)
-{
-    switch (state) {
-    case ActivationState::active: return QStringLiteral("active");
-    case ActivationState::mixed: return QStringLiteral("partly active");
-    case ActivationState::inactive: break;
-    }
-    return QStringLiteral("inactive");
-}
 
 } // namespace
 
@@ -115,9 +107,8 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         // The list's own selection is not used, so a screen reader learns of the
         // selected row from its text.
-        return node.name() + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
-               + stateText(m_state.activationState(node))
-               + (!m_selectedId.isEmpty() && node.id() == m_selectedId ? QStringLiteral(", selected") : QString());
+        return RowTexts::nodeText(node.name(), node.isDirectory(), m_state.activationState(node),
+                                  !m_selectedId.isEmpty() && node.id() == m_selectedId);
     case NodeRole:
         return QVariant::fromValue(node);
     case IsDirectoryRole:

@@ -5,9 +5,10 @@
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
 #include "ui/kit/licensecolors.h"
+#include "ui/kit/rowtexts.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
-    : StateListModel(state, {ActivationRole},
+    : StateListModel(state, {ActivationRole, Qt::AccessibleTextRole},
                      {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
                      LicenseColorRole, parent)
 {
@@ -75,7 +76,7 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
             return FileUrl::extension(FileUrl::normalized(member.path)).toUpper();
         if (!m_state.pathExists(member.path))
             return QString();
-        return countText(m_state.fontCount(member.path), QStringLiteral("font"));
+        return CountText::fonts(m_state.fontCount(member.path));
     case ActivationRole:
         if (!m_state.pathExists(member.path))
             return int(ActivationState::inactive);
@@ -85,9 +86,11 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return member.path;
     case Qt::AccessibleTextRole: {
+        // Named as the browser names its rows: the kind and the state too.
         const QString name = FileUrl::lastComponent(FileUrl::normalized(member.path));
-        return m_state.pathExists(member.path) ? name
-                                                           : name + QStringLiteral(", file not found at this path");
+        if (!m_state.pathExists(member.path))
+            return RowTexts::missingNodeText(name, member.isDirectory);
+        return RowTexts::nodeText(name, member.isDirectory, m_state.activationState(node()));
     }
     default:
         return {};
