@@ -9,14 +9,18 @@
 #include "scanning/filesystemservice.h"
 #include "services/fontactivating.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
+#include <chrono>
+
 namespace {
 
 constexpr qsizetype chunkSize = 8;
+constexpr std::chrono::milliseconds publishInterval(50);
 // Failure lines printed in full per batch and kind; the rest are one summary line.
 constexpr int failureLinesShown = 5;
 
@@ -95,13 +99,26 @@ ActivationState AppState::activationState(const FontNode& node) const
 {
     if (node.isFont())
         return m_activatedFonts.contains(node.id()) ? ActivationState::active : ActivationState::inactive;
-    const auto cached = m_activationStateCache.constFind(node.id());
-    if (cached != m_activationStateCache.cend())
-        return *cached;
-    const QList<FontNode> fonts = fontsUnder(node.id());
-    const ActivationState state = activationStateOf(activeCount(fonts), fonts.size());
-    m_activationStateCache.insert(node.id(), state);
-    return state;
+    // Rows ask this every time they are painted, also between the chunks of a batch:
+    // a lookup of kept counts, never a walk over the fonts below.
+    const qsizetype total = m_fileSystemService->allFontsCache(node.id()).value_or(QList<FontNode>()).size();
+    return activationStateOf(m_activeCounts.activeUnder(node.id()), total);
+}
+
+void AppState::countActivation(const QString& path, int delta)
+{
+    m_activeCounts.add(*m_fileSystemService, path, delta);
+    for (CollectionFonts& collection : m_collectionFontsCache) {
+        if (collection.active >= 0 && collection.paths.contains(path))
+            collection.active += delta;
+    }
+}
+
+void AppState::recountActivation()
+{
+    m_activeCounts.rebuild(*m_fileSystemService, m_activatedFonts);
+    for (CollectionFonts& collection : m_collectionFontsCache)
+        collection.active = -1;
 }
 
 bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
@@ -118,12 +135,17 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
     if (!changes)
         return false;
     for (const QString& path : paths) {
+        if (m_activatedFonts.contains(path) == activate)
+            continue; // a path given twice
         if (activate)
             m_activatedFonts.insert(path);
         else
             m_activatedFonts.remove(path);
+        countActivation(path, activate ? 1 : -1);
     }
-    activatedFontsDidChange();
+    // A view that redraws before the change is published reads the new set.
+    m_activationStateCache.clear();
+    m_collectionStateCache.clear();
     return true;
 }
 
@@ -145,6 +167,13 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
                                       failureLinesShown);
     QPointer<AppState> self(this);
     const std::shared_ptr<FontActivating> service = m_fontActivationService;
+    // Every view showing a state redraws when the set is published, and with thousands
+    // of fonts in view one redraw costs many times what a chunk does: published after
+    // each chunk, the redraws would set the pace of the whole batch. So the set is
+    // published at most every publishInterval, and after the last chunk.
+    QElapsedTimer sincePublished;
+    sincePublished.start();
+    bool unpublished = false;
     for (qsizetype start = 0; start < total; start += chunkSize) {
         const qsizetype end = qMin(start + chunkSize, total);
         // The future is made in a statement of its own: temporaries inside a co_await
@@ -153,7 +182,12 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
         const QList<QString> changed = co_await chunkDone;
         if (!self)
             co_return;
-        updateActivatedFonts(changed, activate);
+        unpublished = updateActivatedFonts(changed, activate) || unpublished;
+        if (unpublished && (end == total || sincePublished.elapsed() >= publishInterval.count())) {
+            activatedFontsDidChange();
+            unpublished = false;
+            sincePublished.restart();
+        }
         setProcessingProgress(double(end) / double(total));
         setProcessingMessage(progressMessage(label, end, total));
     }
@@ -164,6 +198,11 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     if (!self)
         co_return;
     setIsProcessing(false);
+    QList<QString> paths;
+    paths.reserve(unique.size());
+    for (const FontNode& font : unique)
+        paths.append(font.id());
+    checkVisibility(paths, activate);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)
