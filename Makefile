@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean sanitize-test install
+.PHONY: all deps configure build run test bench clean sanitize-test install deb
 
 all: build
 
@@ -25,6 +25,10 @@ run: build
 # Installs under PREFIX; DESTDIR, when set, is put in front of every installed path.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# quillery_<version>_amd64.deb in the build folder.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

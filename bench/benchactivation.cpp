@@ -138,12 +138,10 @@ Kinds kindsOf(const FontActivationService& service, const QList<QUrl>& urls)
 
 int main(int argc, char** argv)
 {
+    if (Bench::folderArgument(argc, argv, 1, 2, "quillery-bench-activation DIR [COUNT]").isEmpty())
+        return 2;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quillery-bench-activation DIR [COUNT]\n");
-        return 2;
-    }
     const qsizetype count = args.size() > 2 ? args[2].toLongLong() : 1000;
 
     QTemporaryDir work;

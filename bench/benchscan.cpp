@@ -75,11 +75,10 @@ double millisecondsOf(const QElapsedTimer& timer)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    const QString folder = Bench::folderArgument(argc, argv, 1, 1, "quillery-bench-scan DIR");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString rootPath = FileUrl::normalized(QDir(QFile::decodeName(argv[1])).absolutePath());
+    const QString rootPath = FileUrl::normalized(folder);
     const FolderSource source{QUuid::createUuid(), rootPath, FileUrl::lastComponent(rootPath)};
 
     // Warm-up: fills the kernel's caches and loads the collation tables.

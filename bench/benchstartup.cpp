@@ -24,16 +24,14 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: quillery-bench-startup DIR [ACTIVE]\n");
+    const QString dir = Bench::folderArgument(argc, argv, 1, 2, "quillery-bench-startup DIR [ACTIVE]");
+    if (dir.isEmpty())
         return 2;
-    }
     QTemporaryDir temp;
     // fontconfig reads these when the activation service first uses it.
     qputenv("XDG_DATA_HOME", QFile::encodeName(temp.filePath(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(temp.filePath(QStringLiteral("cache"))));
     QCoreApplication app(argc, argv);
-    const QString dir = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int wanted = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000;
 
     QSet<QString> active;

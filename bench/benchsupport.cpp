@@ -9,10 +9,29 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
 namespace Bench {
+
+QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage)
+{
+    bool fits = argc - 1 >= minimum && argc - 1 <= maximum;
+    for (int i = 1; i < argc && fits; ++i)
+        fits = std::strcmp(argv[i], "--help") != 0 && std::strcmp(argv[i], "-h") != 0;
+    QString folder;
+    if (fits) {
+        const QFileInfo info(QFile::decodeName(argv[1]));
+        if (info.isDir())
+            folder = info.absoluteFilePath();
+        else
+            std::fprintf(stderr, "Not a folder: %s\n", argv[1]);
+    }
+    if (folder.isEmpty())
+        std::fprintf(stderr, "usage: %s\n", usage);
+    return folder;
+}
 
 double median(QList<double> samples)
 {

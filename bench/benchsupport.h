@@ -9,6 +9,12 @@
 
 namespace Bench {
 
+// Checks a benchmark's command line: between minimum and maximum arguments after the
+// program's name, none of them asking for help, the first an existing folder. Returns
+// that folder as an absolute path; otherwise prints the usage line (after "Not a folder:
+// X" when that was the fault) to standard error and returns an empty string.
+QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage);
+
 // The median of the samples (the mean of the middle two for an even count).
 double median(QList<double> samples);
 // Resident set size of this process in bytes, from /proc/self/statm.

@@ -46,11 +46,6 @@ QString FontActivationService::defaultUserFontDirectory()
 FontActivationService::FontActivationService(QString userFontDirectory, QString recordFile)
     : folder(std::move(userFontDirectory), std::move(recordFile))
 {
-    // Published by the start-up repair below, not here on the GUI thread.
-    QMutexLocker lock(&mutex);
-    for (const QString& bucket : folder.check())
-        markDirty(bucket);
-    lock.unlock();
     // Checking every cache needs fontconfig's configuration, which takes milliseconds to
     // parse; nobody waits for it, so it runs in the background.
     if (!folder.buckets().isEmpty())
@@ -226,9 +221,7 @@ void FontActivationService::repairInvalidCaches()
 {
     // A previous run may have ended between making entries and rebuilding caches (a
     // crash, a caller that never flushed); fontconfig clients would then rescan those
-    // folders themselves, every one of them, until somebody writes a valid cache. The
-    // folders the constructor's check changed are rebuilt first, by the flush.
-    flush();
+    // folders themselves, every one of them, until somebody writes a valid cache.
     QMutexLocker lock(&mutex);
     QStringList directories = folder.buckets();
     directories << folder.root() << folder.userFontDirectory();

@@ -29,10 +29,11 @@
 // entries and rebuilds the same folders at the next flush. Call flush() after a batch;
 // the destructor flushes whatever is left.
 //
-// Construction removes the entries whose font files are gone (fontconfig would
-// otherwise keep listing them) and makes again those whose files were replaced, and, on
-// a background thread, rebuilds the caches that are not valid. It is cheap enough for
-// the GUI thread: one directory listing per bucket.
+// reconcile() and revalidate() keep the entries true: they remove those whose font
+// files are gone (fontconfig would otherwise keep listing them) and make again those
+// whose files were replaced. With thousands of entries that takes a second or more, so
+// construction does not do it; the caller runs it off the GUI thread at start. On a
+// background thread, construction rebuilds the caches that are not valid.
 //
 // Safe to call from any thread.
 class FontActivationService final : public FontActivating

@@ -4,6 +4,8 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
+#include "platform/processfontconfig.h"
+#include "platform/singleinstance.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
 #include "services/fontactivationservice.h"
@@ -13,7 +15,6 @@
 #include "state/appstate.h"
 #include "ui/window/commandlineoptions.h"
 #include "ui/window/mainwindow.h"
-#include "ui/window/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +72,12 @@ void addFolders(AppState& state, const QStringList& folders)
 
 namespace Application {
 
+void hideOwnFontEntries()
+{
+    ProcessFontconfig::rejectFontsBelow(FontActivationService::defaultUserFontDirectory()
+                                        + QStringLiteral("/Quillery"));
+}
+
 void showAtStart(MainWindow& window, AppState& state, QStringList folders)
 {
     // Qt holds back a deferred deletion until the loop level that asked for it is left,
@@ -111,6 +118,7 @@ int run(int argc, char* argv[])
     if (decided && options.action != CommandLineOptions::Action::start)
         return answerWithoutWindow(options, argc, argv);
 
+    hideOwnFontEntries();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillery"));
     QGuiApplication::setDesktopFileName(applicationId);

@@ -22,6 +22,12 @@ namespace Application {
 
 int run(int argc, char* argv[]);
 
+// Before the QGuiApplication exists: the toolkit of this process does not list the
+// font entries that activation makes for other applications. Previews draw through
+// the font registry, by path, and do not need them; ten thousand of them would make the
+// first font lookup walk every one of their families.
+void hideOwnFontEntries();
+
 // A state on the given activation service and store with the real remaining services:
 // file tags through tagStore (the extended-attribute store when null), a font registry
 // of its own and a preview service drawing into it. run() makes its state this way;

@@ -300,6 +300,8 @@ void FontActivationServiceTest::staleLinkIsRemovedAtStart()
     {
         StdoutCapture capture;
         FontActivationService service(fontDirectory);
+        // The start's check, which the state runs on a worker once the window shows.
+        service.revalidate();
         const bool removed = !QFileInfo(goneLink).exists() && !QFileInfo(goneLink).isSymLink();
         const bool keptStays = shows(keptLink, kept);
         // The caches are rebuilt in the background; destruction waits for that.

@@ -8,7 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QMouseEvent>
 #include <QToolTip>
 
 FontNodeRowDelegate::FontNodeRowDelegate(QObject* parent)
@@ -60,28 +59,10 @@ bool FontNodeRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
 bool FontNodeRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                       const QModelIndex& index)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton
-            || !FontNodeRowPainter::buttonRect(option.rect).contains(mouse->position().toPoint()))
-            return false;
-        m_pressedButton = index;
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !m_pressedButton.isValid())
-            return false;
-        const bool sameButton = m_pressedButton == index
-                                && FontNodeRowPainter::buttonRect(option.rect).contains(mouse->position().toPoint());
-        m_pressedButton = QPersistentModelIndex();
-        if (sameButton)
-            Q_EMIT activationRequested(index);
-        return true;
-    }
-    default:
-        return false;
-    }
+    const QRect button = FontNodeRowPainter::buttonRect(option.rect);
+    const RowButtonClicks::Result result =
+        m_clicks.feed(event, index, [&](const QPoint& point) { return button.contains(point) ? 0 : -1; });
+    if (result.clicked == 0)
+        Q_EMIT activationRequested(index);
+    return result.consumed;
 }

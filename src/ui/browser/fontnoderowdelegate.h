@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPersistentModelIndex>
+#include "ui/kit/rowbuttonclicks.h"
+
 #include <QStyledItemDelegate>
 
 // Paints the rows of a browser column from the roles of ColumnModel, with
@@ -25,7 +26,8 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-    // Takes left-button presses on a row's button and the release that ends them.
+    // Takes left-button presses on a row's button and the release that ends them (see
+    // RowButtonClicks).
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
@@ -34,5 +36,5 @@ Q_SIGNALS:
     void activationRequested(const QModelIndex& index);
 
 private:
-    QPersistentModelIndex m_pressedButton;
+    RowButtonClicks m_clicks;
 };

@@ -5,6 +5,7 @@
 #include "ui/browser/columnmodel.h"
 #include "ui/browser/fontnoderowdelegate.h"
 #include "ui/kit/colors.h"
+#include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 
 #include <QApplication>
@@ -124,9 +125,16 @@ void SingleColumnView::scrollToSelection(ScrollHint hint)
     const int row = m_model->selectedRow();
     if (row < 0)
         return;
-    // The batched layout may not have reached the row yet.
     executeDelayedItemsLayout();
-    scrollTo(m_model->index(row), hint);
+    const QModelIndex index = m_model->index(row);
+    // A long list is laid out a batch at a time; a row the layout has not reached yet
+    // has no place to scroll to. The scroll is made again once the layout is complete.
+    if (!visualRect(index).isValid()) {
+        m_pendingSelectionScroll = hint;
+        return;
+    }
+    m_pendingSelectionScroll.reset();
+    scrollTo(index, hint);
 }
 
 bool SingleColumnView::sendToDelegate(QMouseEvent* event, const QModelIndex& index)
@@ -280,6 +288,14 @@ void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPositi
 void SingleColumnView::updateGeometries()
 {
     QListView::updateGeometries();
+    if (m_pendingSelectionScroll) {
+        const int row = m_model->selectedRow();
+        const QModelIndex index = m_model->index(row);
+        if (row < 0)
+            m_pendingSelectionScroll.reset();
+        else if (visualRect(index).isValid())
+            scrollTo(index, *std::exchange(m_pendingSelectionScroll, std::nullopt));
+    }
     if (m_pendingScrollValue < 0)
         return;
     QScrollBar* bar = verticalScrollBar();

@@ -8,6 +8,8 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 
+#include <optional>
+
 class AppState;
 class ColumnModel;
 class FontNodeRowDelegate;
@@ -105,4 +107,6 @@ private:
     QElapsedTimer m_typingTimer;
     // A scroll position to restore once the layout of a replaced list allows it.
     int m_pendingScrollValue = -1;
+    // A scroll to the selection asked for before the batched layout reached its row.
+    std::optional<ScrollHint> m_pendingSelectionScroll;
 };

@@ -4,8 +4,6 @@
 #include "model/activationstate.h"
 #include "ui/kit/activationbutton.h"
 #include "ui/kit/panerowpainter.h"
-#include "ui/kit/pathlistview.h"
-#include "ui/kit/rowbuttonclicks.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -43,9 +41,8 @@ void PaneRowDelegate::requestActivation(const QModelIndex& index)
 void PaneRowDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const auto* view = qobject_cast<const PathListView*>(option.widget);
-    const bool focused = (option.state & QStyle::State_HasFocus) && view && view->marksCurrentRow();
-    if (hovered || focused)
+    const bool marked = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(keyboardCurrentState);
+    if (hovered || marked)
         PaneRowPainter::paintHover(painter, option.rect, option.palette);
 }
 

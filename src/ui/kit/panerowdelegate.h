@@ -10,13 +10,17 @@
 // layout, and the clicks on the activation button and on a trailing button (when the
 // row has one), reported as requests. Subclasses paint and name their tooltips.
 //
-// Models used with it give the activation state as an int in activationRole.
+// Models used with it give the activation state as an int in activationRole. The view
+// sets keyboardCurrentState in the options it gives (initViewItemOption) while its
+// current row was reached with the keyboard; the current row is then marked.
 class PaneRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PaneRowDelegate)
 
 public:
+    static constexpr QStyle::StateFlag keyboardCurrentState = QStyle::State_KeyboardFocusChange;
+
     PaneRowDelegate(int activationRole, QObject* parent);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -32,6 +32,12 @@ PathListView::PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* par
     setDragEnabled(false); // drags are started here, from any row, without a selection
 }
 
+void PathListView::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QListView::initViewItemOption(option);
+    option->state.setFlag(PaneRowDelegate::keyboardCurrentState, m_keyboardCurrent && hasFocus());
+}
+
 void PathListView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());

@@ -22,9 +22,6 @@ class PathListView : public QListView
 public:
     PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* parent);
 
-    // Whether the current row was reached with the keyboard (and so is marked).
-    bool marksCurrentRow() const { return m_keyboardCurrent && hasFocus(); }
-
     // What a drag of the row carries: its path as plain text and as a file URL.
     QMimeData* mimeDataFor(const QModelIndex& index) const;
 
@@ -32,6 +29,8 @@ Q_SIGNALS:
     void rowClicked(const QModelIndex& index);
 
 protected:
+    // Tells the delegate whether the current row was reached with the keyboard.
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

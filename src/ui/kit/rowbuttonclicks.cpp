@@ -12,18 +12,16 @@ RowButtonClicks::Result RowButtonClicks::feed(QEvent* event, const QModelIndex& 
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return {};
-    const int button = hit(mouse->position().toPoint());
-    if (type == QEvent::MouseButtonPress) {
-        m_pressed = button >= 0 ? QPersistentModelIndex(index) : QPersistentModelIndex();
-        m_pressedButton = button;
-        return {button >= 0, -1};
-    }
+    const int button = index.isValid() ? hit(mouse->position().toPoint()) : -1;
     if (type == QEvent::MouseButtonRelease) {
-        const bool same = button >= 0 && m_pressed == index && m_pressedButton == button;
+        const bool pressedOnButton = m_pressedButton >= 0;
+        const bool same = button >= 0 && m_pressed.isValid() && m_pressed == index && m_pressedButton == button;
         m_pressed = QPersistentModelIndex();
         m_pressedButton = -1;
-        return {button >= 0, same ? button : -1};
+        return {button >= 0 || pressedOnButton, same ? button : -1};
     }
-    // A double click on a button counts as its second click only through its release.
+    // A press, or the second press of a double click.
+    m_pressed = button >= 0 ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    m_pressedButton = button;
     return {button >= 0, -1};
 }

@@ -5,12 +5,12 @@
 #include "model/fontcollection.h"
 #include "model/fontnode.h"
 #include "model/foldersource.h"
+#include "platform/filemanager.h"
 #include "scanning/filesystemservice.h"
 #include "services/findertagservice.h"
 #include "services/licensestatus.h"
 #include "state/appstate.h"
 #include "ui/kit/licensecolors.h"
-#include "ui/menus/filemanager.h"
 #include "ui/menus/menuactionhandler.h"
 
 #include <QAction>
@@ -152,15 +152,4 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
             state->removeFromCollection(collectionId, member);
     });
     return menu;
-}
-
-void popUpContextMenu(std::unique_ptr<QMenu> menu, QWidget* owner, const QPoint& globalPosition)
-{
-    QMenu* shown = menu.release();
-    if (owner)
-        shown->setParent(owner, shown->windowFlags());
-    // Deleted later rather than on close: the chosen item is triggered after the menu
-    // has hidden, and its action must still find its QAction alive.
-    QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-    shown->popup(globalPosition);
 }

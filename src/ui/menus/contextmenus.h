@@ -4,7 +4,6 @@
 #include "model/activationstate.h"
 
 #include <QMenu>
-#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -13,7 +12,6 @@ class AppState;
 class FontNode;
 class MenuActionHandler;
 class QUuid;
-class QWidget;
 struct CollectionMember;
 struct FolderSource;
 
@@ -21,7 +19,7 @@ struct FolderSource;
 // pane's member rows. Each builder makes a new menu from the current state on every
 // call and registers its items with `handler` (which it resets first; see
 // MenuActionHandler); the menu has no parent, and the caller shows it, usually with
-// popUpContextMenu(). The items act on `appState` when chosen; a state destroyed by
+// popUpContextMenu() from the kit. The items act on `appState` when chosen; a state destroyed by
 // then makes them do nothing.
 //
 // Every menu that offers "License Status" has a submenu of the eight statuses, each
@@ -54,8 +52,3 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
                                                         const CollectionMember& member,
                                                         const QUuid& collectionId,
                                                         AppState& appState);
-
-// Shows a built menu at a global position without blocking, as a popup of `owner` (for
-// its screen, palette and window). The menu deletes itself once it has closed and its
-// chosen item has run, or with `owner`.
-void popUpContextMenu(std::unique_ptr<QMenu> menu, QWidget* owner, const QPoint& globalPosition);

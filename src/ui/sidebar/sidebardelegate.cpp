@@ -99,11 +99,10 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         CollectionIconPainter::paint(painter, layout.icon, icon, palette, 0.9);
     }
 
-    // The rename field takes the place of the name and count while it is open. Ask the
-    // view which row holds it: list views mark the current row as editing, whichever
-    // row the field is on.
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const bool editing = view && view->indexWidget(index);
+    // The rename field takes the place of the name and count while it is open. The
+    // delegate made the field, so it knows its row: list views mark the current row as
+    // editing, whichever row the field is on.
+    const bool editing = m_renameField && m_renameIndex == index;
     if (!editing) {
         const QFont nameFont = Typography::font(Typography::Style::body);
         painter->setFont(nameFont);
@@ -156,7 +155,19 @@ QWidget* SidebarDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 {
     if (kindOf(index) != RowKind::collection)
         return nullptr;
-    return new RenameField(parent);
+    auto* field = new RenameField(parent);
+    m_renameField = field;
+    m_renameIndex = index;
+    return field;
+}
+
+void SidebarDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_renameField) {
+        m_renameField = nullptr;
+        m_renameIndex = QPersistentModelIndex();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void SidebarDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -24,6 +24,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     // Keeps the committed name until the editor has closed (see applyPendingEdit()).
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -49,6 +50,9 @@ Q_SIGNALS:
 private:
     QPersistentModelIndex m_dropTarget;
     RowButtonClicks m_clicks;
+    // The open rename field and its row.
+    mutable QPointer<QWidget> m_renameField;
+    mutable QPersistentModelIndex m_renameIndex;
     mutable QPointer<QAbstractItemModel> m_pendingModel;
     mutable QPersistentModelIndex m_pendingIndex;
     mutable QString m_pendingName;

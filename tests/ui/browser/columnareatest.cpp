@@ -15,10 +15,11 @@ class ColumnAreaTest : public QObject
 
     std::unique_ptr<BrowserFixture> b;
 
-    void addMany()
+    void addMany(int count = 200)
     {
-        for (int i = 0; i < 200; ++i)
-            b->f.touch(QStringLiteral("Many/f%1.ttf").arg(i, 3, 10, QLatin1Char('0')));
+        const int digits = count > 1000 ? 4 : 3;
+        for (int i = 0; i < count; ++i)
+            b->f.touch(QStringLiteral("Many/f%1.ttf").arg(i, digits, 10, QLatin1Char('0')));
     }
 
 private Q_SLOTS:
@@ -185,9 +186,29 @@ private Q_SLOTS:
         QVERIFY(preview->width() >= ColumnArea::preferredPreviewWidth);
     }
 
-    void theArrowKeysKeepTheSelectionInView()
+    void everyKeyThatMovesTheSelectionKeepsItInView_data()
     {
-        addMany();
+        using K = QList<int>;
+        QTest::addColumn<K>("keys");
+        QTest::addColumn<QString>("selected");
+        K downs;
+        for (int i = 0; i < 80; ++i)
+            downs << Qt::Key_Down;
+        QTest::newRow("down") << downs << QStringLiteral("f0080.ttf");
+        QTest::newRow("end") << K{Qt::Key_End} << QStringLiteral("f4999.ttf");
+        QTest::newRow("end, home") << K{Qt::Key_End, Qt::Key_Home} << QStringLiteral("f0000.ttf");
+        QTest::newRow("end, page up") << K{Qt::Key_End, Qt::Key_PageUp} << QString();
+        QTest::newRow("page down") << K{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown} << QString();
+        QTest::newRow("typing a name") << K{Qt::Key_F, Qt::Key_3, Qt::Key_1, Qt::Key_5} << QStringLiteral("f3150.ttf");
+        QTest::newRow("end, up") << K{Qt::Key_End, Qt::Key_Up} << QStringLiteral("f4998.ttf");
+    }
+
+    void everyKeyThatMovesTheSelectionKeepsItInView()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, selected);
+        // Enough rows that the list lays them out in batches.
+        addMany(5000);
         QVERIFY(b->f.refreshAndWait());
         b->browser->setFocus();
         QTest::keyClick(b->browser.get(), Qt::Key_Down);
@@ -195,12 +216,19 @@ private Q_SLOTS:
         QTest::keyClick(b->browser.get(), Qt::Key_Down);
         QCOMPARE(b->pathNames(), QStringList{"Many"});
         QTest::keyClick(b->browser.get(), Qt::Key_Right);
-        for (int i = 0; i < 80; ++i)
-            QTest::keyClick(b->browser.get(), Qt::Key_Down);
-        QCOMPARE(b->pathNames(), (QStringList{"Many", "f080.ttf"}));
+        for (const int key : keys)
+            QTest::keyClick(b->browser.get(), Qt::Key(key));
+        const QStringList path = b->pathNames();
+        QCOMPARE(path.size(), 2);
+        if (!selected.isEmpty())
+            QCOMPARE(path.last(), selected);
         SingleColumnView* many = b->columns().at(1);
-        const QRect row = many->visualRect(many->model()->index(80, 0));
-        QVERIFY(many->viewport()->rect().contains(row));
+        const QModelIndexList found = many->model()->match(many->model()->index(0, 0), Qt::DisplayRole, path.last(), 1,
+                                                           Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        const int row = found.first().row();
+        // The delayed scrolls of the column area may run after the key.
+        QTRY_VERIFY(many->viewport()->rect().contains(many->visualRect(many->model()->index(row, 0))));
     }
 
     void thePaletteIsFollowed()

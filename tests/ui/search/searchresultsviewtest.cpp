@@ -83,6 +83,35 @@ private Q_SLOTS:
         QCOMPARE(pixel(outsideBand), QColor(Qt::white));
     }
 
+    // The row reached with the arrow keys carries the same band while the list has the
+    // focus; a mouse press takes the mark away.
+    void keyboardCurrentRowIsMarked()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/Sans/a.ttf"));
+        f.touch(QStringLiteral("One/Sans Two/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        Pane pane(*f.state);
+        QPalette palette = pane.view.palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        pane.view.setPalette(palette);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.model()->rowCount(), 2);
+        const QRect row = pane.list()->visualRect(pane.row(1));
+        const QPoint inBand(row.left() + 12, row.center().y());
+        const auto pixel = [&](const QPoint& at) { return pane.list()->viewport()->grab().toImage().pixelColor(at); };
+        QTest::mouseMove(pane.list()->viewport(), QPoint(row.center().x(), row.bottom() + 100));
+        pane.list()->setFocus();
+        pane.list()->setCurrentIndex(pane.row(0));
+        QTRY_COMPARE(pixel(inBand), QColor(Qt::white));
+        QTest::keyClick(pane.list(), Qt::Key_Down);
+        QCOMPARE(pane.list()->currentIndex(), pane.row(1));
+        QTRY_VERIFY(pixel(inBand) != QColor(Qt::white));
+        QTest::mousePress(pane.list()->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.bottom() + 100));
+        QTRY_COMPARE(pixel(inBand), QColor(Qt::white));
+    }
+
     // A source with a very long name keeps its badge to half the room; the folder's own
     // name still shows.
     void aLongSourceNameLeavesRoomForTheFolderName()

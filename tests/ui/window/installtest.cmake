@@ -14,11 +14,18 @@ foreach(installed
         usr/bin/quillery-fc-rebuild
         usr/share/applications/org.quillery.Quillery.desktop
         usr/share/icons/hicolor/scalable/apps/org.quillery.Quillery.svg
-        usr/share/metainfo/org.quillery.Quillery.metainfo.xml)
+        usr/share/metainfo/org.quillery.Quillery.metainfo.xml
+        usr/share/man/man1/quillery.1.gz
+        usr/share/bash-completion/completions/quillery
+        usr/share/dbus-1/services/org.quillery.Quillery.service)
     if(NOT EXISTS "${STAGE}/${installed}")
         message(FATAL_ERROR "not installed: /${installed}")
     endif()
 endforeach()
+file(READ "${STAGE}/usr/share/dbus-1/services/org.quillery.Quillery.service" service)
+if(NOT service MATCHES "Exec=/usr/bin/quillery --background")
+    message(FATAL_ERROR "the bus service does not start the installed binary: ${service}")
+endif()
 if(NOT IS_DIRECTORY "${STAGE}/usr" OR EXISTS "${STAGE}/usr/local")
     message(FATAL_ERROR "the prefix was not honoured")
 endif()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/menus/filemanager.h"
+#include "platform/filemanager.h"
 
 #include "model/fileurl.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/window/singleinstance.h"
+#include "platform/singleinstance.h"
 
 #include "platform/console.h"
 

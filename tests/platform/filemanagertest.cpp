@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs on a private session bus (dbus-run-session), where it plays the file manager
 // itself on a second connection.
-#include "ui/menus/filemanager.h"
+#include "platform/filemanager.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
