@@ -19,21 +19,6 @@ const QString sourcesFile = QStringLiteral("sources.json");
 const QString collectionsFile = QStringLiteral("collections.json");
 const QString activatedFontsFile = QStringLiteral("activated_fonts.json");
 
-// Writes all of bytes. A write that runs out of room returns a short count without an
-// error, and a QSaveFile then commits the cut-off file as if all were well; asking again
-// for the rest gets the real failure (and its description) from the system.
-bool writeAll(QFileDevice& file, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 void report(const QString& prefix, const QString& description)
 {
     Console::reportFailure(prefix, description);
@@ -42,39 +27,6 @@ void report(const QString& prefix, const QString& description)
 QString noStorageFolder()
 {
     return QStringLiteral("No folder is available to keep the application's data in");
-}
-
-// Writes bytes to a new file next to path, named path + ".unreadable" or, when that
-// exists, + ".unreadable.1", ".2" ...; an existing copy with the same bytes is reused,
-// so starting the program again and again with the same broken file keeps one copy.
-// Returns the name used, or nothing when no copy could be made.
-std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return std::nullopt; // Nothing to recover from an empty file.
-    for (int n = 0; n < 1000; ++n) {
-        QString candidate = path + QStringLiteral(".unreadable");
-        if (n > 0)
-            candidate += u'.' + QString::number(n);
-        QFile file(candidate);
-        if (file.exists()) {
-            if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly)
-                && file.readAll() == bytes)
-                return candidate;
-            continue;
-        }
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return std::nullopt;
-        // The next save replaces the original, so the copy must be on disk first.
-        const bool written = writeAll(file, bytes) && file.flush()
-                             && SystemFiles::syncToDisk(file.handle());
-        file.close();
-        if (written && file.error() == QFileDevice::NoError)
-            return candidate;
-        file.remove();
-        return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 // The file name without its last extension: "ID.png" and "ID." give "ID"; a leading
@@ -134,46 +86,36 @@ void PersistenceService::writeFile(const QString& name, const QByteArray& bytes,
         report(prefix, noStorageFolder());
         return;
     }
-    // QSaveFile writes a temporary file beside the target and renames it over the old
-    // one only when everything was written, so a failure leaves the old file whole.
-    QSaveFile file(storage + u'/' + name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        report(prefix, file.errorString());
-        return;
-    }
-    // A small file sits wholly in QSaveFile's buffer, and commit() ignores a failure to
-    // flush it: the flush must be checked here, or a full disk would leave an empty file
-    // in place of the old one and report success.
-    if (!writeAll(file, bytes) || !file.flush() || file.error() != QFileDevice::NoError) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        report(prefix, error);
-        return;
-    }
-    if (!file.commit())
-        report(prefix, file.errorString());
+    if (const QString problem = SystemFiles::replaceFile(storage + u'/' + name, bytes); !problem.isEmpty())
+        report(prefix, problem);
 }
 
-std::optional<QByteArray> PersistenceService::readFile(const QString& name,
+std::optional<QByteArray> PersistenceService::readFile(const QString& name, const QString& prefix,
                                                        QString* path) const
 {
     const QString storage = storageDirectory();
     if (storage.isEmpty())
         return std::nullopt;
     *path = storage + u'/' + name;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    // A named pipe would wait forever here, holding the single-instance lock; a link to
+    // /dev/zero would fill memory. Only regular files of a sane size are lists of ours.
+    QString problem;
+    bool tooLarge = false;
+    std::optional<QByteArray> bytes =
+        SystemFiles::readRegularFile(*path, SystemFiles::largestStoredFile, &problem, &tooLarge);
+    if (!bytes && !problem.isEmpty()) {
+        // A file that big may still be the user's; the next save must not replace it.
+        if (const std::optional<QString> moved = tooLarge ? SystemFiles::moveAside(*path) : std::nullopt)
+            problem += QStringLiteral(" (it was moved to %1)").arg(*moved);
+        report(prefix, problem);
+    }
     return bytes;
 }
 
 void PersistenceService::reportUnreadable(const QString& path, const QByteArray& bytes,
                                           const QString& prefix, const QString& error) const
 {
-    const std::optional<QString> kept = keepAside(path, bytes);
+    const std::optional<QString> kept = SystemFiles::keepAside(path, bytes);
     QString description = error;
     if (kept)
         description += QStringLiteral(" (its contents were kept in %1)").arg(*kept);
@@ -200,7 +142,7 @@ Result PersistenceService::loadFile(const QString& name, const QString& failureP
                                     std::optional<Result> (*decode)(const QByteArray&, QString*)) const
 {
     QString path;
-    const std::optional<QByteArray> bytes = readFile(name, &path);
+    const std::optional<QByteArray> bytes = readFile(name, failurePrefix, &path);
     if (!bytes)
         return {};
     QString error;

@@ -22,7 +22,10 @@
 // A list file that exists but cannot be decoded reads as an empty list, and its bytes are
 // first kept beside it as "<name>.unreadable" (".unreadable.1", ".2" ... when that exists;
 // a copy with the same bytes is reused), so a later save cannot destroy a file the user
-// may still want to repair. The failure line then names the copy.
+// may still want to repair. The failure line then names the copy. Only regular files
+// (or links to them) of at most 256 MB are read: anything else (a named pipe, a device)
+// also reads as an empty list with one line, and a larger file is first moved aside.
+// Saved files are readable and writable by their owner only.
 class PersistenceService final
 {
 public:
@@ -68,8 +71,9 @@ private:
     // Writes bytes atomically to the named file of the storage folder; on failure prints
     // prefix + the reason, and the old file stays as it was.
     void writeFile(const QString& name, const QByteArray& bytes, const QString& prefix) const;
-    // The named file's bytes, or nothing when it cannot be read; *path is set to its path.
-    std::optional<QByteArray> readFile(const QString& name, QString* path) const;
+    // The named file's bytes, or nothing when it is missing or cannot be read (reported
+    // with prefix: not a regular file, too large); *path is set to its path.
+    std::optional<QByteArray> readFile(const QString& name, const QString& prefix, QString* path) const;
     // Reads and decodes one list file: a missing file is an empty result; one that does
     // not decode is reported, kept aside and read as empty.
     template<typename Result>

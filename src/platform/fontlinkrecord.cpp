@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontlinkrecord.h"
 
+#include "platform/console.h"
+#include "platform/systemfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -83,6 +85,7 @@ void FontLinkRecord::closeJournal()
     if (journalFd >= 0)
         ::close(journalFd);
     journalFd = -1;
+    journalCutShort = false;
 }
 
 QString FontLinkRecord::journalFile() const
@@ -95,23 +98,48 @@ void FontLinkRecord::load()
     closeJournal();
     list.clear();
     dirty = false;
+    lost = false;
     journalLines = 0;
     if (path.isEmpty())
         return;
     QString key;
     Entry entry;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonArray array = QJsonDocument::fromJson(file.readAll()).array();
-        for (const QJsonValue& value : array) {
+    QString problem;
+    const std::optional<QByteArray> bytes =
+        SystemFiles::readRegularFile(path, SystemFiles::largestStoredFile, &problem);
+    if (bytes) {
+        QJsonParseError parsed {};
+        const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parsed);
+        if (parsed.error != QJsonParseError::NoError)
+            problem = parsed.errorString();
+        else if (!document.isArray())
+            problem = QStringLiteral("Not a list of entries");
+        qsizetype skipped = 0;
+        for (const QJsonValue& value : document.array()) {
             if (fromJson(value.toObject(), &key, &entry))
                 list.insert(key, entry);
+            else
+                ++skipped;
+        }
+        if (problem.isEmpty() && skipped > 0)
+            problem = QStringLiteral("%1 of its entries could not be read").arg(skipped);
+        if (!problem.isEmpty()) {
+            // The next save rewrites the list from what could be read; the rest must
+            // survive it for whoever wants to look.
+            if (const std::optional<QString> kept = SystemFiles::keepAside(path, *bytes))
+                problem += QStringLiteral(" (its contents were kept in %1)").arg(*kept);
         }
     }
+    if (!problem.isEmpty()) {
+        lost = true;
+        Console::reportFailure(QStringLiteral("Failed to load the list of font entries: "), problem);
+    }
     // One compact JSON object per line; a line cut short by a kill is skipped.
-    QFile journal(journalFile());
-    if (journal.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : journal.readAll().split('\n')) {
+    QString journalProblem;
+    const std::optional<QByteArray> journal =
+        SystemFiles::readRegularFile(journalFile(), SystemFiles::largestStoredFile, &journalProblem);
+    if (journal) {
+        for (const QByteArray& line : journal->split('\n')) {
             if (fromJson(QJsonDocument::fromJson(line).object(), &key, &entry)) {
                 list.insert(key, entry);
                 dirty = true;
@@ -131,11 +159,11 @@ bool FontLinkRecord::save(QString* error)
     for (auto it = list.cbegin(); it != list.cend(); ++it)
         array.append(toJson(it.key(), it.value()));
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(array).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
+    // Only a list that is whole on disk may replace the journal.
+    if (const QString problem = SystemFiles::replaceFile(path, QJsonDocument(array).toJson(QJsonDocument::Compact));
+        !problem.isEmpty()) {
         if (error)
-            *error = file.errorString();
+            *error = problem;
         return false;
     }
     closeJournal();
@@ -161,13 +189,14 @@ bool FontLinkRecord::note(const QString& key, const Entry& entry)
         if (journalFd < 0)
             return false;
     }
-    const QByteArray line = QJsonDocument(toJson(key, entry)).toJson(QJsonDocument::Compact) + '\n';
-    ssize_t written = 0;
-    do {
-        written = ::write(journalFd, line.constData(), size_t(line.size()));
-    } while (written < 0 && errno == EINTR);
+    QByteArray line = QJsonDocument(toJson(key, entry)).toJson(QJsonDocument::Compact) + '\n';
+    // After a write that was cut short (a full disk), the new line must not continue
+    // the broken one, or both would be lost.
+    if (journalCutShort)
+        line.prepend('\n');
     ++journalLines;
-    return written == line.size();
+    journalCutShort = SystemFiles::writeAll(journalFd, line.constData(), line.size()) != 0;
+    return !journalCutShort;
 }
 
 bool FontLinkRecord::isWorthSaving() const

@@ -46,11 +46,16 @@ public:
 
     const QString& file() const { return path; }
 
-    // Reads the list and its journal; a missing file is an empty list. An unreadable one
-    // is also read as empty, which only means that plain files are kept, never lost.
+    // Reads the list and its journal; a missing file is an empty list. A list that
+    // cannot be read, wholly or in part, is kept aside as "<file>.unreadable" (as the
+    // other stored lists are), reported in one line and read as what could be read;
+    // wasLost() then tells the owner that entries it made may be missing from the list.
+    // Only regular files of at most 256 MB are read.
     void load();
-    // Rewrites the list and removes the journal. False, with errno-like text in *error,
-    // when it could not be written; the journal then stays.
+    bool wasLost() const { return lost; }
+    // Rewrites the list and removes the journal. False, with the system's description in
+    // *error, when it could not be written whole (a full disk); the previous list and the
+    // journal then stay as they were.
     bool save(QString* error = nullptr);
     bool hasUnsavedChanges() const { return dirty; }
     // Whether the journal has grown long enough, against the list, to fold it in. Until
@@ -73,6 +78,8 @@ private:
     QString path;
     QHash<QString, Entry> list;
     bool dirty = false;
+    bool lost = false;
+    bool journalCutShort = false;
     int journalFd = -1; // kept open between saves: one write() per entry
     qsizetype journalLines = 0;
 };

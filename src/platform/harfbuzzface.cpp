@@ -4,6 +4,7 @@
 #include "platform/systemfiles.h"
 
 #include <hb.h>
+#include <hb-ot.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -214,11 +215,29 @@ HarfBuzzFace::LineMetrics HarfBuzzFace::Instance::lineMetrics() const
 
 HarfBuzzFace::ShapedRun HarfBuzzFace::Instance::shape(const QString& text, qsizetype from, qsizetype length) const
 {
+    return shape(text, from, length, ShapingOptions());
+}
+
+HarfBuzzFace::ShapedRun HarfBuzzFace::Instance::shape(const QString& text, qsizetype from, qsizetype length,
+                                                     const ShapingOptions& options) const
+{
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), unsigned(from),
                         int(length));
+    // What is set here the guess keeps; it fills in the rest.
+    if (options.script != 0) {
+        const hb_script_t script = hb_ot_tag_to_script(options.script);
+        if (script != HB_SCRIPT_UNKNOWN && script != HB_SCRIPT_INVALID)
+            hb_buffer_set_script(buffer, script);
+    }
+    if (options.language != 0)
+        hb_buffer_set_language(buffer, hb_ot_tag_to_language(options.language));
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(font, buffer, nullptr, 0);
+    QList<hb_feature_t> features;
+    features.reserve(options.features.size());
+    for (const FeatureValue& feature : options.features)
+        features.append({feature.tag, feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+    hb_shape(font, buffer, features.constData(), unsigned(features.size()));
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -236,4 +255,9 @@ QPainterPath HarfBuzzFace::Instance::outline(quint32 glyph) const
     QPainterPath path;
     hb_font_get_glyph_shape(font, glyph, pathFuncs(), &path);
     return path;
+}
+
+qint32 HarfBuzzFace::Instance::advance(quint32 glyph) const
+{
+    return hb_font_get_glyph_h_advance(font, glyph);
 }

@@ -48,6 +48,51 @@ public:
         bool rightToLeft = false;
     };
 
+    // A feature setting for the whole text: the tag as above, 0 off, 1 on, higher values
+    // pick an alternate.
+    struct FeatureValue
+    {
+        quint32 tag = 0;
+        quint32 value = 0;
+        friend bool operator==(const FeatureValue&, const FeatureValue&) = default;
+    };
+
+    // How to shape beyond the text itself. A script or language of 0 is guessed from
+    // the characters (the language from the default one). Script and language are
+    // OpenType tags ("cyrl", "SRB "); a script tag the shaper does not know is guessed.
+    struct ShapingOptions
+    {
+        QList<FeatureValue> features;
+        quint32 script = 0;
+        quint32 language = 0;
+        friend bool operator==(const ShapingOptions&, const ShapingOptions&) = default;
+    };
+
+    // A feature of the font's GSUB or GPOS table. The font's own name for it (stylistic
+    // sets and character variants may have one) in the user's language, else English,
+    // else empty.
+    struct LayoutFeature
+    {
+        quint32 tag = 0;
+        QString fontName;
+    };
+
+    // A script of the font's layout tables with the languages it has systems for
+    // (not counting the default one), both as OpenType tags, each list sorted.
+    struct LayoutScript
+    {
+        quint32 script = 0;
+        QList<quint32> languages;
+    };
+
+    // A glyph and the code point that maps to it; a glyph reached by several code points
+    // appears once per code point.
+    struct MappedGlyph
+    {
+        char32_t codePoint = 0;
+        quint32 glyph = 0;
+    };
+
     // Ascender (up, positive), descender (down, usually negative) and line gap, in font units.
     struct LineMetrics
     {
@@ -68,10 +113,15 @@ public:
 
         LineMetrics lineMetrics() const;
         // Shapes text[from, from + length) with the rest of text as context; direction,
-        // script and language are guessed from the characters.
+        // and what options leave open of script and language, are guessed from the
+        // characters.
+        ShapedRun shape(const QString& text, qsizetype from, qsizetype length,
+                        const ShapingOptions& options) const;
         ShapedRun shape(const QString& text, qsizetype from, qsizetype length) const;
         // The glyph's outline in font units with y up; empty for a glyph without ink.
         QPainterPath outline(quint32 glyph) const;
+        // The glyph's horizontal advance in font units.
+        qint32 advance(quint32 glyph) const;
 
     private:
         hb_font_t* font;
@@ -99,6 +149,18 @@ public:
     QList<char32_t> codePoints() const;
     // Whether the font maps the code point to a glyph.
     bool hasCharacter(char32_t codePoint) const;
+    // Every mapped code point with its glyph, by code point.
+    QList<MappedGlyph> glyphMapping() const;
+
+    // The features of GSUB and GPOS together, each tag once, sorted by tag.
+    QList<LayoutFeature> layoutFeatures() const;
+    // The scripts of GSUB and GPOS together, sorted by tag; "DFLT" is left out.
+    QList<LayoutScript> layoutScripts() const;
+
+    // A tag as text ("liga", "SRB "), and back: up to four Latin-1 characters, padded
+    // with spaces; 0 for an empty or longer text.
+    static QString tagText(quint32 tag);
+    static quint32 tagFrom(QStringView text);
 
 private:
     HarfBuzzFace() = default;

@@ -2,7 +2,9 @@
 #include "platform/systemfiles.h"
 
 #include <QFile>
+#include <QSaveFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +12,40 @@
 #include <unistd.h>
 
 namespace SystemFiles {
+
+namespace {
+
+std::atomic<qint64> simulatedSpaceLeft {-1};
+
+// write(), within the room a test left on the disk.
+ssize_t writeSome(int fd, const char* data, size_t size)
+{
+    qint64 room = simulatedSpaceLeft.load();
+    if (room >= 0) {
+        if (room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        size = size_t(qMin<qint64>(room, qint64(size)));
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0 && room >= 0)
+        simulatedSpaceLeft.fetch_sub(n);
+    return n;
+}
+
+// The series of names for copies kept aside: path.unreadable, path.unreadable.1 ...
+QString asideName(const QString& path, int n)
+{
+    QString name = path + QStringLiteral(".unreadable");
+    if (n > 0)
+        name += u'.' + QString::number(n);
+    return name;
+}
+
+constexpr int asideNames = 1000;
+
+} // namespace
 
 QString errorText(int error)
 {
@@ -67,6 +103,166 @@ qint64 modifiedNanoseconds(const struct stat& info)
 bool syncToDisk(int fd)
 {
     return ::fsync(fd) == 0;
+}
+
+} // namespace SystemFiles
+
+namespace SystemFiles {
+
+void setSpaceLeftForTesting(qint64 bytes)
+{
+    simulatedSpaceLeft.store(bytes < 0 ? -1 : bytes);
+}
+
+int writeAll(int fd, const char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = writeSome(fd, data + done, size_t(size - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        done += n;
+    }
+    return 0;
+}
+
+QString replaceFile(const QString& path, const QByteArray& bytes)
+{
+    // QSaveFile writes a temporary file beside the target and renames it over the old
+    // one only on commit(). Its own buffered writes lose the reason for a short write
+    // (a full disk then reads "Unknown error", whether or not the file was written), so
+    // the bytes go straight to its descriptor and every step is checked here.
+    // QSaveFile writes through a symbolic link to the file it names, which keeps a list
+    // the user links from elsewhere. A link to anything but a regular file (a device, a
+    // pipe, nothing) holds no list: the link itself is replaced, and the thing it names
+    // is never renamed over.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode)
+        && (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        && ::unlink(native.constData()) != 0)
+        return errorText(errno);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const int fd = file.handle();
+    int error = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
+    if (!error)
+        error = writeAll(fd, bytes.constData(), bytes.size());
+    // A file system that allocates late reports a full disk only here. One that cannot
+    // sync at all (EINVAL) has nothing to wait for.
+    if (!error && !syncToDisk(fd) && errno != EINVAL && errno != EROFS)
+        error = errno;
+    if (error) {
+        file.cancelWriting();
+        return errorText(error);
+    }
+    if (!file.commit()) {
+        const QString problem = file.errorString();
+        return problem.isEmpty() ? errorText(EIO) : problem;
+    }
+    return {};
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize, QString* problem,
+                                          bool* tooLarge)
+{
+    problem->clear();
+    if (tooLarge)
+        *tooLarge = false;
+    qint64 size = 0;
+    const int fd = openRegularFile(path, &size, problem);
+    if (fd < 0) {
+        // Also a missing folder on the way, or a file where a folder should be.
+        if (*problem == errorText(ENOENT) || *problem == errorText(ENOTDIR))
+            problem->clear();
+        return std::nullopt;
+    }
+    const auto tooBig = [&] {
+        ::close(fd);
+        *problem = QStringLiteral("Larger than %1 MB").arg(maxSize / (1024 * 1024));
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
+    };
+    if (size > maxSize)
+        return tooBig();
+    // The size can be wrong (a file still growing, one of /proc): read to the end, but
+    // never past the limit.
+    QByteArray bytes;
+    bytes.resize(qsizetype(qMin(size, maxSize)) + 1);
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxSize)
+                return tooBig();
+            bytes.resize(qsizetype(qMin<qint64>(maxSize + 1, qint64(bytes.size()) * 2)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *problem = errorText(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+    if (done > maxSize)
+        return tooBig();
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}
+
+std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt; // Nothing to recover from an empty file.
+    for (int n = 0; n < asideNames; ++n) {
+        const QString candidate = asideName(path, n);
+        const QByteArray name = QFile::encodeName(candidate);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return std::nullopt;
+            QString ignored;
+            if (readRegularFile(candidate, bytes.size(), &ignored) == bytes)
+                return candidate;
+            continue;
+        }
+        // The next save replaces the original, so the copy must be on disk first.
+        const bool written = writeAll(fd, bytes.constData(), bytes.size()) == 0 && syncToDisk(fd);
+        ::close(fd);
+        if (written)
+            return candidate;
+        ::unlink(name.constData());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> moveAside(const QString& path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 0; n < asideNames; ++n) {
+        const QString candidate = asideName(path, n);
+        // link() and unlink() rather than rename(): never over an older copy.
+        if (::link(from.constData(), QFile::encodeName(candidate).constData()) == 0) {
+            ::unlink(from.constData());
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace SystemFiles

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,5 +45,40 @@ qint64 modifiedNanoseconds(const struct stat& info);
 // Waits until what was written through the descriptor is on the disk. False, with
 // errno set, when it could not be.
 bool syncToDisk(int fd);
+
+// Writes all of the bytes to the descriptor. A disk that runs out of room first takes
+// part of a write without complaint; asking again for the rest gets the real reason.
+// Returns 0 or the errno of the write that failed.
+int writeAll(int fd, const char* data, qint64 size);
+
+// Replaces the file at path with bytes in one step (through QSaveFile), the new file
+// readable and writable by its owner only. Every write and the flush to disk are
+// checked, so a full disk never leaves a file cut short. Returns an empty text on
+// success, else the system's description of the failure; the old file then stays.
+QString replaceFile(const QString& path, const QByteArray& bytes);
+
+// The largest file any stored list can sensibly be; anything bigger is not ours to read.
+inline constexpr qint64 largestStoredFile = qint64(256) * 1024 * 1024;
+
+// Reads the whole file at path when it is a regular file (symbolic links followed) of
+// at most maxSize bytes. A missing file gives nothing and leaves *problem empty; any
+// other failure gives nothing with the reason in *problem ("Not a regular file"), and
+// *tooLarge is set when the reason is the size. A named pipe or a device never blocks
+// the read nor fills memory.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize, QString* problem,
+                                          bool* tooLarge = nullptr);
+
+// Keeps bytes that could not be read beside path, as path + ".unreadable" or, when
+// that exists, + ".unreadable.1", ".2" ...; an existing copy with the same bytes is
+// reused, so starting again and again with the same broken file keeps one copy. The
+// copy is on disk before this returns. Returns its name, or nothing (also for no bytes).
+std::optional<QString> keepAside(const QString& path, const QByteArray& bytes);
+// Renames the file at path to the first free name of the same series. Returns the new
+// name, or nothing when it could not be moved.
+std::optional<QString> moveAside(const QString& path);
+
+// For tests: makes the disk seem to have only `bytes` of room left for writeAll() and
+// replaceFile(), as a disk that fills up at that point; a negative value lifts it.
+void setSpaceLeftForTesting(qint64 bytes);
 
 } // namespace SystemFiles

@@ -160,6 +160,19 @@ qreal placeLine(const ShapedRun& run, GlyphRange line, const QString& text, qrea
     return inkRight;
 }
 
+HarfBuzzFace::ShapingOptions shapingOptionsOf(const SampleStyle& style)
+{
+    HarfBuzzFace::ShapingOptions options;
+    for (auto it = style.features.constBegin(); it != style.features.constEnd(); ++it) {
+        const quint32 tag = HarfBuzzFace::tagFrom(it.key());
+        if (tag != 0 && it.value() >= 0)
+            options.features.append({tag, quint32(it.value())});
+    }
+    options.script = HarfBuzzFace::tagFrom(style.script);
+    options.language = HarfBuzzFace::tagFrom(style.language);
+    return options;
+}
+
 } // namespace
 
 // Outlines of recently drawn glyphs, per face and variation setting. A slider drag
@@ -234,8 +247,9 @@ SampleLayout SampleRenderer::layout(const SampleStyle& style, const QString& tex
     result.lineHeight = box.height * scale;
     const qreal limit = std::isfinite(width) && width > 0 ? width / scale : 0;
     qreal widest = 0;
+    const HarfBuzzFace::ShapingOptions options = shapingOptionsOf(style);
     for (const TextRange& paragraph : paragraphsOf(text)) {
-        const ShapedRun run = font.shape(text, paragraph.from, paragraph.length);
+        const ShapedRun run = font.shape(text, paragraph.from, paragraph.length, options);
         result.missingGlyphs += missingGlyphsIn(run);
         for (const GlyphRange& line : breakLines(run, text, limit)) {
             const qreal baseline = -(box.ascender + result.lineCount * box.height);
@@ -266,6 +280,29 @@ bool SampleRenderer::hasCharacter(const QString& font, char32_t codePoint) const
 {
     const std::shared_ptr<const RegisteredFont> registered = fonts.find(font);
     return registered && registered->face && registered->face->hasCharacter(codePoint);
+}
+
+SampleRenderer::Glyph SampleRenderer::glyph(const SampleStyle& style, quint32 glyphId)
+{
+    Glyph result;
+    const std::shared_ptr<const RegisteredFont> registered = fonts.find(style.font);
+    if (!registered || !registered->face || !std::isfinite(style.pointSize) || style.pointSize <= 0)
+        return result;
+    const std::shared_ptr<const HarfBuzzFace>& face = registered->face;
+    if (glyphId >= face->glyphCount())
+        return result;
+    const unsigned int upem = face->unitsPerEm();
+    const qreal scale = qMin(style.pointSize, 100000.0) / upem;
+    const AxisValues axes = HarfBuzzFace::axisValues(style.axes);
+    const HarfBuzzFace::Instance font(*face, axes);
+    const QPainterPath outline = cache->setFor(face, axes).outline(font, glyphId);
+    result.outline = QTransform(scale, 0, 0, -scale, 0, 0).map(outline);
+    result.outline.setFillRule(Qt::WindingFill);
+    result.advance = font.advance(glyphId) * scale;
+    const LineBox box = lineBoxOf(font, upem);
+    result.ascender = box.ascender * scale;
+    result.lineHeight = box.height * scale;
+    return result;
 }
 
 QPainterPath SampleLayout::outline() const

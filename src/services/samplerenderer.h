@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -26,6 +27,13 @@ struct SampleStyle
     // Axis tag ("wght") to value. Values outside an axis's range are clamped by the
     // font; unknown tags and values that are not finite are ignored.
     QHash<QString, double> axes;
+    // OpenType feature tag ("liga", "ss01") to value: 0 off, 1 on, more for an
+    // alternate. Features not listed keep the shaper's default; unknown tags are ignored.
+    QMap<QString, int> features;
+    // OpenType script and language tags to shape with ("cyrl", "SRB "); empty ones are
+    // guessed from the text.
+    QString script;
+    QString language;
 };
 
 // Text shaped and laid out in one font: glyph outlines in device-independent pixels,
@@ -85,6 +93,17 @@ public:
     QList<char32_t> codePoints(const QString& font) const;
     // Whether the font maps the code point to a glyph.
     bool hasCharacter(const QString& font, char32_t codePoint) const;
+
+    // One glyph's outline, scaled to the style's size, with the origin on the baseline
+    // and y down; advance and ascender in pixels too. Empty for an unknown font or glyph.
+    struct Glyph
+    {
+        QPainterPath outline;
+        qreal advance = 0;
+        qreal ascender = 0;
+        qreal lineHeight = 0;
+    };
+    Glyph glyph(const SampleStyle& style, quint32 glyphId);
 
 private:
     struct GlyphCache;

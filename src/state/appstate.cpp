@@ -143,6 +143,11 @@ void AppState::setPreviewSize(double size)
     Q_EMIT changed();
 }
 
+void AppState::setShowsWaterfall(bool value)
+{
+    publish(m_showsWaterfall, value, &AppState::showsWaterfallChanged);
+}
+
 void AppState::setSearchQuery(const QString& query)
 {
     const bool differs = query != m_searchQuery;

@@ -98,6 +98,10 @@ public:
     void setPreviewText(const QString& text);
     double previewSize() const { return m_previewSize; }
     void setPreviewSize(double size);
+    // Whether the preview and the comparison show the sample at a row of sizes instead
+    // of at the preview size. Shared by every pane for the session; not stored.
+    bool showsWaterfall() const { return m_showsWaterfall; }
+    void setShowsWaterfall(bool value);
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
@@ -218,6 +222,7 @@ Q_SIGNALS:
     void processingMessageChanged();
     void previewTextChanged();
     void previewSizeChanged();
+    void showsWaterfallChanged();
     void searchQueryChanged();
     void searchResultsChanged();
     void isSearchingFoldersChanged();
@@ -294,6 +299,7 @@ private:
     QString m_processingMessage;
     QString m_previewText;
     double m_previewSize;
+    bool m_showsWaterfall = false;
     QString m_searchQuery;
     QList<FolderSearchResult> m_searchResults;
     bool m_isSearchingFolders = false;

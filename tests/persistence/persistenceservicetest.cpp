@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -339,6 +340,91 @@ private Q_SLOTS:
             QCOMPARE(readBytes(stored(file)), QByteArray("[]"));
             QCOMPARE(readBytes(kept), bytes);
         }
+    }
+
+    // A named pipe would hang the start (holding the single-instance lock), a link to
+    // /dev/zero would fill memory: each reads as an empty list with one line, and the
+    // next save replaces it.
+    void storedFileThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<ListFile>("which");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("sources as a named pipe") << ListFile::Sources << "sources.json" << "pipe" << "Failed to load sources: Not a regular file";
+        QTest::newRow("collections as a link to /dev/zero") << ListFile::Collections << "collections.json" << "zero" << "Failed to load collections: Not a regular file";
+        QTest::newRow("sources as a link to a named pipe") << ListFile::Sources << "sources.json" << "link to pipe" << "Failed to load sources: Not a regular file";
+        QTest::newRow("activated fonts as a folder") << ListFile::ActivatedFonts << "activated_fonts.json" << "folder" << "Failed to load activated fonts: Is a directory";
+        QTest::newRow("activated fonts as a named pipe") << ListFile::ActivatedFonts << "activated_fonts.json" << "pipe" << "Failed to load activated fonts: Not a regular file";
+    }
+    void storedFileThatIsNotARegularFile()
+    {
+        QFETCH(ListFile, which);
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, prefix);
+        QDir().mkpath(storage);
+        const QByteArray path = QFile::encodeName(stored(file));
+        const QByteArray pipe = QFile::encodeName(temp->filePath(QStringLiteral("pipe")));
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == u"link to pipe")
+            QVERIFY(::mkfifo(pipe.constData(), 0600) == 0 && ::symlink(pipe.constData(), path.constData()) == 0);
+        else if (kind == u"zero")
+            QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+        else
+            QVERIFY(QDir().mkdir(stored(file)));
+        {
+            StdoutCapture capture;
+            QVERIFY(loadsEmpty(which));
+            QCOMPARE(capture.lines(), QStringList{prefix});
+        }
+        // A folder is never replaced by a save; nor is a device, whose link is checked by
+        // the pipe's row without risking /dev/zero itself.
+        if (kind == u"folder" || kind == u"zero")
+            return;
+        save(which);
+        QCOMPARE(readBytes(stored(file)), QByteArray("[]"));
+        if (kind == u"link to pipe") {
+            // The link was replaced, not the pipe it named.
+            struct stat st {};
+            QVERIFY(::lstat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+            QVERIFY(::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode));
+        }
+    }
+
+    void oversizedFileIsMovedAsideNotRead()
+    {
+        QDir().mkpath(storage);
+        const QString file = stored(QStringLiteral("sources.json"));
+        // Sparse: 300 MB of size without the disk space.
+        {
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(300) * 1024 * 1024));
+        }
+        StdoutCapture capture;
+        QVERIFY(service->loadSources().isEmpty());
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("Failed to load sources: Larger than 256 MB (it was moved to %1.unreadable)").arg(file)});
+        QCOMPARE(QFileInfo(file + QStringLiteral(".unreadable")).size(), qint64(300) * 1024 * 1024);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void dataFilesAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<ListFile>("which");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("sources") << ListFile::Sources << "sources.json";
+        QTest::newRow("collections") << ListFile::Collections << "collections.json";
+        QTest::newRow("activated fonts") << ListFile::ActivatedFonts << "activated_fonts.json";
+    }
+    void dataFilesAreTheOwnersOnly()
+    {
+        QFETCH(ListFile, which);
+        QFETCH(QString, file);
+        save(which);
+        save(which); // also when replacing one
+        QCOMPARE(QFileInfo(stored(file)).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
     void storagePathWithALineBreakGivesOneLine()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -99,6 +101,63 @@ private Q_SLOTS:
         const HarfBuzzFace::LineMetrics metrics = font.lineMetrics();
         QVERIFY(metrics.ascender > 0 && metrics.descender < 0);
         QVERIFY(!font.outline(latin.glyphs[0].glyph).isEmpty());
+    }
+    void layoutTablesListFeaturesScriptsAndLanguages()
+    {
+        const auto inter = HarfBuzzFace::open(TestFonts::interVariable());
+        QVERIFY(inter);
+        QStringList tags;
+        QString openDigits;
+        for (const HarfBuzzFace::LayoutFeature& feature : inter->layoutFeatures()) {
+            tags.append(HarfBuzzFace::tagText(feature.tag));
+            if (tags.last() == QLatin1String("ss01"))
+                openDigits = feature.fontName;
+        }
+        QVERIFY(tags.contains(QStringLiteral("kern")));   // from GPOS
+        QVERIFY(tags.contains(QStringLiteral("zero")));   // from GSUB
+        QCOMPARE(tags.count(QStringLiteral("kern")), 1);
+        QCOMPARE(openDigits, QStringLiteral("Open digits"));
+
+        const auto dejaVu = HarfBuzzFace::open(TestFonts::dejaVuSans());
+        QVERIFY(dejaVu);
+        const QList<HarfBuzzFace::LayoutScript> scripts = dejaVu->layoutScripts();
+        const auto cyrillic = std::find_if(scripts.cbegin(), scripts.cend(), [](const HarfBuzzFace::LayoutScript& s) {
+            return s.script == HarfBuzzFace::tagFrom(u"cyrl");
+        });
+        QVERIFY(cyrillic != scripts.cend());
+        QVERIFY(cyrillic->languages.contains(HarfBuzzFace::tagFrom(u"SRB")));
+    }
+
+    void featuresAndLanguageChangeTheGlyphs()
+    {
+        const auto inter = HarfBuzzFace::open(TestFonts::interVariable());
+        QVERIFY(inter);
+        const HarfBuzzFace::Instance font(*inter, {});
+        const QString zero = QStringLiteral("0");
+        HarfBuzzFace::ShapingOptions slashed;
+        slashed.features.append({HarfBuzzFace::tagFrom(u"zero"), 1});
+        QVERIFY(font.shape(zero, 0, 1).glyphs.at(0).glyph != font.shape(zero, 0, 1, slashed).glyphs.at(0).glyph);
+
+        // Serbian italics and forms differ in DejaVu's locl for the Cyrillic be.
+        const auto dejaVu = HarfBuzzFace::open(TestFonts::dejaVuSans());
+        const HarfBuzzFace::Instance sans(*dejaVu, {});
+        const QString be = QStringLiteral("\u0431");
+        HarfBuzzFace::ShapingOptions serbian;
+        serbian.script = HarfBuzzFace::tagFrom(u"cyrl");
+        serbian.language = HarfBuzzFace::tagFrom(u"SRB");
+        QVERIFY(sans.shape(be, 0, 1).glyphs.at(0).glyph != sans.shape(be, 0, 1, serbian).glyphs.at(0).glyph);
+    }
+
+    void glyphMappingPairsEveryCodePointWithItsGlyph()
+    {
+        const auto face = HarfBuzzFace::open(TestFonts::dejaVuSans());
+        const QList<HarfBuzzFace::MappedGlyph> mapping = face->glyphMapping();
+        QCOMPARE(mapping.size(), face->codePoints().size());
+        const HarfBuzzFace::Instance font(*face, {});
+        const auto a = std::find_if(mapping.cbegin(), mapping.cend(),
+                                    [](const HarfBuzzFace::MappedGlyph& m) { return m.codePoint == U'a'; });
+        QVERIFY(a != mapping.cend());
+        QCOMPARE(a->glyph, font.shape(QStringLiteral("a"), 0, 1).glyphs.at(0).glyph);
     }
 };
 

@@ -3,12 +3,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+} // namespace
 
 class SystemFilesTest : public QObject
 {
@@ -72,6 +83,93 @@ private Q_SLOTS:
         QCOMPARE(::utimes(native.constData(), second), 0);
         QVERIFY(SystemFiles::stampOf(file) != before);
         QCOMPARE(SystemFiles::stampOf(path(QStringLiteral("missing.ttf"))), SystemFiles::FileStamp());
+    }
+
+    // A disk that fills up at any point of the write: the old file stays whole, nothing
+    // is left beside it, and the reason is the system's, not "Unknown error".
+    void replaceFileOnAFullDisk_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("size");
+        for (const qint64 room : {0, 1, 4095, 4096}) {
+            QTest::addRow("small file, %lld bytes of room", room) << room << 6000;
+            QTest::addRow("large file, %lld bytes of room", room) << room << 70000;
+        }
+        QTest::newRow("one byte short") << qint64(69999) << 70000;
+    }
+    void replaceFileOnAFullDisk()
+    {
+        QFETCH(qint64, room);
+        QFETCH(int, size);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("list.json"));
+        QCOMPARE(SystemFiles::replaceFile(file, "old"), QString());
+        SystemFiles::setSpaceLeftForTesting(room);
+        const QString problem = SystemFiles::replaceFile(file, QByteArray(size, 'x'));
+        SystemFiles::setSpaceLeftForTesting(-1);
+        QCOMPARE(problem, SystemFiles::errorText(ENOSPC));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.json")});
+        // With room enough it is written.
+        SystemFiles::setSpaceLeftForTesting(size);
+        QCOMPARE(SystemFiles::replaceFile(file, QByteArray(size, 'x')), QString());
+        SystemFiles::setSpaceLeftForTesting(-1);
+        QCOMPARE(QFileInfo(file).size(), size);
+    }
+
+    void replacedFileIsTheOwnersOnly()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("list.json"));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(SystemFiles::replaceFile(file, "[]"), QString());
+            QCOMPARE(modeOf(file), 0600);
+        }
+    }
+
+    void readRegularFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("maxSize");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("regular file") << "font.ttf" << qint64(5) << "" << false;
+        QTest::newRow("missing file is silent") << "missing.ttf" << qint64(5) << "" << false;
+        QTest::newRow("named pipe does not block") << "pipe.ttf" << qint64(5) << "Not a regular file" << false;
+        QTest::newRow("folder") << "folder" << qint64(5) << "Is a directory" << false;
+        QTest::newRow("larger than the limit") << "font.ttf" << qint64(4) << "Larger than 0 MB" << true;
+        QTest::newRow("link to /dev/zero") << "zero" << qint64(5) << "Not a regular file" << false;
+    }
+    void readRegularFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, maxSize);
+        QFETCH(QString, problem);
+        QFETCH(bool, tooLarge);
+        QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero")));
+        QString reason = QStringLiteral("unset");
+        bool large = !tooLarge;
+        const std::optional<QByteArray> bytes = SystemFiles::readRegularFile(path(name), maxSize, &reason, &large);
+        QCOMPARE(reason, problem);
+        QCOMPARE(large, tooLarge);
+        QCOMPARE(bytes.has_value(), name == u"font.ttf" && !tooLarge);
+        if (bytes)
+            QCOMPARE(*bytes, QByteArray("12345"));
+    }
+
+    void keptAsideOnceThenMovedAside()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("list.json"));
+        QCOMPARE(SystemFiles::replaceFile(file, "[{"), QString());
+        QCOMPARE(SystemFiles::keepAside(file, "[{"), file + QStringLiteral(".unreadable"));
+        QCOMPARE(SystemFiles::keepAside(file, "[{"), file + QStringLiteral(".unreadable"));
+        QCOMPARE(SystemFiles::keepAside(file, "[}"), file + QStringLiteral(".unreadable.1"));
+        QCOMPARE(SystemFiles::moveAside(file), file + QStringLiteral(".unreadable.2"));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(modeOf(file + QStringLiteral(".unreadable")), 0600);
     }
 };
 

@@ -8,6 +8,8 @@
 #include "ui/kit/typography.h"
 #include "ui/kit/valueslider.h"
 #include "ui/preview/axisslider.h"
+#include "ui/preview/featuressection.h"
+#include "ui/preview/waterfallview.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/previewtexts.h"
 #include "ui/preview/sampletextview.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +69,10 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
     m_axesLayout->setSpacing(previewSpacing);
     column->addWidget(m_axesSection);
 
+    m_features = new FeaturesSection(content);
+    connect(m_features, &FeaturesSection::settingsChanged, this, &FontPreviewView::updateSampleStyles);
+    column->addWidget(m_features);
+
     column->addWidget(new Divider(Qt::Horizontal, content));
     column->addWidget(buildCharacterSetSection(content));
     column->addStretch(1);
@@ -78,11 +85,13 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
     connect(&m_appState, &AppState::activatedFontsChanged, this, &FontPreviewView::showActivationState);
     connect(&m_appState, &AppState::previewTextChanged, this, &FontPreviewView::showPreviewText);
     connect(&m_appState, &AppState::previewSizeChanged, this, &FontPreviewView::showPreviewSize);
+    connect(&m_appState, &AppState::showsWaterfallChanged, this, &FontPreviewView::showWaterfall);
 
     m_metadataSection->showLoading(m_fontNode.name());
     showActivationState();
     showPreviewText();
     showPreviewSize();
+    showWaterfall();
     updateVisibility();
 }
 
@@ -122,11 +131,22 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     });
     sizeRow->addWidget(m_sizeLabel);
     sizeRow->addWidget(m_sizeSlider, 1);
+    m_waterfallButton = new QToolButton(section);
+    m_waterfallButton->setText(tr("Waterfall"));
+    m_waterfallButton->setCheckable(true);
+    m_waterfallButton->setAutoRaise(true);
+    m_waterfallButton->setFocusPolicy(Qt::StrongFocus);
+    m_waterfallButton->setAccessibleName(tr("Show the sample at several sizes"));
+    m_waterfallButton->setToolTip(tr("Show the sample at several sizes"));
+    connect(m_waterfallButton, &QToolButton::toggled, &m_appState, &AppState::setShowsWaterfall);
+    sizeRow->addWidget(m_waterfallButton);
     column->addLayout(sizeRow);
 
     m_sample = new SampleTextView(*m_renderer, section);
     m_sample->setAccessibleDescription(QStringLiteral("Sample text"));
     column->addWidget(m_sample);
+    m_waterfall = new WaterfallView(*m_renderer, section);
+    column->addWidget(m_waterfall);
 
     // The space goes in a box of its own: a label's contents margins are its frame's,
     // which the style resets when it polishes the label.
@@ -204,6 +224,16 @@ void FontPreviewView::showPreviewText()
 {
     m_field->setText(m_appState.previewText());
     m_sample->setText(m_appState.previewText());
+    m_waterfall->setText(m_appState.previewText());
+}
+
+void FontPreviewView::showWaterfall()
+{
+    {
+        const QSignalBlocker blocker(m_waterfallButton);
+        m_waterfallButton->setChecked(m_appState.showsWaterfall());
+    }
+    updateVisibility();
 }
 
 void FontPreviewView::showPreviewSize()

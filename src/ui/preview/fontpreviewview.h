@@ -16,6 +16,10 @@
 
 class AppState;
 class AxisSlider;
+class FeaturesSection;
+class GlyphMapSection;
+class QToolButton;
+class WaterfallView;
 class InputField;
 class MetadataSection;
 class QLabel;
@@ -43,6 +47,11 @@ class ValueSlider;
 // The sample and character set are drawn from the file at the pane's path, never
 // looked up by PostScript name, since two files can share one. The font's bytes are
 // pinned in the registry for the pane's life.
+//
+// With the waterfall on (the state's showsWaterfall, switched beside the size slider)
+// the sample shows at a row of sizes instead of at the preview size. The OpenType
+// features, script and language chosen below the axes apply to the sample and the
+// waterfall; like the axis values they are the pane's own.
 //
 // Axis values are the pane's own: every axis starts at the middle of its range, "Reset
 // to Defaults" moves each to its default. The preview text and size are the
@@ -85,6 +94,9 @@ public:
     QList<SampleTextView*> characterSetViews() const { return m_characterSet; }
     QWidget* axesSection() const { return m_axesSection; }
     QWidget* characterSetSection() const { return m_characterSetSection; }
+    QToolButton* waterfallButton() const { return m_waterfallButton; }
+    WaterfallView* waterfallView() const { return m_waterfall; }
+    FeaturesSection* featuresSection() const { return m_features; }
 
 Q_SIGNALS:
     // Loading ended, in the loaded or the failed state.
@@ -105,6 +117,7 @@ private:
     void showPreviewText();
     void showPreviewSize();
     void showActivationState();
+    void showWaterfall();
     void updateSampleStyles();
     void updateVisibility();
     void applyButtonColours();
@@ -126,6 +139,9 @@ private:
     RoleLabel* m_sizeLabel = nullptr;
     ValueSlider* m_sizeSlider = nullptr;
     SampleTextView* m_sample = nullptr;
+    QToolButton* m_waterfallButton = nullptr;
+    WaterfallView* m_waterfall = nullptr;
+    FeaturesSection* m_features = nullptr;
     QWidget* m_unableBox = nullptr;
     RoleLabel* m_unable = nullptr;
     QWidget* m_axesSection = nullptr;

@@ -10,6 +10,8 @@
 #include "ui/kit/rolelabel.h"
 #include "ui/kit/typography.h"
 #include "ui/preview/axisslider.h"
+#include "ui/preview/featuressection.h"
+#include "ui/preview/waterfallview.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/previewtexts.h"
 #include "ui/preview/sampletextview.h"
@@ -59,7 +61,12 @@ void FontPreviewView::applyResult(std::optional<FontMetadata> result)
         m_metadataSection->showFailed(m_fontNode.name());
     }
     // Drawn from the file itself: the registry finds it by the pane's own path.
-    m_canDraw = m_metadata && m_appState.fontRegistry().findByPath(m_fontNode.id()) != nullptr;
+    const std::shared_ptr<const RegisteredFont> registered = m_appState.fontRegistry().findByPath(m_fontNode.id());
+    m_canDraw = m_metadata && registered != nullptr;
+    if (m_canDraw && registered->face) {
+        m_features->setFeatures(registered->face->layoutFeatures());
+        m_features->setScripts(registered->face->layoutScripts());
+    }
     rebuildAxes();
     updateSampleStyles();
     updateVisibility();
@@ -77,6 +84,9 @@ SampleStyle FontPreviewView::sampleStyle(double pointSize) const
                 style.axes.insert(axis.tag, *found);
         }
     }
+    style.features = m_features->features();
+    style.script = m_features->script();
+    style.language = m_features->language();
     return style;
 }
 
@@ -154,6 +164,7 @@ void FontPreviewView::updateSampleStyles()
     if (!m_canDraw)
         return;
     m_sample->setStyle(sampleStyle(PreviewTexts::displayedSize(m_appState.previewSize())));
+    m_waterfall->setStyle(sampleStyle(PreviewTexts::displayedSize(m_appState.previewSize())));
     const SampleStyle lines = sampleStyle(characterSetSize);
     for (SampleTextView* view : std::as_const(m_characterSet))
         view->setStyle(lines);
@@ -161,7 +172,9 @@ void FontPreviewView::updateSampleStyles()
 
 void FontPreviewView::updateVisibility()
 {
-    m_sample->setVisible(m_canDraw);
+    m_sample->setVisible(m_canDraw && !m_appState.showsWaterfall());
+    m_waterfall->setVisible(m_canDraw && m_appState.showsWaterfall());
+    m_features->setVisible(m_canDraw && m_features->hasSettings());
     m_unableBox->setVisible(!m_isLoading && !m_canDraw);
     m_axesSection->setVisible(m_metadata && !m_metadata->variationAxes.isEmpty());
     m_characterSetSection->setVisible(m_canDraw);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 struct VariationAxis;
 
 // The texts of the preview pane that follow a rule.
@@ -23,6 +25,9 @@ QString variableFontType(qsizetype axisCount);
 // The slider's range for the sample size, in points.
 inline constexpr double minimumSize = 12;
 inline constexpr double maximumSize = 96;
+
+// The sizes of a waterfall, smallest first.
+inline constexpr double waterfallSizes[] = {9, 10, 11, 12, 14, 18, 24, 36, 48, 72, 96};
 
 // The size a stored preference is shown and drawn at: the slider's range holds it, so
 // a hand-edited or corrupted value can neither draw a page-sized glyph nor show a

@@ -11,12 +11,16 @@
 #include "ui/kit/inputfield.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/metadatasection.h"
+#include "ui/preview/featuressection.h"
 #include "ui/preview/sampletextview.h"
+#include "ui/preview/waterfallview.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -128,6 +132,9 @@ private Q_SLOTS:
     void thePanesFontStaysInMemoryWhileThePaneLives();
     void sampleCopiesTheTextAsTyped();
     void darkPaletteRedrawsTheSampleInTheNewTextColour();
+    void waterfallButtonShowsTheSampleAtEverySizeInEveryPane();
+    void featureSwitchesReshapeTheSampleAndTheWaterfall();
+    void scriptChoiceOffersTheFontsLanguages();
 
 private:
     std::unique_ptr<FontPreviewView> open(const QString& path, bool wait = true);
@@ -644,3 +651,92 @@ void FontPreviewViewTest::darkPaletteRedrawsTheSampleInTheNewTextColour()
 
 QTEST_MAIN(FontPreviewViewTest)
 #include "fontpreviewviewtest.moc"
+
+void FontPreviewViewTest::waterfallButtonShowsTheSampleAtEverySizeInEveryPane()
+{
+    const auto view = open(m_inter);
+    QVERIFY(view);
+    QToolButton* button = view->waterfallButton();
+    QVERIFY(!button->accessibleName().isEmpty());
+    QVERIFY(view->sampleView()->isVisible());
+    QVERIFY(!view->waterfallView()->isVisible());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_state->state->showsWaterfall());
+    QVERIFY(!view->sampleView()->isVisible());
+    WaterfallView* waterfall = view->waterfallView();
+    QVERIFY(waterfall->isVisible());
+    QCOMPARE(waterfall->sizes().size(), 11);
+    for (int line = 1; line < 11; ++line)
+        QVERIFY(waterfall->lineRect(line).height() > waterfall->lineRect(line - 1).height());
+    QVERIFY(ink(waterfall) > 0);
+    QTRY_VERIFY(waterfall->height() >= waterfall->lineRect(10).bottom());
+
+    // The next font opens in a new pane, which keeps the choice.
+    const auto next = open(m_dejaVu);
+    QVERIFY(next);
+    QVERIFY(next->waterfallButton()->isChecked());
+    QVERIFY(next->waterfallView()->isVisible());
+
+    // The keyboard switches it back.
+    next->waterfallButton()->setFocus();
+    QTest::keyClick(next->waterfallButton(), Qt::Key_Space);
+    QVERIFY(!m_state->state->showsWaterfall());
+    QVERIFY(view->sampleView()->isVisible());
+    QVERIFY(!button->isChecked());
+}
+
+void FontPreviewViewTest::featureSwitchesReshapeTheSampleAndTheWaterfall()
+{
+    m_state->state->setPreviewText(QStringLiteral("0 0 0"));
+    const auto view = open(m_inter);
+    QVERIFY(view);
+    FeaturesSection* features = view->featuresSection();
+    QVERIFY(features->isVisible());
+    QCheckBox* zero = features->switchFor(QStringLiteral("zero"));
+    QVERIFY(zero);
+    QCOMPARE(zero->text(), QStringLiteral("Slashed Zero"));
+    QVERIFY(!zero->isChecked());
+    QVERIFY(features->switchFor(QStringLiteral("calt")));
+    QVERIFY(features->switchFor(QStringLiteral("calt"))->isChecked());
+    // A stylistic set under the font's own name.
+    QVERIFY(features->switchFor(QStringLiteral("ss01")));
+    QCOMPARE(features->switchFor(QStringLiteral("ss01"))->text(), QStringLiteral("Open digits"));
+    // Features the script needs are not offered.
+    QVERIFY(!features->switchFor(QStringLiteral("mark")));
+
+    const QImage plain = view->sampleView()->grab().toImage();
+    view->ensureWidgetVisible(zero);
+    QTRY_VERIFY(!zero->visibleRegion().isEmpty());
+    // On its box: the switch is wider than its name.
+    const QPoint box(8, zero->height() / 2);
+    QTest::mouseClick(zero, Qt::LeftButton, {}, box);
+    QVERIFY(zero->isChecked());
+    QCOMPARE(view->sampleView()->style().features.value(QStringLiteral("zero")), 1);
+    QVERIFY(view->sampleView()->grab().toImage() != plain);
+    QCOMPARE(view->waterfallView()->style().features, view->sampleView()->style().features);
+
+    QTest::mouseClick(zero, Qt::LeftButton, {}, box);
+    QVERIFY(view->sampleView()->style().features.isEmpty());
+    QCOMPARE(view->sampleView()->grab().toImage(), plain);
+}
+
+void FontPreviewViewTest::scriptChoiceOffersTheFontsLanguages()
+{
+    const auto view = open(m_dejaVu);
+    QVERIFY(view);
+    QComboBox* script = view->featuresSection()->scriptBox();
+    QComboBox* language = view->featuresSection()->languageBox();
+    QVERIFY(!script->accessibleName().isEmpty());
+    QCOMPARE(script->currentText(), QStringLiteral("Automatic"));
+    QVERIFY(!language->isEnabled());
+    const int cyrillic = script->findText(QStringLiteral("Cyrillic"));
+    QVERIFY(cyrillic > 0);
+    script->setCurrentIndex(cyrillic);
+    QCOMPARE(view->sampleView()->style().script, QStringLiteral("cyrl"));
+    const int serbian = language->findData(QStringLiteral("SRB "));
+    QVERIFY(serbian > 0);
+    language->setCurrentIndex(serbian);
+    QCOMPARE(language->currentText(), QStringLiteral("Serbian"));
+    QCOMPARE(view->sampleView()->style().language, QStringLiteral("SRB "));
+}
