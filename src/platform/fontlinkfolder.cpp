@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontlinkfolder.h"
 
+#include "platform/console.h"
 #include "platform/directorylisting.h"
 #include "platform/fontentry.h"
 #include "platform/fontlinkname.h"
@@ -115,6 +116,10 @@ FontLinkFolder::FontLinkFolder(QString userFontDirectory, QString recordFile)
     , entries(std::move(recordFile))
 {
     entries.load();
+    // Entries with no list at all (deleted, or never saved by an older version) are as
+    // unknown as those of a list that cannot be read.
+    recoveryPending = entries.wasLost()
+        || (!SystemFiles::exists(entries.file()) && !buckets().isEmpty());
 }
 
 QString FontLinkFolder::bucketFor(const QString& fontPath) const
@@ -138,43 +143,58 @@ QString FontLinkFolder::keyFor(const QString& fontPath) const
     return linkFor(fontPath).mid(rootDirectory.size() + 1);
 }
 
-bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owned* owner,
-                           const QString* fontPath) const
+bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owned* owner) const
 {
     if (::lstat(entryPath.constData(), &owner->entry) != 0)
         return false;
     owner->recorded = entries.find(key);
+    const FontLinkRecord::Entry* recorded = owner->recorded;
     if (S_ISLNK(owner->entry.st_mode)) {
+        // Ours only where the record made one for the very font it points at: the
+        // record may name another kind for it when a change into a hard link was cut
+        // short. A link the user made at this name is theirs.
         int error = 0;
         const QByteArray target = FontEntry::readSymbolicLink(entryPath, &error);
         owner->source = QFile::decodeName(target);
         owner->kind = Kind::symbolicLink;
-        return !error;
+        return !error && recorded && recorded->source == owner->source;
     }
     if (!S_ISREG(owner->entry.st_mode))
         return false;
-    const FontLinkRecord::Entry* recorded = owner->recorded;
     if (recorded && recorded->kind == Kind::hardLink && recorded->device == owner->entry.st_dev
         && recorded->inode == owner->entry.st_ino) {
         owner->source = recorded->source;
         owner->kind = Kind::hardLink;
         return true;
     }
+    // A hard link the record does not name cannot be told from the user's own link to
+    // the same file; only a lost record's recovery in check() may adopt one.
     const QByteArray mark = FontEntry::sourceMark(entryPath);
-    if (mark.isEmpty()) {
-        // A record that was lost or damaged: the font's own inode at the font's entry
-        // location is a hard link of ours, and removing it loses nothing, since the
-        // font keeps its own name.
-        struct stat font {};
-        if (!fontPath || ::stat(QFile::encodeName(*fontPath).constData(), &font) != 0
-            || font.st_dev != owner->entry.st_dev || font.st_ino != owner->entry.st_ino)
-            return false;
-        owner->source = *fontPath;
-        owner->kind = Kind::hardLink;
-        return true;
-    }
+    if (mark.isEmpty())
+        return false;
     owner->source = QFile::decodeName(mark);
     owner->kind = Kind::clone;
+    return true;
+}
+
+bool FontLinkFolder::adopt(const QByteArray& entryPath, const QString& key, const QString& fontPath)
+{
+    struct stat entry {};
+    if (::lstat(entryPath.constData(), &entry) != 0)
+        return false;
+    struct stat font {};
+    const bool fontThere = ::stat(QFile::encodeName(fontPath).constData(), &font) == 0;
+    if (S_ISLNK(entry.st_mode)) {
+        int error = 0;
+        if (FontEntry::readSymbolicLink(entryPath, &error) != QFile::encodeName(fontPath) || error)
+            return false;
+        entries.note(key, fontThere ? entryFor(fontPath, Kind::symbolicLink, font)
+                                    : FontLinkRecord::Entry{fontPath, Kind::symbolicLink});
+        return true;
+    }
+    if (!S_ISREG(entry.st_mode) || !fontThere || font.st_dev != entry.st_dev || font.st_ino != entry.st_ino)
+        return false;
+    entries.note(key, entryFor(fontPath, Kind::hardLink, font));
     return true;
 }
 
@@ -202,7 +222,7 @@ FontLinkFolder::LinkState FontLinkFolder::stateOf(const QString& fontPath, int* 
         return LinkState::absent;
     }
     Owned owner;
-    if (!owned(entryPath, keyFor(fontPath), &owner, &fontPath))
+    if (!owned(entryPath, keyFor(fontPath), &owner))
         return LinkState::notOurs;
     if (owner.source != fontPath)
         return LinkState::elsewhere;
@@ -240,7 +260,7 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
     bool replacing = false;
     if (::lstat(entryPath.constData(), &existing) == 0) {
         Owned owner;
-        if (!owned(entryPath, key, &owner, &fontPath))
+        if (!owned(entryPath, key, &owner))
             return EEXIST;
         replacing = true;
     } else if (errno != ENOENT) {
@@ -327,7 +347,7 @@ int FontLinkFolder::unlink(const QString& fontPath)
         return 0;
     }
     Owned owner;
-    if (!owned(entryPath, key, &owner, &fontPath))
+    if (!owned(entryPath, key, &owner))
         return EEXIST;
     if (::unlink(entryPath.constData()) != 0)
         return errno;
@@ -353,6 +373,17 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
 {
     QStringList changed;
     QSet<QString> seen;
+    // With the record lost, an entry is ours only if it sits at the place of a font the
+    // caller names and still is that font (its inode, or a link to it). Anything else
+    // is left alone and counted.
+    QHash<QString, QString> fontAtKey;
+    const bool recovering = recoveryPending && keepOnly;
+    if (recovering) {
+        fontAtKey.reserve(keepOnly->size());
+        for (const QString& font : *keepOnly)
+            fontAtKey.insert(keyFor(font), font);
+    }
+    qsizetype undecided = 0;
     DirectoryListing listing;
     for (const QString& bucket : buckets()) {
         const QByteArray bucketPath = QFile::encodeName(bucket);
@@ -367,8 +398,13 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
             seen.insert(key);
             const QByteArray path = bucketPath + '/' + name;
             Owned owner;
-            if (!owned(path, key, &owner))
-                continue;
+            if (!owned(path, key, &owner)) {
+                const auto font = fontAtKey.constFind(key);
+                if (recovering && (font == fontAtKey.cend() || !adopt(path, key, *font)))
+                    ++undecided;
+                if (!recovering || !owned(path, key, &owner))
+                    continue;
+            }
             const bool atItsPlace = linkFor(owner.source) == bucket + u'/' + entryName;
             const bool unwanted = keepOnly && !keepOnly->contains(owner.source);
             bool remove = name.startsWith(temporaryPrefix);
@@ -404,6 +440,12 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
     for (const QString& key : known) {
         if (!seen.contains(key))
             entries.forget(key);
+    }
+    if (recovering) {
+        recoveryPending = false;
+        if (undecided > 0)
+            Console::reportFailure(QStringLiteral("Could not tell which font entries are Quillery's own: "),
+                                   QStringLiteral("%1 in %2 were left as they are").arg(undecided).arg(rootDirectory));
     }
     return changed;
 }

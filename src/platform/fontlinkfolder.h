@@ -21,11 +21,15 @@
 //      user.quillery.source naming its font; a hard link never gets an attribute, since
 //      it would land on the user's own file;
 //   3. a symbolic link.
-// A symbolic link is ours when it points at its font; a clone by its mark; a hard link
-// when the record names it with its device and inode, or, at its font's entry location,
-// while it is still the font's own inode. Nothing else in the folder is ever replaced or
-// removed, whatever it is; a folder on the way that is itself a symbolic link is
-// refused. A start-up check turns symbolic links of ours into hard links where it can.
+// A symbolic link is ours when the record names its entry for the font it points at; a
+// clone by its mark; a hard link when the record names it with its device and inode.
+// When the record is lost (missing while entries exist, or unreadable), the first
+// check() with a list of fonts adopts an entry only when its name is the entry name of
+// a listed font and it is that font's own inode (or a symbolic link to it), and reports
+// in one line how many it could not decide. Nothing else in the folder is ever replaced
+// or removed, whatever it is (the user's own link at our exact entry name included); a
+// folder on the way that is itself a symbolic link is refused. A start-up check turns
+// symbolic links of ours into hard links where it can.
 // Calls return 0 or an errno value.
 //
 // Not thread-safe: the caller serialises changes.
@@ -54,7 +58,7 @@ public:
         absent,    // nothing at the entry location
         ours,      // our entry for exactly this font path, showing the font as it is now
         stale,     // our entry for this font, but the font was deleted or replaced
-        elsewhere, // our entry or a symbolic link for something else: may be replaced
+        elsewhere, // our entry for another font (whose name hashes alike): may be replaced
         notOurs,   // anything else; never touched
     };
     // The state of the entry location for `fontPath`; errno in *error when it cannot be
@@ -75,8 +79,9 @@ public:
     QStringList buckets() const;
     // Keeps the entries true: removes those whose font is gone and leftovers of
     // interrupted replacements, makes again those whose font was replaced, and, with
-    // `keepOnly`, removes every entry of ours whose font it does not name. Returns the
-    // buckets that changed.
+    // `keepOnly`, removes every entry of ours whose font it does not name (after a lost
+    // record, first recovering the entries of the fonts it names). Returns the buckets
+    // that changed.
     QStringList check(const QSet<QString>* keepOnly = nullptr);
     // Removes a bucket folder if it is empty; true when it was removed.
     bool removeIfEmpty(const QString& bucket) const;
@@ -90,12 +95,17 @@ private:
     struct Owned;
     // Whether the entry is ours, and for which font. With `fontPath`, a hard link the
     // record does not name counts as ours while it is that font's own inode.
-    bool owned(const QByteArray& entryPath, const QString& key, Owned* owner,
-               const QString* fontPath = nullptr) const;
+    bool owned(const QByteArray& entryPath, const QString& key, Owned* owner) const;
+    // Records the entry as ours when it is `fontPath`'s own inode or a symbolic link to
+    // it; for the recovery of a lost record only.
+    bool adopt(const QByteArray& entryPath, const QString& key, const QString& fontPath);
     bool isCurrent(const Owned& owner, const QByteArray& entryPath) const;
     QString keyFor(const QString& fontPath) const;
 
     QString fontDirectory;
     QString rootDirectory;
     FontLinkRecord entries;
+    // The record was lost or unreadable while entries exist: the next check() with a
+    // list of fonts recovers what it can prove.
+    bool recoveryPending = false;
 };

@@ -2,6 +2,7 @@
 #include "platform/fontlinkfolder.h"
 
 #include "platform/fontentry.h"
+#include "stdoutcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,11 +150,15 @@ void FontLinkFolderTest::linkStates()
     QCOMPARE(folder.link(font), 0);
     QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::ours);
 
-    // A symbolic link at this name that points elsewhere is replaced.
+    // A symbolic link at this name that we did not make is the user's, and stays.
     const QByteArray entry = QFile::encodeName(folder.linkFor(font));
     QVERIFY(::unlink(entry.constData()) == 0);
     QVERIFY(::symlink("/elsewhere.ttf", entry.constData()) == 0);
-    QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::elsewhere);
+    QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::notOurs);
+    QCOMPARE(folder.link(font), EEXIST);
+    QCOMPARE(folder.unlink(font), EEXIST);
+    QCOMPARE(QFile::symLinkTarget(folder.linkFor(font)), QStringLiteral("/elsewhere.ttf"));
+    QVERIFY(::unlink(entry.constData()) == 0);
     QCOMPARE(folder.link(font), 0);
     QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::ours);
     QCOMPARE(readFile(folder.linkFor(font)), QByteArray("font bytes"));
@@ -212,6 +217,10 @@ void FontLinkFolderTest::ownership_data()
     QTest::newRow("a replaced font (new inode)") << "replaced" << true << QByteArray("replacement");
     QTest::newRow("a deleted font") << "deleted" << false << QByteArray();
     QTest::newRow("a hard link of ours whose record was lost") << "lost record" << false << QByteArray();
+    QTest::newRow("a hard link of ours whose record cannot be read") << "unreadable record" << false << QByteArray();
+    QTest::newRow("a lost record, the font not in the stored list") << "lost record, not listed" << true << QByteArray("original");
+    QTest::newRow("a user's own hard link at our name") << "user hard link at our name" << true << QByteArray("original");
+    QTest::newRow("a user's own symbolic link at our name") << "user symbolic link at our name" << true << QByteArray("original");
 }
 
 void FontLinkFolderTest::ownership()
@@ -227,8 +236,22 @@ void FontLinkFolderTest::ownership()
     const QString entry = FontLinkFolder(fonts, {}).linkFor(font);
     const QString userLink = fonts + QStringLiteral("/Mine.ttf");
 
+    const bool usersLink = situation.startsWith(u"user") && situation.endsWith(u"at our name");
     if (situation == u"own file") {
         QVERIFY(writeFile(entry, "user's"));
+    } else if (usersLink) {
+        // Another font active, so that the record exists and is whole.
+        FontLinkFolder folder(fonts, record);
+        const QString other = dir.filePath(QStringLiteral("Library/Other.ttf"));
+        QVERIFY(fontWithBucket(folder, other, "other"));
+        QCOMPARE(folder.link(other), 0);
+        QVERIFY(folder.saveRecord(true).isEmpty());
+        QStringList changed;
+        QCOMPARE(folder.ensureBucket(font, &changed), 0);
+        if (situation == u"user hard link at our name")
+            QVERIFY(::link(QFile::encodeName(font).constData(), QFile::encodeName(entry).constData()) == 0);
+        else
+            QVERIFY(QFile::link(font, entry));
     } else if (situation == u"changed clone") {
         // What a reflink clone of ours is on disk: a file of its own with our mark, and
         // the font as it was then in the record.
@@ -253,12 +276,26 @@ void FontLinkFolderTest::ownership()
             QSKIP("the kernel refuses hard links here");
         QVERIFY(folder.saveRecord(true).isEmpty());
     }
-    if (situation == u"lost record")
+    if (situation.startsWith(u"lost record"))
         QVERIFY(QFile::remove(record));
+    if (situation == u"unreadable record")
+        QVERIFY(writeFile(record, "[{\"entry\""));
 
+    StdoutCapture capture;
     FontLinkFolder folder(fonts, record);
     int error = 0;
-    if (situation == u"own file") {
+    if (usersLink) {
+        QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::notOurs);
+        QCOMPARE(folder.link(font), EEXIST);
+        QCOMPARE(folder.unlink(font), EEXIST);
+        // Neither a start that withdraws everything else nor one that lists the font
+        // takes it.
+        const QSet<QString> nothing;
+        folder.check(&nothing);
+        const QSet<QString> listed{font};
+        folder.check(&listed);
+        QCOMPARE(capture.lines(), QStringList());
+    } else if (situation == u"own file") {
         QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::notOurs);
         QCOMPARE(folder.link(font), EEXIST);
         QCOMPARE(folder.unlink(font), EEXIST);
@@ -283,12 +320,24 @@ void FontLinkFolderTest::ownership()
         QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::stale);
         QCOMPARE(folder.check(), QStringList{folder.bucketFor(font)});
         QVERIFY(sameFile(font, entry));
-    } else if (situation == u"lost record") {
-        // Still the font's own inode at the font's place: ours, and removing it loses
-        // nothing.
+    } else if (situation == u"lost record" || situation == u"unreadable record") {
+        // Nothing proves it ours until the stored list names its font: then it is at
+        // that font's place and still its inode, and removing it loses nothing.
+        QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::notOurs);
+        const QSet<QString> listed{font};
+        QVERIFY(folder.check(&listed).isEmpty());
         QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::ours);
         QCOMPARE(folder.unlink(font), 0);
         QCOMPARE(readFile(font), QByteArray("original"));
+        QCOMPARE(capture.lines().size(), situation == u"unreadable record" ? 1 : 0);
+    } else if (situation == u"lost record, not listed") {
+        const QSet<QString> nothing;
+        QVERIFY(folder.check(&nothing).isEmpty());
+        QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::notOurs);
+        QCOMPARE(folder.unlink(font), EEXIST);
+        QCOMPARE(capture.lines(),
+                 QStringList{QStringLiteral("Could not tell which font entries are Quillery's own: 1 in %1 were left as they are")
+                                 .arg(folder.root())});
     } else if (situation == u"deleted") {
         QVERIFY(QFile::remove(font));
         // The font's bytes live on through the hard link until the check.
@@ -301,7 +350,7 @@ void FontLinkFolderTest::ownership()
     QCOMPARE(QFileInfo::exists(entry), entryRemains);
     if (entryRemains) {
         QCOMPARE(readFile(entry), entryContent);
-        if (situation != u"own file")
+        if (situation != u"own file" && !usersLink && situation != u"lost record, not listed")
             QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::ours);
     }
     QVERIFY(folder.check().isEmpty());
@@ -366,18 +415,25 @@ void FontLinkFolderTest::symlinkedLinkFolderIsRefused()
 void FontLinkFolderTest::checkRemovesDanglingLinksAndTurnsTheOthersIntoHardLinks()
 {
     QTemporaryDir dir;
-    FontLinkFolder folder(dir.filePath(QStringLiteral("fonts")), {});
+    const QString fonts = dir.filePath(QStringLiteral("fonts"));
     const QString kept = dir.filePath(QStringLiteral("Kept.ttf"));
     const QString gone = dir.filePath(QStringLiteral("Gone.ttf"));
     for (const QString& font : {kept, gone}) {
+        const FontLinkFolder earlier(fonts, {});
         QStringList changed;
-        QCOMPARE(folder.ensureBucket(font, &changed), 0);
-        // Symbolic links as an earlier version made them.
-        QVERIFY(QFile::link(font, folder.linkFor(font)));
+        QCOMPARE(earlier.ensureBucket(font, &changed), 0);
+        // Symbolic links as an earlier version made them, with no record.
+        QVERIFY(QFile::link(font, earlier.linkFor(font)));
     }
     QVERIFY(writeFile(kept, "font"));
 
-    QStringList changed = folder.check();
+    FontLinkFolder folder(fonts, {});
+    // Without the stored list nothing can be told apart yet.
+    StdoutCapture capture;
+    QVERIFY(folder.check().isEmpty());
+    const QSet<QString> stored{kept, gone};
+    QStringList changed = folder.check(&stored);
+    QCOMPARE(capture.lines(), QStringList());
     changed.sort();
     QStringList expected{folder.bucketFor(gone), folder.bucketFor(kept)};
     expected.sort();

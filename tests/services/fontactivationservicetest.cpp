@@ -79,7 +79,7 @@ private Q_SLOTS:
     void staleLinkIsRemovedAtStart();
     void cachesLeftStaleByAnEarlierRunAreRepairedAtStart();
     void destructionFlushesWhatWasLeft();
-    void collidingLinkIsReplacedButAFileInTheWayIsKept();
+    void linkOrFileInTheWayIsKept();
     void callsFromSeveralThreadsAtOnce();
     void refusedByTheFileSystem_data();
     void refusedByTheFileSystem();
@@ -348,7 +348,7 @@ void FontActivationServiceTest::destructionFlushesWhatWasLeft()
     QVERIFY(cache.isValid(fontDirectory));
 }
 
-void FontActivationServiceTest::collidingLinkIsReplacedButAFileInTheWayIsKept()
+void FontActivationServiceTest::linkOrFileInTheWayIsKept()
 {
     const QString font = copyOfDejaVu(QStringLiteral("Collide.ttf"));
     const QUrl url = QUrl::fromLocalFile(font);
@@ -356,14 +356,21 @@ void FontActivationServiceTest::collidingLinkIsReplacedButAFileInTheWayIsKept()
     const QString link = service.linkPathFor(url);
     QVERIFY(QDir().mkpath(QFileInfo(link).path()));
 
-    // A link of ours at that name that points elsewhere: not this font, so deactivating
-    // leaves it, and activating replaces it.
-    QVERIFY(QFile::link(root->filePath(QStringLiteral("Other.ttf")), link));
+    // A symbolic link we did not make at that name, even one to this very font, is the
+    // user's: deactivating leaves it, and activating says why it cannot.
     QStringList printed;
     const auto activate = [&] { return service.activateFont(url); };
     const auto deactivate = [&] { return service.deactivateFont(url); };
-    QVERIFY(printing(printed, deactivate));
-    QVERIFY(QFileInfo(link).isSymLink());
+    for (const QString& target : {root->filePath(QStringLiteral("Other.ttf")), font}) {
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(printing(printed, deactivate));
+        QCOMPARE(QFile::symLinkTarget(link), target);
+        QVERIFY(!printing(printed, activate));
+        QCOMPARE(printed, QStringList{"Failed to activate font at " + font + ": File exists"});
+        QCOMPARE(QFile::symLinkTarget(link), target);
+        printed.clear();
+        QVERIFY(QFile::remove(link));
+    }
     QVERIFY(printing(printed, activate));
     QVERIFY(shows(link, font));
     QCOMPARE(printed, QStringList());
@@ -464,6 +471,11 @@ void FontActivationServiceTest::refusedByTheFileSystem()
         QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0755) == 0);
     ::chmod(QFile::encodeName(root->path()).constData(), 0755);
     ::chmod(QFile::encodeName(font).constData(), 0644);
+    // The record of the entries is the owner's only; the child stands in for the owner.
+    const QString record = FontLinkRecord::defaultLocation();
+    for (const QString& file : {record, record + QStringLiteral(".journal")})
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+    ::chmod(QFile::encodeName(QFileInfo(record).path()).constData(), 0755);
     const QString cacheHome = root->filePath(QStringLiteral("child-cache"));
     QVERIFY(QDir().mkpath(cacheHome));
     ::chmod(QFile::encodeName(cacheHome).constData(), 0777);
