@@ -282,8 +282,9 @@ private:
     // Removes spaces and tabs (not line breaks) from both ends.
     static QString trimSpacesAndTabs(const QString& text);
     // Moves the browser to a prepared path inside a source, as a collection member or a
-    // search hit does.
-    void showInBrowser(const QUuid& sourceId, const QList<FontNode>& path, bool clearSearch);
+    // search hit does. Takes its arguments by value: clearing the search frees the
+    // results a caller may have taken them from.
+    void showInBrowser(QUuid sourceId, QList<FontNode> path, bool clearSearch);
     void arrowVertical(bool up);
 
     // Published fields.

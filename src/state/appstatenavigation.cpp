@@ -117,7 +117,7 @@ QList<FontNode> AppState::buildNavigationPath(const QUrl& from, const QUrl& to)
     return nodes;
 }
 
-void AppState::showInBrowser(const QUuid& sourceId, const QList<FontNode>& path, bool clearSearch)
+void AppState::showInBrowser(QUuid sourceId, QList<FontNode> path, bool clearSearch)
 {
     m_shouldScrollToSelection = true;
     m_programmaticNavTarget = SidebarItem::source(sourceId);

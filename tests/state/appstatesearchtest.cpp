@@ -139,12 +139,23 @@ private Q_SLOTS:
         QCOMPARE(f->state->searchResults().size(), 3);
     }
 
+    void clickingAHitOpensTheBrowser_data()
+    {
+        QTest::addColumn<bool>("fromTheResults");
+        QTest::newRow("a copy of the hit") << false;
+        // The jump empties the results; the hit it was given must outlive that.
+        QTest::newRow("the hit inside the results") << true;
+    }
     void clickingAHitOpensTheBrowser()
     {
+        QFETCH(bool, fromTheResults);
         f->state->setSearchQuery(QStringLiteral("Deep"));
         QTRY_VERIFY(!f->state->isSearchingFolders());
         const FolderSearchResult hit = f->state->searchResults().value(0);
-        f->state->navigateToSearchResult(hit);
+        if (fromTheResults)
+            f->state->navigateToSearchResult(f->state->searchResults().first());
+        else
+            f->state->navigateToSearchResult(hit);
         QVERIFY(!f->state->isSearching());
         QVERIFY(f->state->searchResults().isEmpty());
         QCOMPARE(f->state->sidebarSelection(), SidebarItem::source(f->state->sources().at(1).id));

@@ -69,7 +69,7 @@ void FontNodeRowPainter::paint(QPainter* painter, const QRect& rowRect, const Ro
         painter->fillPath(shape, background);
     }
 
-    ActivationButtonPainter::paint(painter, buttonRect(rowRect), row.activation, palette);
+    ActivationButtonPainter::paint(painter, buttonRect(rowRect), row.activation, palette, emphasised);
 
     const QRect button = buttonRect(rowRect);
     const QRect iconBox(button.right() + 1 + spacing, rowRect.top(), iconWidth, rowRect.height());

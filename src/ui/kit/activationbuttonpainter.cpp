@@ -15,8 +15,10 @@ Icons::Symbol ActivationButtonPainter::symbol(ActivationState state)
     return Icons::Symbol::circle;
 }
 
-QColor ActivationButtonPainter::color(ActivationState state, const QPalette& palette)
+QColor ActivationButtonPainter::color(ActivationState state, const QPalette& palette, bool onAccent)
 {
+    if (onAccent && state == ActivationState::inactive)
+        return Colors::withOpacity(Colors::accentText(palette), 0.8);
     switch (state) {
     case ActivationState::inactive: return Colors::withOpacity(Colors::secondaryText(palette), 0.5);
     case ActivationState::active: return Colors::green();
@@ -43,7 +45,7 @@ QRect ActivationButtonPainter::faceRect(const QRect& rect)
 }
 
 void ActivationButtonPainter::paint(QPainter* painter, const QRect& rect, ActivationState state,
-                                    const QPalette& palette)
+                                    const QPalette& palette, bool onAccent)
 {
-    Icons::paint(painter, faceRect(rect), symbol(state), color(state, palette));
+    Icons::paint(painter, faceRect(rect), symbol(state), color(state, palette, onAccent));
 }

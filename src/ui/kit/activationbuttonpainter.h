@@ -25,15 +25,17 @@ public:
     static constexpr int size = 14;
 
     static Icons::Symbol symbol(ActivationState state);
-    static QColor color(ActivationState state, const QPalette& palette);
+    static QColor color(ActivationState state, const QPalette& palette, bool onAccent = false);
     static QString toolTip(ActivationState state);
 
     // The face's square of side size, centred in rect.
     static QRect faceRect(const QRect& rect);
 
-    // Draws the face centred in rect (logical coordinates).
+    // Draws the face centred in rect (logical coordinates). onAccent is for a face on a
+    // selected row's accent band: the inactive ring is then drawn in the band's text
+    // colour, strong enough to read there; the green faces stay as they are.
     static void paint(QPainter* painter, const QRect& rect, ActivationState state,
-                      const QPalette& palette);
+                      const QPalette& palette, bool onAccent = false);
 
 private:
     ActivationButtonPainter() = delete;

@@ -7,8 +7,11 @@
 #include "ui/kit/typography.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
+
+#include <cmath>
 
 namespace {
 constexpr int badgeHorizontal = 6;
@@ -76,7 +79,9 @@ void PaneRowPainter::paintTexts(QPainter* painter, const PaneRowLayout& layout, 
 
 int PaneRowPainter::badgeWidth(const QString& text)
 {
-    return QFontMetrics(badgeFont()).horizontalAdvance(text) + 2 * badgeHorizontal;
+    // Rounded up from the exact advance: the whole-pixel advance can fall short of the
+    // text by a fraction, which would elide a name that fits.
+    return int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(text))) + 2 * badgeHorizontal;
 }
 
 int PaneRowPainter::badgeHeight()
@@ -96,6 +101,15 @@ void PaneRowPainter::paintBadge(QPainter* painter, const QRect& rect, const QStr
     painter->setFont(badgeFont());
     painter->setPen(Colors::tertiaryText(palette));
     const QRect inner = rect.adjusted(badgeHorizontal, 0, -badgeHorizontal, 0);
-    painter->drawText(inner, Qt::AlignCenter, QFontMetrics(badgeFont()).elidedText(text, Qt::ElideMiddle, inner.width()));
+    painter->drawText(inner, Qt::AlignCenter, badgeText(text, rect));
     painter->restore();
+}
+
+QString PaneRowPainter::badgeText(const QString& text, const QRect& rect)
+{
+    const qreal room = rect.width() - 2 * badgeHorizontal;
+    const QFontMetricsF metrics(badgeFont());
+    if (metrics.horizontalAdvance(text) <= room + 0.5)
+        return text;
+    return metrics.elidedText(text, Qt::ElideMiddle, room);
 }

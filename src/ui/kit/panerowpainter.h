@@ -30,6 +30,10 @@ public:
                            const QColor& nameColor, const QString& detail, const QPalette& palette);
     // The source name on its rounded badge.
     static void paintBadge(QPainter* painter, const QRect& rect, const QString& text, const QPalette& palette);
+    // The width a badge needs to show all of text.
     static int badgeWidth(const QString& text);
+    // The text as a badge of that rectangle shows it: whole when it fits, elided in the
+    // middle when the row is short of room.
+    static QString badgeText(const QString& text, const QRect& rect);
     static int badgeHeight();
 };

@@ -32,14 +32,14 @@ QString toggleTitle(const FontNode& node, ActivationState state)
                   : QStringLiteral("Activate All Fonts in Folder");
 }
 
-// The status's colour dot; the current status's dot also carries a tick in its "on"
-// pixmaps. Styles that draw a checked item's icon instead of a check mark (Fusion
-// draws it sunken, which is easily missed) still show which status is current.
+// The status's colour dot; the current status's dot also carries a tick. The item is
+// not made checkable: many styles draw a check box in place of a checkable item's
+// icon, and the colour is what tells the statuses apart.
 QIcon statusIcon(LicenseStatus status, bool current)
 {
-    QIcon icon = LicenseColors::menuDotIcon(status);
     if (!current)
-        return icon;
+        return LicenseColors::menuDotIcon(status);
+    QIcon icon;
     const QColor dot = LicenseColors::color(status);
     const QColor tick = dot.lightnessF() > 0.6 ? QColor(0x1e, 0x1e, 0x1e) : QColor(Qt::white);
     for (const qreal ratio : {1.0, 2.0}) {
@@ -54,7 +54,7 @@ QIcon statusIcon(LicenseStatus status, bool current)
         painter.drawPolyline(QPolygonF{{w * 0.28, h * 0.52}, {w * 0.44, h * 0.68}, {w * 0.72, h * 0.36}});
         painter.end();
         for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled})
-            icon.addPixmap(marked, mode, QIcon::On);
+            icon.addPixmap(marked, mode, QIcon::Off);
     }
     return icon;
 }
@@ -74,9 +74,12 @@ void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& u
             state->notifyChanged();
         });
         item->setIcon(statusIcon(status, status == current));
+        // The dots are the statuses' colours, shown even where menus hide icons.
+        item->setIconVisibleInMenu(true);
         if (status == current) {
-            item->setCheckable(true);
-            item->setChecked(true);
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/kit/panerowpainter.h"
 #include "ui/search/searchresultmodel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 SearchResultDelegate::SearchResultDelegate(QObject* parent)
@@ -29,9 +30,24 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                                     ActivationState(index.data(SearchResultModel::ActivationRole).toInt()), palette);
     const QRectF glyph = layout.glyph();
     Icons::paint(painter, glyph, Icons::Symbol::folder, index.data(SearchResultModel::LicenseColorRole).value<QColor>());
+    const QString detail = detailLine(index.data(SearchResultModel::DetailRole).toString(),
+                                      index.data(SearchResultModel::ParentPathRole).toString(), layout.detail.width());
     PaneRowPainter::paintTexts(painter, layout, index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                               Colors::primaryText(palette), index.data(SearchResultModel::DetailRole).toString(),
-                               palette);
+                               Colors::primaryText(palette), detail, palette);
     PaneRowPainter::paintBadge(painter, layout.trailing, index.data(SearchResultModel::SourceNameRole).toString(),
                                palette);
+}
+
+QString SearchResultDelegate::detailLine(const QString& count, const QString& parentPath, int width)
+{
+    if (parentPath.isEmpty())
+        return count;
+    // The count always shows whole; the path gives up its middle, where the folders of
+    // one library differ least.
+    const QString separator = QStringLiteral(" \u00b7 ");
+    const QFontMetrics metrics(PaneRowPainter::detailFont());
+    const int room = width - metrics.horizontalAdvance(count + separator);
+    if (room < metrics.horizontalAdvance(QStringLiteral("/\u2026/")))
+        return count;
+    return count + separator + metrics.elidedText(parentPath, Qt::ElideMiddle, room);
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/statelistmodel.h"
 
 #include <QList>
+#include <QSet>
 
 // The hits of the last finished folder search, in their order. Keeps a copy of the list
 // and resets when the state assigns a new one; counts, states and tag colours are read
@@ -24,6 +25,7 @@ public:
         ActivationRole,              // ActivationState as int
         LicenseColorRole,
         SourceNameRole,              // the badge text
+        ParentPathRole,              // the folder's parent path when another hit has its name; else empty
     };
 
     explicit SearchResultModel(AppState& state, QObject* parent = nullptr);
@@ -36,6 +38,10 @@ public:
 
 private:
     void reload();
+    void takeResults();
+    QString parentPathOf(const FolderSearchResult& result) const;
 
     QList<FolderSearchResult> m_results;
+    // Names that more than one hit has: those rows also show where they are.
+    QSet<QString> m_sharedNames;
 };

@@ -119,10 +119,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
-    QPalette facePalette = palette;
-    if (onAccent)
-        facePalette.setColor(QPalette::Text, Colors::accentText(palette));
-    ActivationButtonPainter::paint(painter, layout.button, state, facePalette);
+    ActivationButtonPainter::paint(painter, layout.button, state, palette, onAccent);
     painter->restore();
 }
 

@@ -24,6 +24,7 @@ SearchBinding::SearchBinding(AppState& state, QObject* parent)
     : QObject(parent)
     , state(state)
     , m_draft(state.searchQuery())
+    , m_query(state.searchQuery())
 {
     connect(&state, &AppState::searchQueryChanged, this, &SearchBinding::queryChanged);
     connect(&state, &AppState::sidebarSelectionChanged, this, &SearchBinding::selectionChanged);
@@ -55,12 +56,19 @@ void SearchBinding::assignDraft(const QString& text)
 
 void SearchBinding::queryChanged()
 {
-    if (!state.searchQuery().isEmpty()) {
+    // The state tells of every assignment; only a different text counts here, so the
+    // blanks of a draft whose query stays empty are left in the field.
+    if (state.searchQuery() == m_query)
+        return;
+    m_query = state.searchQuery();
+    if (!m_query.isEmpty()) {
         state.setSidebarSelection(std::nullopt);
         return;
     }
     assignDraft(QString());
-    if (!state.sidebarSelection() && !state.sources().isEmpty())
+    // A jump to a search hit is about to select the hit's own source: selecting the
+    // first one on the way would be a second, needless change of selection.
+    if (!state.sidebarSelection() && !state.programmaticNavTarget() && !state.sources().isEmpty())
         state.setSidebarSelection(SidebarItem::source(state.sources().first().id));
 }
 

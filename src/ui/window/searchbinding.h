@@ -13,7 +13,8 @@ class AppState;
 //   the first source; a query that becomes non-empty clears the sidebar selection;
 // - selecting something in the sidebar ends a search (draft and query emptied); a
 //   selection that becomes none changes nothing.
-// Only changes after construction count; the values found at construction are left as
+// Only changes count, not assignments of the same text, and only those after
+// construction; the values found at construction are left as
 // they are. The field shows draft() and reports edits through setDraft(); when the
 // binding itself changes the draft it emits draftChanged() so the field can follow.
 class SearchBinding final : public QObject
@@ -40,4 +41,6 @@ private:
 
     AppState& state;
     QString m_draft;
+    // The query as last seen, to tell a change from a mere assignment.
+    QString m_query;
 };

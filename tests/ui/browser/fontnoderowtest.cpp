@@ -109,6 +109,32 @@ private Q_SLOTS:
         }
     }
 
+    // On the accent band the ring of an inactive row stands out as clearly as the
+    // sidebar's does, in light and in dark.
+    void theInactiveRingReadsOnTheSelectedRow()
+    {
+        for (const bool dark : {false, true}) {
+            QPalette palette = QApplication::palette();
+            palette.setColor(QPalette::Highlight, dark ? QColor(0x2f, 0x5f, 0xc8) : QColor(0x35, 0x84, 0xe4));
+            palette.setColor(QPalette::HighlightedText, Qt::white);
+            if (dark)
+                palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+            FontNodeRowPainter::Row row{QStringLiteral("Sans"), true, ActivationState::inactive, LicenseStatus::none,
+                                        true, false, true};
+            const QImage image = paintRow(row, palette);
+            const QColor accent = Colors::accent(palette);
+            int strongest = 0;
+            const QRect button = FontNodeRowPainter::buttonRect(image.rect());
+            for (int x = button.left(); x <= button.right(); ++x) {
+                for (int y = button.top(); y <= button.bottom(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    strongest = qMax(strongest, qAbs(c.lightness() - accent.lightness()));
+                }
+            }
+            QVERIFY2(strongest >= 60, qPrintable(QString::number(strongest)));
+        }
+    }
+
     void theNameIsElidedInTheMiddle()
     {
         FontNodeRowPainter::Row row{QString(40, u'a') + QString(40, u'z'), false, ActivationState::inactive,

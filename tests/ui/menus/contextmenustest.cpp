@@ -2,6 +2,8 @@
 #include "testappstate.h"
 
 #include "services/findertagservice.h"
+#include "services/licensestatus.h"
+#include "ui/kit/licensecolors.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/menus/menuactionhandler.h"
 #include "userattributes.h"
@@ -17,7 +19,7 @@
 namespace {
 
 // A menu as a list of titles: "-" for a separator, "Title >" for a submenu, "(Title)"
-// for a disabled item, "Title *" for a checked one.
+// for a disabled item, "Title *" for a checked one or one marked current in bold.
 QStringList describe(const QMenu* menu)
 {
     QStringList items;
@@ -29,7 +31,7 @@ QStringList describe(const QMenu* menu)
         QString text = action->text();
         if (action->menu())
             text += QStringLiteral(" >");
-        if (action->isChecked())
+        if (action->isChecked() || action->font().bold())
             text += QStringLiteral(" *");
         items << (action->isEnabled() ? text : QLatin1Char('(') + text + QLatin1Char(')'));
     }
@@ -179,15 +181,37 @@ private Q_SLOTS:
         QMenu* license = submenu(menu.get(), QStringLiteral("License Status"));
         QVERIFY(license);
         QCOMPARE(describe(license), withCheck(checked));
-        for (const QAction* action : license->actions()) {
-            QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
-            // The icon the menu draws for the item: the current status's dot carries a
-            // tick, for styles that show a checked item's icon in place of a check mark.
-            const QIcon::State state = action->isChecked() ? QIcon::On : QIcon::Off;
-            const QImage drawn = action->icon().pixmap(QSize(12, 12), QIcon::Normal, state).toImage();
-            const QColor tickPoint = drawn.pixelColor(drawn.width() * 44 / 100, drawn.height() * 66 / 100);
-            const QColor dotPoint = drawn.pixelColor(drawn.width() / 2, drawn.height() / 5);
-            QCOMPARE(tickPoint != dotPoint, action->text() == checked);
+        // Every item shows its status's dot as the menu draws it, the current one with a
+        // tick, also on desktops whose menus hide icons.
+        for (const bool iconsHidden : {false, true}) {
+            QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, iconsHidden);
+            auto shown = buildNodeContextMenu(handler, family(), ActivationState::inactive, *f->state, [] {});
+            QMenu* statuses = submenu(shown.get(), QStringLiteral("License Status"));
+            statuses->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(statuses));
+            const QImage drawn = statuses->grab().toImage();
+            statuses->hide();
+            QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
+            for (QAction* action : statuses->actions()) {
+                const QRect row = statuses->actionGeometry(action);
+                const QColor dot = LicenseColors::color(LicenseStatuses::allCases().at(statuses->actions().indexOf(action)));
+                int dotPixels = 0;
+                int tickPixels = 0;
+                for (int x = row.left(); x < row.left() + row.height() * 2; ++x) {
+                    for (int y = row.top(); y <= row.bottom(); ++y) {
+                        const QColor c = drawn.pixelColor(x * drawn.devicePixelRatio(), y * drawn.devicePixelRatio());
+                        if (qAbs(c.red() - dot.red()) <= 8 && qAbs(c.green() - dot.green()) <= 8
+                            && qAbs(c.blue() - dot.blue()) <= 8)
+                            ++dotPixels;
+                        else if (c.lightness() > 240 || c.lightness() < 40)
+                            ++tickPixels;
+                    }
+                }
+                const QString what = action->text() + (iconsHidden ? QStringLiteral(", icons hidden") : QString());
+                QVERIFY2(dotPixels > 10, qPrintable(what));
+                if (action->text() == checked)
+                    QVERIFY2(tickPixels > 0, qPrintable(what));
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include "ui/kit/panerowdelegate.h"
 #include "ui/kit/panerowpainter.h"
+#include "ui/search/searchresultdelegate.h"
 #include "ui/search/searchresultlistview.h"
 #include "ui/search/searchresultmodel.h"
 #include "ui/search/searchresultsview.h"
@@ -131,6 +132,25 @@ private Q_SLOTS:
         QVERIFY(layout.trailing.right() < pane.list()->viewport()->width());
     }
 
+    // With the row to spare, a badge shows its source's whole name.
+    void aShortSourceNameIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("source");
+        for (const char* name : {"Alpha", "Fonts", "Willow", "Library 2019", "illi", "WMW"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void aShortSourceNameIsShownWhole()
+    {
+        QFETCH(QString, source);
+        TestAppState f;
+        f.touch(source + QStringLiteral("/Sans/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(source)));
+        Pane pane(*f.state);
+        f.state->setSearchQuery(QStringLiteral("Sans"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(PaneRowPainter::badgeText(source, pane.layout(0).trailing), source);
+    }
+
     void pagesFollowTheSearch()
     {
         TestAppState f;
@@ -189,6 +209,34 @@ private Q_SLOTS:
                                    pane.row(1).data(SearchResultModel::SourceNameRole).toString()};
         QCOMPARE(badges, (QSet<QString>{QStringLiteral("One"), QStringLiteral("Two")}));
         QVERIFY(pane.row(0).data(SearchResultModel::IdRole) != pane.row(1).data(SearchResultModel::IdRole));
+
+        // Rows of the same name say where they are, on the row and to a screen reader.
+        QSet<QString> parents;
+        for (int r = 0; r < 2; ++r) {
+            const QString parent = pane.row(r).data(SearchResultModel::ParentPathRole).toString();
+            parents.insert(parent);
+            QVERIFY2(pane.row(r).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral(", ") + parent),
+                     qPrintable(pane.row(r).data(Qt::AccessibleTextRole).toString()));
+            const QString line = SearchResultDelegate::detailLine(QStringLiteral("1 font"), parent,
+                                                                  pane.layout(r).detail.width());
+            QCOMPARE(line, QStringLiteral("1 font \u00b7 ") + parent);
+        }
+        QCOMPARE(parents, (QSet<QString>{f.folder(QStringLiteral("One")), f.folder(QStringLiteral("Two"))}));
+
+        // A narrow row keeps both ends of the path and the whole count.
+        const QString parent = f.folder(QStringLiteral("One"));
+        const QString narrow = SearchResultDelegate::detailLine(QStringLiteral("1 font"), parent, 140);
+        QVERIFY2(narrow.startsWith(QStringLiteral("1 font \u00b7 /")) && narrow.endsWith(QStringLiteral("/One"))
+                     && narrow.contains(u'\u2026'),
+                 qPrintable(narrow));
+
+        // A name only one hit has needs no path.
+        f.touch(QStringLiteral("One/Mono/c.ttf"));
+        QVERIFY(f.refreshAndWait());
+        f.state->setSearchQuery(QStringLiteral("mono"));
+        QTRY_COMPARE(pane.view.page(), Page::results);
+        QCOMPARE(pane.row(0).data(SearchResultModel::ParentPathRole).toString(), QString());
+        QVERIFY(!pane.row(0).data(Qt::AccessibleTextRole).toString().contains(u'/'));
     }
 
     void buttonTogglesRowClickOpens()

@@ -91,6 +91,8 @@ private Q_SLOTS:
         Library f;
         f.field()->setFocus();
         QTest::keyClicks(f.field(), QStringLiteral("   "));
+        // The blanks stay where the user typed them; only the query is empty.
+        QCOMPARE(f.field()->text(), QStringLiteral("   "));
         QCOMPARE(f.state->searchQuery(), QString());
         QVERIFY(!f.state->isSearching());
         QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.first.id));
@@ -143,6 +145,26 @@ private Q_SLOTS:
         QCOMPARE(f.state->searchQuery(), QString());
         QCOMPARE(f.pane(), DetailPane::collection);
         QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(f.collection.id));
+    }
+
+    void aJumpToAHitSelectsOnlyTheHitsSource()
+    {
+        Library f;
+        f.field()->setFocus();
+        QTest::keyClicks(f.field(), QStringLiteral("Slab"));
+        QTRY_VERIFY(!f.state->isSearchingFolders());
+        QCOMPARE(f.state->searchResults().size(), 1);
+        const FolderSearchResult hit = f.state->searchResults().first();
+        QCOMPARE(hit.source.id, f.state->sources().at(1).id);
+
+        QList<std::optional<SidebarItem>> selections;
+        connect(f.state.get(), &AppState::sidebarSelectionChanged, this,
+                [&] { selections.append(f.state->sidebarSelection()); });
+        f.state->navigateToSearchResult(hit);
+        QCOMPARE(selections, QList<std::optional<SidebarItem>>{SidebarItem::source(hit.source.id)});
+        QCOMPARE(f.field()->text(), QString());
+        QCOMPARE(f.pane(), DetailPane::browser);
+        QCOMPARE(f.state->navigationPath(), hit.navigationPath);
     }
 
     void theInitialValuesAreLeftAlone()
