@@ -2,6 +2,7 @@
 #include "platform/singleinstance.h"
 
 #include "platform/console.h"
+#include "platform/systemfiles.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -11,6 +12,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -23,8 +25,15 @@ namespace {
 constexpr quint32 protocolMagic = 0x51554c33; // "QUL3"
 constexpr int headerBytes = 8;
 constexpr char acknowledgement = 'k';
-// Far more than any list of folders; a sender going past it is cut off, not buffered.
+// Far more than any list of folders (a thousand of them at the longest path a folder
+// can have); a sender going past it is cut off, not buffered.
 constexpr quint32 maximumPayloadBytes = 4 * 1024 * 1024;
+// A later start connects, writes one message and waits for the answer, all within a
+// moment. Connections beyond these are refused, and one that stays silent is dropped,
+// so that nobody can make the running copy hold memory for connections it never ends.
+constexpr int maximumHeldConnections = 4;
+constexpr int silenceMs = 3000;
+constexpr int longestConnectionMs = 10000;
 
 void appendNumber(QByteArray& bytes, quint32 value)
 {
@@ -129,7 +138,23 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (heldConnections >= maximumHeldConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++heldConnections;
+        connect(socket, &QObject::destroyed, this, [this] { --heldConnections; });
+        // Qt reads whatever arrives into the socket's buffer; it never needs more than
+        // one whole message.
+        socket->setReadBufferSize(headerBytes + maximumPayloadBytes);
+        auto* silence = new QTimer(socket);
+        silence->setSingleShot(true);
+        silence->start(silenceMs);
+        connect(silence, &QTimer::timeout, socket, &QLocalSocket::abort);
+        QTimer::singleShot(longestConnectionMs, socket, &QLocalSocket::abort);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, silence] {
+            silence->start(silenceMs);
             if (socket->bytesAvailable() < headerBytes)
                 return;
             const QByteArray header = socket->peek(headerBytes);
@@ -152,32 +177,47 @@ void SingleInstance::acceptConnections()
             socket->write(&acknowledgement, 1);
             socket->flush();
             socket->disconnectFromServer();
-            Q_EMIT activationRequested(folders, token);
+            Q_EMIT activationRequested(acceptedFolders(folders), token);
         });
     }
+}
+
+QStringList SingleInstance::acceptedFolders(const QStringList& folders)
+{
+    // The same test as for folders named on the command line, which a later start has
+    // already made absolute and clean: anything else did not come from one.
+    QStringList accepted;
+    for (const QString& folder : folders) {
+        if (folder.startsWith(u'/') && QDir::cleanPath(folder) == folder && SystemFiles::isFolder(folder))
+            accepted.append(folder);
+        else
+            Console::reportFailure(QStringLiteral("Not a folder: "), folder);
+    }
+    return accepted;
 }
 
 bool SingleInstance::forward(const QStringList& folders, const QString& activationToken, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    const auto remaining = [&deadline] { return int(qMax<qint64>(deadline.remainingTime(), 1)); };
+    const QByteArray message = encodeMessage(folders, activationToken);
     // The running copy takes its lock before it listens, so right at its start the socket
-    // may not be there yet.
+    // may not be there yet; and it turns connections away while it holds too many.
     while (true) {
+        QLocalSocket socket;
         socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0))))
-            break;
+        if (socket.waitForConnected(remaining())) {
+            socket.write(message);
+            if (socket.waitForBytesWritten(remaining())) {
+                while (socket.bytesAvailable() < 1 && socket.waitForReadyRead(remaining())) {
+                }
+                char reply = 0;
+                if (socket.read(&reply, 1) == 1)
+                    return reply == acknowledgement;
+            }
+        }
         if (deadline.hasExpired())
             return false;
         QThread::msleep(50);
     }
-    socket.write(encodeMessage(folders, activationToken));
-    if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 0))))
-        return false;
-    while (socket.bytesAvailable() < 1) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1))))
-            return false;
-    }
-    char reply = 0;
-    return socket.read(&reply, 1) == 1 && reply == acknowledgement;
 }

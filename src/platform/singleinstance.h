@@ -19,6 +19,11 @@ class QLockFile;
 // calls forward(), which waits (up to timeoutMs) for the first one to take the folders.
 // A lock left by a process that died is taken over. The key names the instance, so
 // instances with different storage folders (other XDG_DATA_HOME) run side by side.
+//
+// The running instance holds a few connections at once, each for one message of at most
+// 4 MB and for a few seconds of silence at most; others are refused. Handed-over folders
+// are checked as those of the command line: each that is not an absolute, clean path of
+// an existing folder is left out with the line "Not a folder: <path>".
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -49,9 +54,11 @@ Q_SIGNALS:
 
 private:
     void acceptConnections();
+    static QStringList acceptedFolders(const QStringList& folders);
 
     QString directory;
     QString key;
     std::unique_ptr<QLockFile> lock;
     QLocalServer* server = nullptr;
+    int heldConnections = 0;
 };

@@ -26,6 +26,8 @@ int openRegularFile(const QString& path, qint64* size = nullptr, QString* proble
 // Whether the path names something, following symbolic links: a link to nothing does
 // not exist.
 bool exists(const QString& path);
+// Whether the path names a folder, following symbolic links.
+bool isFolder(const QString& path);
 
 // What tells one version of a file from another: the modification time to the
 // nanosecond (QDateTime stops at milliseconds, and a tool can write a file of the same

@@ -3,6 +3,7 @@
 
 #include "stdoutcapture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -12,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 class SingleInstanceTest : public QObject
 {
@@ -35,8 +41,71 @@ class SingleInstanceTest : public QObject
         return sent.result();
     }
 
+    // A real folder in the temporary folder.
+    QString folder(const QString& name) const
+    {
+        QDir().mkpath(temp.filePath(name));
+        return temp.filePath(name);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(temp.isValid()); }
+
+    // What the command line refuses is refused from a later start too, each with the
+    // command line's line; the rest still comes through.
+    void handedOverFoldersAreCheckedLikeTheCommandLine()
+    {
+        SingleInstance first(temp.path(), key);
+        QVERIFY(first.claim());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        const QString fonts = folder(QStringLiteral("fonts"));
+        const QString file = temp.filePath(QStringLiteral("passwd"));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString pipe = temp.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QStringList refused{file,
+                                  QStringLiteral("/dev/zero"),
+                                  pipe,
+                                  QStringLiteral("fonts"),
+                                  fonts + QStringLiteral("/../fonts"),
+                                  fonts + u'/',
+                                  u'/' + QString(100000, u'x'),
+                                  temp.filePath(QStringLiteral("missing"))};
+        StdoutCapture capture;
+        QVERIFY(forwardFromElsewhere(QStringList{fonts} + refused));
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toStringList(), QStringList{fonts});
+        QStringList expected;
+        for (const QString& path : refused)
+            expected.append(QStringLiteral("Not a folder: ") + path);
+        QCOMPARE(capture.lines(), expected);
+    }
+
+    // Connections that never send anything are few at a time and do not stay: a later
+    // start gets through once they are dropped.
+    void silentConnectionsAreCappedAndDropped()
+    {
+        SingleInstance first(temp.path(), key);
+        QVERIFY(first.claim());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        std::vector<std::unique_ptr<QLocalSocket>> silent;
+        for (int i = 0; i < 12; ++i) {
+            silent.push_back(std::make_unique<QLocalSocket>());
+            silent.back()->connectToServer(first.socketPath());
+            QVERIFY(silent.back()->waitForConnected(2000));
+        }
+        const auto connected = [&silent] {
+            return std::count_if(silent.cbegin(), silent.cend(), [](const auto& socket) {
+                return socket->state() == QLocalSocket::ConnectedState;
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(connected(), 4, 2000);
+        QVERIFY(forwardFromElsewhere({folder(QStringLiteral("fonts"))}, 8000));
+        QCOMPARE(connected(), 0);
+        QTRY_COMPARE(asked.count(), 1);
+    }
 
     void aLaterStartHandsItsFoldersToTheFirst()
     {
@@ -46,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(!second.claim());
 
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
-        const QStringList folders{QStringLiteral("/fonts/a"), QStringLiteral("/fonts/with\nline break")};
+        const QStringList folders{folder(QStringLiteral("a")), folder(QStringLiteral("with\nline break"))};
         QVERIFY(forwardFromElsewhere(folders, 5000, QStringLiteral("token-1")));
         QTRY_COMPARE(asked.count(), 1);
         QCOMPARE(asked.first().first().toStringList(), folders);
@@ -80,7 +149,7 @@ private Q_SLOTS:
         }
         QCOMPARE(asked.count(), 0);
         // The instance still answers a proper start.
-        QVERIFY(forwardFromElsewhere({QStringLiteral("/fonts")}));
+        QVERIFY(forwardFromElsewhere({folder(QStringLiteral("fonts"))}));
         QTRY_COMPARE(asked.count(), 1);
     }
 
@@ -113,7 +182,7 @@ private Q_SLOTS:
         SingleInstance first(temp.path(), key);
         QVERIFY(first.claim());
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
-        QVERIFY(forwardFromElsewhere({QStringLiteral("/fonts")}));
+        QVERIFY(forwardFromElsewhere({folder(QStringLiteral("fonts"))}));
         QTRY_COMPARE(asked.count(), 1);
     }
 
@@ -123,7 +192,7 @@ private Q_SLOTS:
         SingleInstance first(temp.path(), key);
         QVERIFY(first.claim());
         QFile::remove(first.socketPath());
-        QVERIFY(!forwardFromElsewhere({QStringLiteral("/fonts")}, 300));
+        QVERIFY(!forwardFromElsewhere({folder(QStringLiteral("fonts"))}, 300));
     }
 
     void aRuntimeFolderThatCannotHoldALockDoesNotStopTheStart()
