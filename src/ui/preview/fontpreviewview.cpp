@@ -9,6 +9,7 @@
 #include "ui/kit/valueslider.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/featuressection.h"
+#include "ui/preview/glyphmapsection.h"
 #include "ui/preview/waterfallview.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/previewtexts.h"
@@ -75,6 +76,8 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
 
     column->addWidget(new Divider(Qt::Horizontal, content));
     column->addWidget(buildCharacterSetSection(content));
+    m_glyphMap = new GlyphMapSection(*m_renderer, content);
+    column->addWidget(m_glyphMap);
     column->addStretch(1);
     setWidget(content);
 

@@ -53,6 +53,8 @@ class ValueSlider;
 // features, script and language chosen below the axes apply to the sample and the
 // waterfall; like the axis values they are the pane's own.
 //
+// The glyph map below the character set is closed until the user opens it.
+//
 // Axis values are the pane's own: every axis starts at the middle of its range, "Reset
 // to Defaults" moves each to its default. The preview text and size are the
 // application state's and shared by every pane.
@@ -97,6 +99,7 @@ public:
     QToolButton* waterfallButton() const { return m_waterfallButton; }
     WaterfallView* waterfallView() const { return m_waterfall; }
     FeaturesSection* featuresSection() const { return m_features; }
+    GlyphMapSection* glyphMapSection() const { return m_glyphMap; }
 
 Q_SIGNALS:
     // Loading ended, in the loaded or the failed state.
@@ -142,6 +145,7 @@ private:
     QToolButton* m_waterfallButton = nullptr;
     WaterfallView* m_waterfall = nullptr;
     FeaturesSection* m_features = nullptr;
+    GlyphMapSection* m_glyphMap = nullptr;
     QWidget* m_unableBox = nullptr;
     RoleLabel* m_unable = nullptr;
     QWidget* m_axesSection = nullptr;

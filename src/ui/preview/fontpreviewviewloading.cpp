@@ -11,6 +11,7 @@
 #include "ui/kit/typography.h"
 #include "ui/preview/axisslider.h"
 #include "ui/preview/featuressection.h"
+#include "ui/preview/glyphmapsection.h"
 #include "ui/preview/waterfallview.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/previewtexts.h"
@@ -66,6 +67,7 @@ void FontPreviewView::applyResult(std::optional<FontMetadata> result)
     if (m_canDraw && registered->face) {
         m_features->setFeatures(registered->face->layoutFeatures());
         m_features->setScripts(registered->face->layoutScripts());
+        m_glyphMap->setFace(registered->face, sampleStyle(0));
     }
     rebuildAxes();
     updateSampleStyles();
@@ -168,6 +170,7 @@ void FontPreviewView::updateSampleStyles()
     const SampleStyle lines = sampleStyle(characterSetSize);
     for (SampleTextView* view : std::as_const(m_characterSet))
         view->setStyle(lines);
+    m_glyphMap->setStyle(lines);
 }
 
 void FontPreviewView::updateVisibility()
@@ -178,6 +181,7 @@ void FontPreviewView::updateVisibility()
     m_unableBox->setVisible(!m_isLoading && !m_canDraw);
     m_axesSection->setVisible(m_metadata && !m_metadata->variationAxes.isEmpty());
     m_characterSetSection->setVisible(m_canDraw);
+    m_glyphMap->setVisible(m_canDraw);
 }
 
 void FontPreviewView::applyButtonColours()

@@ -12,6 +12,9 @@
 #include "ui/preview/axisslider.h"
 #include "ui/preview/metadatasection.h"
 #include "ui/preview/featuressection.h"
+#include "ui/preview/glyphmapmodel.h"
+#include "ui/preview/glyphmapsection.h"
+#include "ui/kit/rolelabel.h"
 #include "ui/preview/sampletextview.h"
 #include "ui/preview/waterfallview.h"
 
@@ -25,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -135,6 +139,7 @@ private Q_SLOTS:
     void waterfallButtonShowsTheSampleAtEverySizeInEveryPane();
     void featureSwitchesReshapeTheSampleAndTheWaterfall();
     void scriptChoiceOffersTheFontsLanguages();
+    void glyphMapOpensFromThePaneFindsHoversAndCopies();
 
 private:
     std::unique_ptr<FontPreviewView> open(const QString& path, bool wait = true);
@@ -706,8 +711,8 @@ void FontPreviewViewTest::featureSwitchesReshapeTheSampleAndTheWaterfall()
     QVERIFY(!features->switchFor(QStringLiteral("mark")));
 
     const QImage plain = view->sampleView()->grab().toImage();
-    view->ensureWidgetVisible(zero);
-    QTRY_VERIFY(!zero->visibleRegion().isEmpty());
+    // Once the pane's layout has settled, which the event loop does.
+    QTRY_VERIFY((view->ensureWidgetVisible(zero), !zero->visibleRegion().isEmpty()));
     // On its box: the switch is wider than its name.
     const QPoint box(8, zero->height() / 2);
     QTest::mouseClick(zero, Qt::LeftButton, {}, box);
@@ -739,4 +744,56 @@ void FontPreviewViewTest::scriptChoiceOffersTheFontsLanguages()
     language->setCurrentIndex(serbian);
     QCOMPARE(language->currentText(), QStringLiteral("Serbian"));
     QCOMPARE(view->sampleView()->style().language, QStringLiteral("SRB "));
+}
+
+void FontPreviewViewTest::glyphMapOpensFromThePaneFindsHoversAndCopies()
+{
+    const auto view = open(m_dejaVu);
+    QVERIFY(view);
+    GlyphMapSection* map = view->glyphMapSection();
+    QVERIFY(map->isVisible());
+    QVERIFY(!map->isOpen());
+    QVERIFY(!map->grid()->isVisible());
+    QCOMPARE(map->model()->rowCount(), 0);   // nothing is made until it opens
+
+    view->ensureWidgetVisible(map->header());
+    QTest::mouseClick(map->header(), Qt::LeftButton);
+    QVERIFY(map->isOpen());
+    QVERIFY(map->grid()->isVisible());
+    QCOMPARE(map->model()->rowCount(), 6253);
+    QVERIFY(map->blockBox()->findText(QStringLiteral("Cyrillic"), Qt::MatchStartsWith) >= 0);
+    for (QWidget* control : {static_cast<QWidget*>(map->header()), static_cast<QWidget*>(map->blockBox()),
+                             static_cast<QWidget*>(map->grid()),
+                             static_cast<QWidget*>(map->searchField()->lineEdit())})
+        QVERIFY(!control->accessibleName().isEmpty());
+
+    // Finding by name selects the glyph and scrolls it into view.
+    map->searchField()->lineEdit()->setFocus();
+    QTest::keyClicks(map->searchField()->lineEdit(), QStringLiteral("zhe"));
+    const QModelIndex zhe = map->grid()->currentIndex();
+    QCOMPARE(zhe.data(GlyphMapModel::CodePointRole).toUInt(), 0x416u);
+    QCOMPARE(map->statusLabel()->text(), QStringLiteral("U+0416 CYRILLIC CAPITAL LETTER ZHE"));
+    QTest::keyClick(map->searchField()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(map->grid()->currentIndex().data(GlyphMapModel::CodePointRole).toUInt(), 0x436u);
+
+    // The cell drawn there shows ink, and a click copies its character.
+    const QModelIndex smallZhe = map->grid()->currentIndex();
+    QVERIFY(zhe != smallZhe);
+    QTRY_VERIFY(map->grid()->viewport()->rect().contains(map->grid()->visualRect(smallZhe).center()));
+    const QRect cell = map->grid()->visualRect(smallZhe);
+    QVERIFY(ink(map->grid()->viewport()) > 0);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(map->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u0436"));
+    QVERIFY(map->statusLabel()->text().startsWith(QStringLiteral("Copied U+0436")));
+
+    // A jump to a block shows its first glyph.
+    const int item = map->blockBox()->findText(QStringLiteral("Greek"), Qt::MatchStartsWith);
+    QVERIFY(item >= 0);
+    map->blockBox()->setCurrentIndex(item);
+    Q_EMIT map->blockBox()->activated(item);
+    QCOMPARE(map->grid()->currentIndex().data(GlyphMapModel::CodePointRole).toUInt(), 0x370u);
+
+    QTest::mouseClick(map->header(), Qt::LeftButton);
+    QVERIFY(!map->isOpen());
 }
