@@ -8,6 +8,7 @@
 #include "model/fontnode.h"
 #include "model/sidebaritem.h"
 #include "model/cancellationtoken.h"
+#include "index/facequery.h"
 
 #include <QCollator>
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class FaceIndex;
 class FileSystemService;
 class FinderTagService;
 class FolderWatchService;
@@ -64,6 +66,7 @@ class AppState final : public QObject
     Q_PROPERTY(bool isSearchingFolders READ isSearchingFolders NOTIFY isSearchingFoldersChanged)
     Q_PROPERTY(bool isIndexing READ isIndexing NOTIFY isIndexingChanged)
     Q_PROPERTY(bool shouldFocusBrowser READ shouldFocusBrowser WRITE setShouldFocusBrowser NOTIFY shouldFocusBrowserChanged)
+    Q_PROPERTY(FaceIndexProgress faceIndexProgress READ faceIndexProgress NOTIFY faceIndexProgressChanged)
     Q_PROPERTY(bool shouldFocusSidebar READ shouldFocusSidebar WRITE setShouldFocusSidebar NOTIFY shouldFocusSidebarChanged)
 
 public:
@@ -208,6 +211,30 @@ public:
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
 
+    // The face index: what every face of every font file in the library is. It brings
+    // itself up to date in the background after every applied library refresh (only new
+    // and changed files are read) and survives restarts in the cache folder. These are
+    // the only ways in: no view opens the index itself.
+    //
+    // How far the running update has come; updating is false between updates.
+    const FaceIndexProgress& faceIndexProgress() const { return m_faceIndexProgress; }
+    // The faces that match, found on a worker thread; the caller's thread never waits.
+    // The state-level fields of the query are answered here: active against
+    // activatedFonts() at the time of the call, sources against sources(), licence
+    // statuses against the tags of the source folders and the folders below them. A
+    // query asked while an update runs sees the batches committed so far. Cancelling
+    // the token makes the task finish soon with cancelled set.
+    QCoro::Task<FaceQueryResult> queryFaces(FaceQuery query, CancellationToken token = {});
+    // Faces grouped by identical content or by equal PostScript names, on a worker.
+    QCoro::Task<QList<FaceGroup>> faceGroups(FaceGrouping grouping, CancellationToken token = {});
+    // The unreadable font files with their reasons, on a worker.
+    QCoro::Task<QList<UnreadableFontFile>> unreadableFonts();
+    // Where the list of unreadable fonts is written after an update that met new ones.
+    QString unreadableFontsListPath() const;
+    // Starts an update of the face index against the current scan, cancelling a running
+    // one. Called after every applied refresh; returns at once.
+    void updateFaceIndex();
+
 Q_SIGNALS:
     void changed();
     void sourcesChanged();
@@ -229,6 +256,9 @@ Q_SIGNALS:
     void isIndexingChanged();
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
+    void faceIndexProgressChanged();
+    // An update of the face index committed changes: earlier query answers may be stale.
+    void faceIndexChanged();
 
 private:
     template<typename T>
@@ -286,6 +316,9 @@ private:
     // results a caller may have taken them from.
     void showInBrowser(QUuid sourceId, QList<FontNode> path, bool clearSearch);
     void arrowVertical(bool up);
+    void setFaceIndexProgress(const FaceIndexProgress& progress);
+    QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
+    FaceScope faceScopeFor(const FaceQuery& query) const;
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -337,6 +370,9 @@ private:
     std::optional<SidebarItem> m_programmaticNavTarget;
     bool m_shouldScrollToSelection = false;
     QCollator m_collator;
+    FaceIndexProgress m_faceIndexProgress;
+    std::optional<CancellationToken> m_faceIndexTask;
+    int m_faceIndexGeneration = 0;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;
@@ -346,4 +382,5 @@ private:
     // Before the preview service, which draws into it, so that it is destroyed after.
     std::shared_ptr<FontRegistry> m_fontRegistry;
     std::shared_ptr<FontPreviewService> m_previewService;
+    std::shared_ptr<FaceIndex> m_faceIndex;
 };

@@ -163,6 +163,7 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
 
     applyLibraryScan(std::move(scan), false);
     setIsIndexing(false);
+    updateFaceIndex();
     if (!m_changedFolders.isEmpty())
         runFolderRefresh();
 }

@@ -114,6 +114,7 @@ QCoro::Task<> AppState::runFolderRefresh()
     }
     applyLibraryScan(std::move(refresh.scan), true);
     withdrawVanishedFonts(refresh.vanished);
+    updateFaceIndex();
     if (!m_changedFolders.isEmpty())
         runFolderRefresh();
 }
