@@ -99,7 +99,9 @@ private Q_SLOTS:
         // Another change later says nothing more of it.
         f.touch(QStringLiteral("lib/C.ttf"));
         QTRY_COMPARE(f.state->cachedColumns().value(0).size(), 2);
-        QCOMPARE(out.lines(), QStringList{QStringLiteral("Withdrew a font deleted from disk: ") + a});
+        // Empty files are no fonts to the face index, which says so in a line of its own.
+        const QStringList withdrawn = out.lines().filter(QStringLiteral("Withdrew"));
+        QCOMPARE(withdrawn, QStringList{QStringLiteral("Withdrew a font deleted from disk: ") + a});
     }
 
     void unwatchedFoldersAreFoundByTheirStamps()
