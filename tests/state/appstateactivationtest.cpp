@@ -156,9 +156,14 @@ private Q_SLOTS:
             {
                 StdoutCapture capture;
                 QCoro::waitFor(f.state->toggleActivation(junk));
-                printed = capture.lines();
+                // Only the batch's lines: the face index reports the same empty files
+                // in a line of its own, whenever it gets to them.
+                for (const QString& line : capture.lines()) {
+                    if (line.startsWith(QStringLiteral("Failed to activate font")))
+                        printed.append(line);
+                }
             }
-            QCOMPARE(printed.size(), lines);
+            QVERIFY2(printed.size() == lines, qPrintable(printed.join(u'|')));
             for (int i = 0; i < qMin(lines, 5); ++i)
                 QVERIFY2(printed[i].startsWith(QStringLiteral("Failed to activate font at ")), qPrintable(printed[i]));
             if (failing > 5)
