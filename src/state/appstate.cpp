@@ -49,6 +49,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     m_refreshPause.setSingleShot(true);
     m_refreshPause.setInterval(50);
     connect(&m_refreshPause, &QTimer::timeout, this, &AppState::startPendingRefresh);
+    initLibraryHealth();
 }
 
 AppState::~AppState()
@@ -56,6 +57,8 @@ AppState::~AppState()
     // A running update of the face index stops at its next batch.
     if (m_faceIndexTask)
         m_faceIndexTask->cancel();
+    if (m_healthTask)
+        m_healthTask->cancel();
 }
 
 // Every published setter assigns, then emits the field's signal and changed(), also when

@@ -9,6 +9,7 @@
 #include "model/sidebaritem.h"
 #include "model/cancellationtoken.h"
 #include "index/facequery.h"
+#include "index/libraryhealth.h"
 
 #include <QCollator>
 #include <QHash>
@@ -262,6 +263,21 @@ public:
     // one. Called after every applied refresh; returns at once.
     void updateFaceIndex();
 
+    // The library's health: duplicate files, versions of one font and the name
+    // conflicts of the active fonts, computed on a worker from the face index (and a
+    // fresh fontconfig) after the index or the activated fonts change.
+    const LibraryHealthReport& libraryHealth() const { return m_libraryHealth; }
+    // Another file that answers the same family and style as a face of the font at path:
+    // an active font, else one installed outside Quillery; empty when none. Found on a
+    // worker from the last health pass.
+    QCoro::Task<QString> nameRival(QString path);
+    // The fonts of the last batch that other programs do not see as the batch left
+    // them, each with a reason; checked with a fresh fontconfig after every batch.
+    const QList<VisibilityProblem>& visibilityProblems() const { return m_visibilityProblems; }
+    void dismissVisibilityProblems();
+    // Starts a health pass now, cancelling a running one; returns at once.
+    void updateLibraryHealth();
+
 Q_SIGNALS:
     void changed();
     void sourcesChanged();
@@ -286,6 +302,8 @@ Q_SIGNALS:
     void faceIndexProgressChanged();
     // An update of the face index committed changes: earlier query answers may be stale.
     void faceIndexChanged();
+    void libraryHealthChanged();
+    void visibilityProblemsChanged();
 
 private:
     template<typename T>
@@ -351,6 +369,9 @@ private:
     void setFaceIndexProgress(const FaceIndexProgress& progress);
     QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
     FaceScope faceScopeFor(const FaceQuery& query) const;
+    void initLibraryHealth();
+    QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
+    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -405,6 +426,12 @@ private:
     FaceIndexProgress m_faceIndexProgress;
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
+    LibraryHealthReport m_libraryHealth;
+    QHash<QString, QString> m_namesInUse;
+    QList<VisibilityProblem> m_visibilityProblems;
+    std::optional<CancellationToken> m_healthTask;
+    int m_healthGeneration = 0;
+    QTimer m_healthPause;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;

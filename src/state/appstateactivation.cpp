@@ -164,6 +164,11 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     if (!self)
         co_return;
     setIsProcessing(false);
+    QList<QString> paths;
+    paths.reserve(unique.size());
+    for (const FontNode& font : unique)
+        paths.append(font.id());
+    checkVisibility(paths, activate);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)
