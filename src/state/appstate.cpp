@@ -82,7 +82,6 @@ void AppState::setCollections(const QList<FontCollection>& collections)
 {
     m_collections = collections;
     m_collectionFontsCache.clear();
-    m_collectionStateCache.clear();
     m_sortedMembersCache.clear();
     Q_EMIT collectionsChanged();
     Q_EMIT changed();
@@ -111,13 +110,12 @@ void AppState::setCachedColumns(const QList<QList<FontNode>>& columns)
 void AppState::setActivatedFonts(const QSet<QString>& fonts)
 {
     m_activatedFonts = fonts;
+    recountActivation();
     activatedFontsDidChange();
 }
 
 void AppState::activatedFontsDidChange()
 {
-    m_activationStateCache.clear();
-    m_collectionStateCache.clear();
     Q_EMIT activatedFontsChanged();
     Q_EMIT changed();
 }

@@ -36,9 +36,8 @@ void AppState::applyLibraryScan(LibraryScan scan, bool keepExistingPath)
     LibraryScan previous{std::const_pointer_cast<FileSystemService>(std::exchange(m_fileSystemService, scan.scanner)),
                          std::exchange(m_searchIndex, std::move(scan.index)), std::exchange(m_foldersByDepth, std::move(scan.foldersByDepth))};
     releaseInBackground(std::move(previous));
-    m_activationStateCache.clear();
     m_collectionFontsCache.clear();
-    m_collectionStateCache.clear();
+    recountActivation();
     m_finderTagService->clearCache();
     m_iconCache.clear();
     m_missingIcons.clear();
