@@ -635,6 +635,7 @@ private Q_SLOTS:
         // The root was just written: its stamp asks for another look.
         QCOMPARE(scanner.folderStamp(temp.path()), std::optional<qint64>(-1));
         QCOMPARE(scanner.folderStamp(temp.path() + QStringLiteral("/None")), std::nullopt);
+    }
 
     // A font lies below exactly the scanned folders whose fonts include it: checked
     // over every folder and font of a tree with a large folder (looked up by its sorted
