@@ -143,9 +143,6 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
             m_activatedFonts.remove(path);
         countActivation(path, activate ? 1 : -1);
     }
-    // A view that redraws before the change is published reads the new set.
-    m_activationStateCache.clear();
-    m_collectionStateCache.clear();
     return true;
 }
 
