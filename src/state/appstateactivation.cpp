@@ -143,6 +143,8 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
             m_activatedFonts.remove(path);
         countActivation(path, activate ? 1 : -1);
     }
+    // The counts above are current at once, so a view that redraws before the change is
+    // published already reads the new set.
     return true;
 }
 
