@@ -3,6 +3,7 @@
 // and the derived values.
 #include "state/appstate.h"
 
+#include "index/faceindex.h"
 #include "model/namecollator.h"
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
@@ -36,6 +37,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     , m_finderTagService(std::move(finderTagService))
     , m_fontRegistry(std::move(fontRegistry))
     , m_previewService(std::move(previewService))
+    , m_faceIndex(std::make_shared<FaceIndex>(FaceIndex::defaultPath()))
 {
     Q_ASSERT(m_fontActivationService && m_persistenceService && m_finderTagService && m_fontRegistry && m_previewService);
     Q_ASSERT(&m_previewService->registry() == m_fontRegistry.get());
@@ -48,7 +50,12 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     connect(&m_refreshPause, &QTimer::timeout, this, &AppState::startPendingRefresh);
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // A running update of the face index stops at its next batch.
+    if (m_faceIndexTask)
+        m_faceIndexTask->cancel();
+}
 
 // Every published setter assigns, then emits the field's signal and changed(), also when
 // the value is unchanged: observers are told of assignments, not of differences. The

@@ -8,6 +8,7 @@
 #include "model/fontnode.h"
 #include "model/sidebaritem.h"
 #include "model/cancellationtoken.h"
+#include "index/facequery.h"
 
 #include <QCollator>
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+class FaceIndex;
 class FileSystemService;
 class FinderTagService;
 class FontActivating;
@@ -62,6 +64,7 @@ class AppState final : public QObject
     Q_PROPERTY(bool isSearchingFolders READ isSearchingFolders NOTIFY isSearchingFoldersChanged)
     Q_PROPERTY(bool isIndexing READ isIndexing NOTIFY isIndexingChanged)
     Q_PROPERTY(bool shouldFocusBrowser READ shouldFocusBrowser WRITE setShouldFocusBrowser NOTIFY shouldFocusBrowserChanged)
+    Q_PROPERTY(FaceIndexProgress faceIndexProgress READ faceIndexProgress NOTIFY faceIndexProgressChanged)
     Q_PROPERTY(bool shouldFocusSidebar READ shouldFocusSidebar WRITE setShouldFocusSidebar NOTIFY shouldFocusSidebarChanged)
 
 public:
@@ -202,6 +205,57 @@ public:
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
 
+    // Operations on paths for other programs (the session bus and the command line).
+    // A path must be absolute and name an existing font file or folder in one of the
+    // sources. Those that wait do so until no batch or library refresh runs, then act
+    // without a pause before their batch starts, so two batches never interleave; they
+    // give up with "Quillery is busy" after timeoutMs. Failures come back one line each,
+    // in the order of the paths; an empty list means success.
+    QCoro::Task<QStringList> setActivation(QStringList paths, bool activate, int timeoutMs = 600000);
+    // For each path: "active", "inactive", "partly active" (a folder with some fonts
+    // active) or "not in any source"; a path that cannot be looked at (relative, missing,
+    // too long) gets an empty text and a line in failures.
+    QStringList pathStates(const QStringList& paths, QStringList* failures) const;
+    // The active fonts' paths, sorted.
+    QStringList activeFontPaths() const;
+    // Adds an existing folder as a source; the failure line, or an empty text.
+    QString addSourceAt(const QString& path);
+    // Selects the source holding path and opens the browser on it; the failure line, or
+    // an empty text.
+    QString showPath(const QString& path);
+    // True once neither a batch nor a library refresh runs (at once when none does);
+    // false when that did not happen within timeoutMs.
+    QCoro::Task<bool> untilIdle(int timeoutMs);
+    // Why a path from another program cannot be used (relative, empty, too long,
+    // missing), as the line to show; empty when it can.
+    static QString pathProblem(const QString& path);
+    // The longest path, in UTF-8 bytes, that pathProblem() accepts.
+    static constexpr qsizetype maximumPathBytes = 4096;
+
+    // The face index: what every face of every font file in the library is. It brings
+    // itself up to date in the background after every applied library refresh (only new
+    // and changed files are read) and survives restarts in the cache folder. These are
+    // the only ways in: no view opens the index itself.
+    //
+    // How far the running update has come; updating is false between updates.
+    const FaceIndexProgress& faceIndexProgress() const { return m_faceIndexProgress; }
+    // The faces that match, found on a worker thread; the caller's thread never waits.
+    // The state-level fields of the query are answered here: active against
+    // activatedFonts() at the time of the call, sources against sources(), licence
+    // statuses against the tags of the source folders and the folders below them. A
+    // query asked while an update runs sees the batches committed so far. Cancelling
+    // the token makes the task finish soon with cancelled set.
+    QCoro::Task<FaceQueryResult> queryFaces(FaceQuery query, CancellationToken token = {});
+    // Faces grouped by identical content or by equal PostScript names, on a worker.
+    QCoro::Task<QList<FaceGroup>> faceGroups(FaceGrouping grouping, CancellationToken token = {});
+    // The unreadable font files with their reasons, on a worker.
+    QCoro::Task<QList<UnreadableFontFile>> unreadableFonts();
+    // Where the list of unreadable fonts is written after an update that met new ones.
+    QString unreadableFontsListPath() const;
+    // Starts an update of the face index against the current scan, cancelling a running
+    // one. Called after every applied refresh; returns at once.
+    void updateFaceIndex();
+
 Q_SIGNALS:
     void changed();
     void sourcesChanged();
@@ -224,6 +278,9 @@ Q_SIGNALS:
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
     void comparisonChanged();
+    void faceIndexProgressChanged();
+    // An update of the face index committed changes: earlier query answers may be stale.
+    void faceIndexChanged();
 
 private:
     template<typename T>
@@ -259,6 +316,11 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // The source whose folder is path or holds it.
+    std::optional<FolderSource> sourceHolding(const QString& path) const;
+    // The fonts that activating path means (the font itself, or every font below the
+    // folder), or the failure line.
+    QString fontsAt(const QString& path, QList<FontNode>* fonts) const;
     // Starts the scan that the last refreshFileSystem() asked for, once its pause is over.
     void startPendingRefresh();
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
@@ -273,6 +335,9 @@ private:
     // results a caller may have taken them from.
     void showInBrowser(QUuid sourceId, QList<FontNode> path, bool clearSearch);
     void arrowVertical(bool up);
+    void setFaceIndexProgress(const FaceIndexProgress& progress);
+    QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
+    FaceScope faceScopeFor(const FaceQuery& query) const;
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -320,6 +385,9 @@ private:
     std::optional<SidebarItem> m_programmaticNavTarget;
     bool m_shouldScrollToSelection = false;
     QCollator m_collator;
+    FaceIndexProgress m_faceIndexProgress;
+    std::optional<CancellationToken> m_faceIndexTask;
+    int m_faceIndexGeneration = 0;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;
@@ -329,4 +397,5 @@ private:
     // Before the preview service, which draws into it, so that it is destroyed after.
     std::shared_ptr<FontRegistry> m_fontRegistry;
     std::shared_ptr<FontPreviewService> m_previewService;
+    std::shared_ptr<FaceIndex> m_faceIndex;
 };

@@ -5,6 +5,7 @@
 
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
+#include "platform/console.h"
 #include "scanning/filesystemservice.h"
 #include "services/fontactivating.h"
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr qsizetype chunkSize = 8;
+// Failure lines printed in full per batch and kind; the rest are one summary line.
+constexpr int failureLinesShown = 5;
 
 // Runs on a pool thread: only the chunk, the flag and the service come along.
 QList<QString> processChunk(const std::shared_ptr<FontActivating>& service,
@@ -124,6 +127,11 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     setProcessingProgress(0);
     setProcessingMessage(progressMessage(label, 0, total));
 
+    // A folder of a hundred thousand files that are not fonts would print a line for
+    // each; a few show what is wrong, one more counts the rest.
+    const Console::FailureLimit limit({{QStringLiteral("Failed to activate font at "), QStringLiteral("Failed to activate fonts")},
+                                       {QStringLiteral("Failed to deactivate font at "), QStringLiteral("Failed to deactivate fonts")}},
+                                      failureLinesShown);
     QPointer<AppState> self(this);
     const std::shared_ptr<FontActivating> service = m_fontActivationService;
     for (qsizetype start = 0; start < total; start += chunkSize) {

@@ -134,6 +134,7 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
     setCachedColumns(buildColumns());
     scheduleSearch();
     setIsIndexing(false);
+    updateFaceIndex();
     // Fonts deleted or replaced since the last look are brought up to date for other
     // applications too; nothing here waits for it.
     (void)QtConcurrent::run([service = m_fontActivationService] { service->revalidate(); });

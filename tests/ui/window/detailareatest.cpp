@@ -180,6 +180,11 @@ private Q_SLOTS:
         QCOMPARE(window.detailArea()->currentPane(), DetailPane::welcome);
     }
 
+    void theStripCountsTheFontsBeingIndexed()
+    {
+        QCOMPARE(IndexingStrip::faceIndexText(12345, 100000), QStringLiteral("Indexing fonts (12,345 of 100,000)\u2026"));
+    }
+
     void theStripShowsWhileTheLibraryIsRescanned()
     {
         Library f;

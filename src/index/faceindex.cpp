@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The face index's database: opening it (or moving a bad one aside), its schema, and
+// storing and forgetting files.
+#include "index/faceindex.h"
+
+#include "index/faceindexsql.h"
+#include "platform/console.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// application_id of the database, so a foreign SQLite file at our path is not taken
+// for ours: "QFCE".
+constexpr int applicationId = 0x51464345;
+
+const char* const schemaSql = R"(
+CREATE TABLE file(
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    size INTEGER NOT NULL, modified INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,
+    hash BLOB,
+    error TEXT);
+CREATE INDEX file_hash ON file(hash) WHERE hash IS NOT NULL;
+CREATE TABLE text(id INTEGER PRIMARY KEY, value TEXT NOT NULL UNIQUE);
+CREATE TABLE tagset(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, value TEXT NOT NULL, UNIQUE(kind, value));
+CREATE TABLE coverage(id INTEGER PRIMARY KEY, digest BLOB NOT NULL UNIQUE, ranges BLOB NOT NULL);
+CREATE TABLE face(
+    id INTEGER PRIMARY KEY,
+    file INTEGER NOT NULL,
+    idx INTEGER NOT NULL,
+    family TEXT NOT NULL COLLATE NOCASE,
+    style TEXT NOT NULL COLLATE NOCASE,
+    full TEXT NOT NULL COLLATE NOCASE,
+    ps TEXT NOT NULL COLLATE NOCASE,
+    version INTEGER, designer INTEGER, manufacturer INTEGER, license INTEGER, license_url INTEGER,
+    vendor TEXT NOT NULL,
+    weight INTEGER NOT NULL, width INTEGER NOT NULL, flags INTEGER NOT NULL,
+    axes TEXT NOT NULL, instances INTEGER NOT NULL,
+    format TEXT NOT NULL, glyphs INTEGER NOT NULL, codepoints INTEGER NOT NULL,
+    coverage INTEGER, langs INTEGER, scripts INTEGER, features INTEGER);
+CREATE INDEX face_file ON face(file);
+CREATE INDEX face_family ON face(family, style);
+CREATE INDEX face_ps ON face(ps);
+CREATE INDEX face_full ON face(full);
+CREATE VIRTUAL TABLE face_name USING fts5(names, tokenize='trigram', content='', columnsize=0);
+)";
+
+QString keptAsidePath(const QString& path)
+{
+    QString candidate = path + QStringLiteral(".unreadable");
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = path + QStringLiteral(".unreadable.") + QString::number(n);
+    return candidate;
+}
+
+} // namespace
+
+QString FaceIndex::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Quillery/faces.sqlite");
+}
+
+FaceIndex::FaceIndex(QString databasePath)
+    : path(std::move(databasePath))
+{
+}
+
+FaceIndex::~FaceIndex() = default;
+
+bool FaceIndex::open()
+{
+    std::lock_guard lock(poolMutex);
+    return openLocked();
+}
+
+std::unique_ptr<SqliteDatabase> FaceIndex::takeConnection()
+{
+    std::lock_guard lock(poolMutex);
+    if (!openLocked())
+        return nullptr;
+    if (!idle.empty()) {
+        std::unique_ptr<SqliteDatabase> db = std::move(idle.back());
+        idle.pop_back();
+        return db;
+    }
+    auto db = std::make_unique<SqliteDatabase>(path);
+    if (!db->isOpen())
+        return nullptr;
+    db->exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8000;"
+                            "PRAGMA temp_store=MEMORY;"));
+    return db;
+}
+
+void FaceIndex::giveBack(std::unique_ptr<SqliteDatabase> connection)
+{
+    if (!connection)
+        return;
+    connection->setInterruptCheck({});
+    std::lock_guard lock(poolMutex);
+    if (idle.size() < 8)
+        idle.push_back(std::move(connection));
+}
+
+bool FaceIndex::openLocked()
+{
+    if (opened)
+        return usable;
+    opened = true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+
+    // Why the file at path cannot be used, or empty when it can (or is not there).
+    const auto problem = [this]() -> QString {
+        if (!QFileInfo::exists(path))
+            return {};
+        SqliteDatabase db(path);
+        if (!db.isOpen())
+            return db.lastError();
+        SqliteDatabase::Statement version = db.prepare(QStringLiteral("PRAGMA user_version"));
+        SqliteDatabase::Statement app = db.prepare(QStringLiteral("PRAGMA application_id"));
+        SqliteDatabase::Statement tables = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!version.next() || !app.next() || !tables.next())
+            return db.lastError();
+        if (tables.integer(0) == 0)
+            return {};
+        if (app.integer(0) != applicationId)
+            return QStringLiteral("not a font index");
+        if (version.integer(0) != schemaVersion)
+            return QStringLiteral("schema version %1, expected %2").arg(version.integer(0)).arg(schemaVersion);
+        SqliteDatabase::Statement check = db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
+        if (!check.next() || check.text(0) != QLatin1String("ok"))
+            return QStringLiteral("the database is damaged");
+        return {};
+    };
+
+    if (const QString reason = problem(); !reason.isEmpty()) {
+        const QString aside = keptAsidePath(path);
+        QFile::remove(path + QStringLiteral("-shm"));
+        QFile::remove(path + QStringLiteral("-wal"));
+        if (!QFile::rename(path, aside))
+            QFile::remove(path);
+        Console::printLine(QStringLiteral("Rebuilding the font index %1 (%2); the old one is kept as %3")
+                               .arg(path, reason, aside));
+    }
+
+    SqliteDatabase db(path);
+    if (!db.isOpen()) {
+        Console::reportFailure(QStringLiteral("Failed to open the font index "), path, db.lastError());
+        return false;
+    }
+    SqliteDatabase::Statement tables = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!tables.next()) {
+        Console::reportFailure(QStringLiteral("Failed to open the font index "), path, db.lastError());
+        return false;
+    }
+    const bool fresh = tables.integer(0) == 0;
+    tables = {};
+    if (!db.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || (fresh && !createSchema(db))) {
+        Console::reportFailure(QStringLiteral("Failed to create the font index "), path, db.lastError());
+        return false;
+    }
+    usable = true;
+    return true;
+}
+
+bool FaceIndex::createSchema(SqliteDatabase& db)
+{
+    return db.exec(QStringLiteral("BEGIN"))
+        && db.exec(QString::fromLatin1(schemaSql))
+        && db.exec(QStringLiteral("PRAGMA user_version=%1; PRAGMA application_id=%2;")
+                       .arg(schemaVersion).arg(applicationId))
+        && db.exec(QStringLiteral("COMMIT"));
+}
+
+QHash<QString, FaceIndex::StoredFile> FaceIndex::storedFiles()
+{
+    QHash<QString, StoredFile> files;
+    Lease db(*this);
+    if (!db)
+        return files;
+    SqliteDatabase::Statement rows =
+        db->prepare(QStringLiteral("SELECT path, size, modified, device, inode, error IS NOT NULL FROM file"));
+    while (rows.next()) {
+        files.insert(rows.text(0),
+                     StoredFile{FileStamp{rows.integer(1), rows.integer(2), quint64(rows.integer(3)),
+                                          quint64(rows.integer(4))},
+                                rows.integer(5) != 0});
+    }
+    return files;
+}
+
+namespace {
+
+// Forgets one file's faces and the file row; the caller holds a transaction.
+void forgetFile(SqliteDatabase& db, qint64 fileId)
+{
+    SqliteDatabase::Statement faces = db.prepare(QStringLiteral(
+        "SELECT face.id, family, style, full, ps, idx, file.path FROM face JOIN file ON file.id = face.file "
+        "WHERE face.file = ?1"));
+    SqliteDatabase::Statement unindex = db.prepare(
+        QStringLiteral("INSERT INTO face_name(face_name, rowid, names) VALUES('delete', ?1, ?2)"));
+    faces.bind({fileId});
+    while (faces.next()) {
+        FaceRecord face;
+        face.family = faces.text(1);
+        face.style = faces.text(2);
+        face.fullName = faces.text(3);
+        face.postScriptName = faces.text(4);
+        face.path = faces.text(6);
+        unindex.bind({faces.integer(0), FaceIndexSql::searchText(face)}).run();
+    }
+    db.prepare(QStringLiteral("DELETE FROM face WHERE file = ?1")).bind({fileId}).run();
+    db.prepare(QStringLiteral("DELETE FROM file WHERE id = ?1")).bind({fileId}).run();
+}
+
+// Ids of texts and tag sets, made on first use; the caller holds a transaction.
+class Dictionary
+{
+public:
+    explicit Dictionary(SqliteDatabase& db)
+        : findText(db.prepare(QStringLiteral("SELECT id FROM text WHERE value = ?1")))
+        , addText(db.prepare(QStringLiteral("INSERT INTO text(value) VALUES(?1)")))
+        , findTags(db.prepare(QStringLiteral("SELECT id FROM tagset WHERE kind = ?1 AND value = ?2")))
+        , addTags(db.prepare(QStringLiteral("INSERT INTO tagset(kind, value) VALUES(?1, ?2)")))
+        , findCoverage(db.prepare(QStringLiteral("SELECT id FROM coverage WHERE digest = ?1")))
+        , addCoverage(db.prepare(QStringLiteral("INSERT INTO coverage(digest, ranges) VALUES(?1, ?2)")))
+        , db(db)
+    {
+    }
+
+    QVariant text(const QString& value)
+    {
+        if (value.isEmpty())
+            return QVariant();
+        return lookUp(texts, value, findText.bind({value}), addText.bind({value}));
+    }
+
+    QVariant tags(int kind, const QStringList& values)
+    {
+        const QString value = values.join(QLatin1Char(' '));
+        return lookUp(tagsets[kind], value, findTags.bind({kind, value}), addTags.bind({kind, value}));
+    }
+
+    QVariant coverage(const QByteArray& ranges)
+    {
+        const QByteArray digest = QCryptographicHash::hash(ranges, QCryptographicHash::Md5);
+        return lookUp(coverages, QString::fromLatin1(digest.toHex()), findCoverage.bind({digest}),
+                      addCoverage.bind({digest, ranges}));
+    }
+
+private:
+    QVariant lookUp(QHash<QString, qint64>& cache, const QString& key, SqliteDatabase::Statement& find,
+                    SqliteDatabase::Statement& add)
+    {
+        if (const auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+        qint64 id = 0;
+        if (find.next()) {
+            id = find.integer(0);
+        } else {
+            add.run();
+            id = db.lastInsertId();
+        }
+        cache.insert(key, id);
+        return id;
+    }
+
+    SqliteDatabase::Statement findText, addText, findTags, addTags, findCoverage, addCoverage;
+    SqliteDatabase& db;
+    QHash<QString, qint64> texts;
+    QHash<QString, qint64> tagsets[3];
+    QHash<QString, qint64> coverages;
+};
+
+} // namespace
+
+bool FaceIndex::store(const QList<FontFileRead>& files)
+{
+    std::lock_guard write(writeMutex);
+    Lease db(*this);
+    if (!db || !db->exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    SqliteDatabase::Statement findFile = db->prepare(QStringLiteral("SELECT id FROM file WHERE path = ?1"));
+    SqliteDatabase::Statement addFile = db->prepare(QStringLiteral(
+        "INSERT INTO file(path, size, modified, device, inode, hash, error) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    SqliteDatabase::Statement addFace = db->prepare(QStringLiteral(
+        "INSERT INTO face(file, idx, family, style, full, ps, version, designer, manufacturer, license, "
+        "license_url, vendor, weight, width, flags, axes, instances, format, glyphs, codepoints, coverage, "
+        "langs, scripts, features) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+        "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24)"));
+    SqliteDatabase::Statement addName =
+        db->prepare(QStringLiteral("INSERT INTO face_name(rowid, names) VALUES(?1, ?2)"));
+    Dictionary dictionary(*db);
+    bool ok = findFile.isValid() && addFile.isValid() && addFace.isValid() && addName.isValid();
+    for (const FontFileRead& file : files) {
+        if (!ok)
+            break;
+        if (findFile.bind({file.path}).next())
+            forgetFile(*db, findFile.integer(0));
+        if (file.gone)
+            continue;
+        ok = addFile.bind({file.path, file.stamp.size, file.stamp.modified, qint64(file.stamp.device),
+                           qint64(file.stamp.inode),
+                           file.contentHash.isEmpty() ? QVariant() : QVariant(file.contentHash),
+                           file.faces.isEmpty() ? QVariant(file.error.isEmpty() ? QStringLiteral("Not a font file")
+                                                                                : file.error)
+                                                : QVariant()})
+                 .run();
+        const qint64 fileId = db->lastInsertId();
+        for (qsizetype i = 0; ok && i < file.faces.size(); ++i) {
+            const FaceRecord& face = file.faces[i];
+            const int flags = (face.italic ? FaceIndexSql::italicFlag : 0) | (face.oblique ? FaceIndexSql::obliqueFlag : 0)
+                | (face.monospace ? FaceIndexSql::monospaceFlag : 0) | (face.color ? FaceIndexSql::colorFlag : 0);
+            addFace.bind({fileId, face.faceIndex, face.family, face.style, face.fullName, face.postScriptName,
+                          dictionary.text(face.version), dictionary.text(face.designer),
+                          dictionary.text(face.manufacturer), dictionary.text(face.licenseDescription),
+                          dictionary.text(face.licenseUrl), face.vendorId, face.weightClass, face.widthClass, flags,
+                          face.axes.join(QLatin1Char(' ')), face.namedInstances, face.format, face.glyphCount,
+                          face.codePointCount, dictionary.coverage(file.coverage.value(i)),
+                          dictionary.tags(FaceIndexSql::languages, face.languages),
+                          dictionary.tags(FaceIndexSql::scripts, face.scripts),
+                          dictionary.tags(FaceIndexSql::features, face.features)});
+            ok = addFace.run() && addName.bind({db->lastInsertId(), FaceIndexSql::searchText(face)}).run();
+        }
+    }
+    if (!ok) {
+        db->exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return db->exec(QStringLiteral("COMMIT"));
+}
+
+bool FaceIndex::remove(const QStringList& paths)
+{
+    std::lock_guard write(writeMutex);
+    Lease db(*this);
+    if (!db || !db->exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    SqliteDatabase::Statement findFile = db->prepare(QStringLiteral("SELECT id FROM file WHERE path = ?1"));
+    for (const QString& file : paths) {
+        if (findFile.bind({file}).next())
+            forgetFile(*db, findFile.integer(0));
+    }
+    return db->exec(QStringLiteral("COMMIT"));
+}
+
+qint64 FaceIndex::faceCount()
+{
+    Lease db(*this);
+    if (!db)
+        return 0;
+    SqliteDatabase::Statement count = db->prepare(QStringLiteral("SELECT count(*) FROM face"));
+    return count.next() ? count.integer(0) : 0;
+}
+
+qint64 FaceIndex::unreadableCount()
+{
+    Lease db(*this);
+    if (!db)
+        return 0;
+    SqliteDatabase::Statement count = db->prepare(QStringLiteral("SELECT count(*) FROM file WHERE error IS NOT NULL"));
+    return count.next() ? count.integer(0) : 0;
+}
+
+QList<UnreadableFontFile> FaceIndex::unreadableFiles()
+{
+    QList<UnreadableFontFile> files;
+    Lease db(*this);
+    if (!db)
+        return files;
+    SqliteDatabase::Statement rows =
+        db->prepare(QStringLiteral("SELECT path, error FROM file WHERE error IS NOT NULL ORDER BY path"));
+    while (rows.next())
+        files.append({rows.text(0), rows.text(1)});
+    return files;
+}

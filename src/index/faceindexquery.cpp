@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The face index's queries: each filter becomes a condition of one SELECT. Sets of
+// tags and coverages are stored once in dictionaries, so a filter on them first picks
+// the matching dictionary entries (few) and then the faces that use them.
+#include "index/faceindex.h"
+
+#include "index/facecoverage.h"
+#include "index/faceindexsql.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+const char* const FaceIndexSql::recordColumns =
+    "file.path, face.idx, face.family, face.style, face.full, face.ps, "
+    "(SELECT value FROM text WHERE id = face.version), (SELECT value FROM text WHERE id = face.designer), "
+    "(SELECT value FROM text WHERE id = face.manufacturer), (SELECT value FROM text WHERE id = face.license), "
+    "(SELECT value FROM text WHERE id = face.license_url), face.vendor, face.weight, face.width, face.flags, "
+    "face.axes, face.instances, face.format, face.glyphs, face.codepoints, "
+    "(SELECT value FROM tagset WHERE id = face.langs), (SELECT value FROM tagset WHERE id = face.scripts), "
+    "(SELECT value FROM tagset WHERE id = face.features), file.size, file.hash";
+
+QString FaceIndexSql::searchText(const FaceRecord& face)
+{
+    return QStringList{face.family, face.style, face.fullName, face.postScriptName,
+                       face.path.mid(face.path.lastIndexOf(QLatin1Char('/')) + 1)}
+        .join(QLatin1Char('\n'));
+}
+
+FaceRecord FaceIndexSql::recordAt(const SqliteDatabase::Statement& row)
+{
+    const auto list = [&](int column) {
+        return row.text(column).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    };
+    FaceRecord face;
+    face.path = row.text(0);
+    face.faceIndex = int(row.integer(1));
+    face.family = row.text(2);
+    face.style = row.text(3);
+    face.fullName = row.text(4);
+    face.postScriptName = row.text(5);
+    face.version = row.text(6);
+    face.designer = row.text(7);
+    face.manufacturer = row.text(8);
+    face.licenseDescription = row.text(9);
+    face.licenseUrl = row.text(10);
+    face.vendorId = row.text(11);
+    face.weightClass = int(row.integer(12));
+    face.widthClass = int(row.integer(13));
+    const qint64 flags = row.integer(14);
+    face.italic = flags & italicFlag;
+    face.oblique = flags & obliqueFlag;
+    face.monospace = flags & monospaceFlag;
+    face.color = flags & colorFlag;
+    face.axes = list(15);
+    face.namedInstances = int(row.integer(16));
+    face.format = row.text(17);
+    face.glyphCount = int(row.integer(18));
+    face.codePointCount = row.integer(19);
+    face.languages = list(20);
+    face.scripts = list(21);
+    face.features = list(22);
+    face.fileSize = row.integer(23);
+    face.contentHash = row.blob(24);
+    return face;
+}
+
+namespace {
+
+// A condition and the values it binds, in order.
+struct Where
+{
+    QStringList conditions;
+    QVariantList values;
+
+    QString next(const QVariant& value)
+    {
+        values.append(value);
+        return QStringLiteral("?%1").arg(values.size());
+    }
+};
+
+QString idList(const QList<qint64>& ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts.append(QString::number(id));
+    return parts.isEmpty() ? QStringLiteral("(NULL)") : QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// The tag sets of one kind that hold every wanted tag.
+QList<qint64> tagSetsWithAll(SqliteDatabase& db, int kind, const QStringList& wanted)
+{
+    QList<qint64> ids;
+    SqliteDatabase::Statement rows = db.prepare(QStringLiteral("SELECT id, value FROM tagset WHERE kind = ?1"));
+    rows.bind({kind});
+    while (rows.next()) {
+        const QStringList tags = rows.text(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (std::all_of(wanted.begin(), wanted.end(), [&](const QString& tag) {
+                return std::binary_search(tags.begin(), tags.end(), tag);
+            }))
+            ids.append(rows.integer(0));
+    }
+    return ids;
+}
+
+QList<qint64> coveragesWithAll(SqliteDatabase& db, QList<char32_t> characters)
+{
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    QList<qint64> ids;
+    SqliteDatabase::Statement rows = db.prepare(QStringLiteral("SELECT id, ranges FROM coverage"));
+    while (rows.next()) {
+        if (FaceCoverage::coversAll(rows.blob(1), characters))
+            ids.append(rows.integer(0));
+    }
+    return ids;
+}
+
+// The smallest text above every text that starts with prefix (under NOCASE, which only
+// folds ASCII).
+QString afterPrefix(const QString& prefix)
+{
+    return prefix + QStringView(QChar::fromUcs4(0x10FFFF)).toString();
+}
+
+QString ftsPhrase(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void addFlag(Where& where, const std::optional<bool>& wanted, int mask)
+{
+    if (wanted)
+        where.conditions.append(QStringLiteral("(face.flags & %1) %2 0").arg(mask).arg(*wanted ? "!=" : "="));
+}
+
+void bindAll(SqliteDatabase::Statement& statement, const QVariantList& values)
+{
+    statement.bind({});
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement.bindAt(int(i) + 1, values[i]);
+}
+
+// Fills the connection's temporary table of paths.
+void fillPathTable(SqliteDatabase& db, const QString& table, const QSet<QString>& paths)
+{
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1(path TEXT PRIMARY KEY) WITHOUT ROWID; DELETE FROM %1;")
+                .arg(table));
+    SqliteDatabase::Statement insert = db.prepare(QStringLiteral("INSERT OR IGNORE INTO %1(path) VALUES(?1)").arg(table));
+    for (const QString& path : paths)
+        insert.bind({path}).run();
+}
+
+} // namespace
+
+FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope, const CancellationToken& token)
+{
+    FaceQueryResult result;
+    Lease db(*this);
+    if (!db)
+        return result;
+    db->setInterruptCheck([token] { return token.isCancelled(); });
+
+    Where where;
+    const QString text = query.text.trimmed();
+    if (text.size() >= 3) {
+        where.conditions.append(QStringLiteral("face.id IN (SELECT rowid FROM face_name WHERE face_name MATCH %1)")
+                                    .arg(where.next(ftsPhrase(text))));
+    } else if (!text.isEmpty()) {
+        const QString from = where.next(text);
+        where.conditions.append(QStringLiteral("face.family >= %1 AND face.family < %2").arg(from, where.next(afterPrefix(text))));
+    }
+    const auto exact = [&](const QString& value, const char* column) {
+        if (!value.isEmpty())
+            where.conditions.append(QStringLiteral("face.%1 = %2").arg(QLatin1String(column), where.next(value)));
+    };
+    exact(query.family, "family");
+    exact(query.style, "style");
+    exact(query.postScriptName, "ps");
+    exact(query.fullName, "full");
+
+    const auto tagFilter = [&](const QStringList& wanted, int kind, const char* column) {
+        if (!wanted.isEmpty())
+            where.conditions.append(QStringLiteral("face.%1 IN %2").arg(QLatin1String(column), idList(tagSetsWithAll(*db, kind, wanted))));
+    };
+    tagFilter(query.languages, FaceIndexSql::languages, "langs");
+    tagFilter(query.scripts, FaceIndexSql::scripts, "scripts");
+    tagFilter(query.features, FaceIndexSql::features, "features");
+    if (!query.characters.isEmpty())
+        where.conditions.append(QStringLiteral("face.coverage IN %1").arg(idList(coveragesWithAll(*db, query.characters))));
+
+    if (query.minWeight)
+        where.conditions.append(QStringLiteral("face.weight >= %1").arg(*query.minWeight));
+    if (query.maxWeight)
+        where.conditions.append(QStringLiteral("face.weight <= %1").arg(*query.maxWeight));
+    if (query.minWidth)
+        where.conditions.append(QStringLiteral("face.width >= %1").arg(*query.minWidth));
+    if (query.maxWidth)
+        where.conditions.append(QStringLiteral("face.width <= %1").arg(*query.maxWidth));
+    addFlag(where, query.italic, FaceIndexSql::italicFlag | FaceIndexSql::obliqueFlag);
+    addFlag(where, query.monospace, FaceIndexSql::monospaceFlag);
+    addFlag(where, query.color, FaceIndexSql::colorFlag);
+    if (query.variable)
+        where.conditions.append(*query.variable ? QStringLiteral("face.axes != ''") : QStringLiteral("face.axes = ''"));
+    if (!query.formats.isEmpty()) {
+        QStringList slots;
+        for (const QString& format : query.formats)
+            slots.append(where.next(format));
+        where.conditions.append(QStringLiteral("face.format IN (%1)").arg(slots.join(QLatin1Char(','))));
+    }
+
+    if (!scope.folders.isEmpty()) {
+        QStringList any;
+        for (QString folder : scope.folders) {
+            if (!folder.endsWith(QLatin1Char('/')))
+                folder.append(QLatin1Char('/'));
+            const QString from = where.next(folder);
+            any.append(QStringLiteral("(file.path >= %1 AND file.path < %2)").arg(from, where.next(afterPrefix(folder))));
+        }
+        where.conditions.append(QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    }
+    if (scope.files) {
+        fillPathTable(*db, QStringLiteral("scope_file"), *scope.files);
+        where.conditions.append(QStringLiteral("file.path IN temp.scope_file"));
+    }
+    if (!scope.excludedFiles.isEmpty()) {
+        fillPathTable(*db, QStringLiteral("excluded_file"), scope.excludedFiles);
+        where.conditions.append(QStringLiteral("file.path NOT IN temp.excluded_file"));
+    }
+
+    QString sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file").arg(QLatin1String(FaceIndexSql::recordColumns));
+    if (!where.conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY face.family, face.style, file.path, face.idx");
+    if (query.limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(qint64(query.limit) + 1);
+
+    SqliteDatabase::Statement rows = db->prepare(sql);
+    bindAll(rows, where.values);
+    while (rows.next()) {
+        if (query.limit > 0 && result.faces.size() == query.limit) {
+            result.truncated = true;
+            break;
+        }
+        result.faces.append(FaceIndexSql::recordAt(rows));
+    }
+    if (token.isCancelled())
+        return FaceQueryResult{{}, false, true};
+    return result;
+}
+
+QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToken& token)
+{
+    QList<FaceGroup> groups;
+    Lease db(*this);
+    if (!db)
+        return groups;
+    db->setInterruptCheck([token] { return token.isCancelled(); });
+    const bool byContent = grouping == FaceGrouping::sameContent;
+    const QString sql = byContent
+        ? QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE file.hash IN "
+                         "(SELECT hash FROM file WHERE hash IS NOT NULL GROUP BY hash HAVING count(*) > 1) "
+                         "ORDER BY file.hash, file.path, face.idx")
+        : QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps != '' AND face.ps IN "
+                         "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(DISTINCT file) > 1) "
+                         "ORDER BY face.ps, file.path, face.idx");
+    SqliteDatabase::Statement rows = db->prepare(sql.arg(QLatin1String(FaceIndexSql::recordColumns)));
+    while (rows.next()) {
+        FaceRecord face = FaceIndexSql::recordAt(rows);
+        const QString key = byContent ? QString::fromLatin1(face.contentHash.toHex()) : face.postScriptName;
+        if (groups.isEmpty() || groups.last().key.compare(key, byContent ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+            groups.append(FaceGroup{key, {}});
+        groups.last().faces.append(std::move(face));
+    }
+    if (token.isCancelled())
+        return {};
+    return groups;
+}

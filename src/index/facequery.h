@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/facerecord.h"
+#include "services/licensestatus.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+// A question to the face index: every field that is set must hold for a face to match
+// (the fields combine with "and"); a default FaceQuery matches every face. Lists of
+// tags match faces that have all of them, except formats and sources, where any one is
+// enough.
+struct FaceQuery
+{
+    // Name text: faces whose family, style, full name, PostScript name or file name
+    // contains the text, ignoring case ("rotesk" finds "Grotesk"). A text of one or two
+    // characters matches names that start with it (family, full name, PostScript name),
+    // since nearly every name contains two given letters somewhere. Leading and trailing
+    // white space is ignored; empty matches every face.
+    QString text;
+
+    // Exact names, ignoring ASCII case; empty means any. For finding the faces a
+    // document asks for by family and style, PostScript name or full name.
+    QString family;
+    QString style;
+    QString postScriptName;
+    QString fullName;
+
+    QStringList languages;   // fontconfig language tags, e.g. "ru", "zh-cn"
+    QStringList scripts;     // OpenType script tags, e.g. "cyrl"
+    QStringList features;    // OpenType feature tags, e.g. "smcp"
+    // The face maps every one of these code points to a glyph.
+    QList<char32_t> characters;
+
+    std::optional<int> minWeight;   // usWeightClass bounds, both inclusive
+    std::optional<int> maxWeight;
+    std::optional<int> minWidth;    // usWidthClass bounds, both inclusive
+    std::optional<int> maxWidth;
+    std::optional<bool> italic;     // italic or oblique
+    std::optional<bool> monospace;
+    std::optional<bool> variable;
+    std::optional<bool> color;
+    QStringList formats;            // FaceRecord::format values; any of them
+
+    // Facts the application state knows and the index does not: the index itself
+    // ignores these three, AppState::queryFaces() turns them into a FaceScope.
+    std::optional<bool> active;             // activated by Quillery
+    QList<LicenseStatus> licenseStatuses;   // the folder's licence status is one of these
+    QList<QUuid> sources;                   // below one of these sources
+
+    // At most this many faces come back (0: no limit), sorted by family, style, path and
+    // face index.
+    int limit = 500;
+};
+
+// Which files a query may look at, worked out by the application state from the
+// state-level fields of FaceQuery. Paths are compared exactly.
+struct FaceScope
+{
+    QStringList folders;                  // below one of these folders; empty: anywhere
+    std::optional<QSet<QString>> files;   // only these files
+    QSet<QString> excludedFiles;          // never these files
+};
+
+struct FaceQueryResult
+{
+    QList<FaceRecord> faces;
+    bool truncated = false;   // more faces matched than the limit let through
+    bool cancelled = false;   // the query was cancelled; faces is empty
+};
+
+// Faces that share one key: the same file content (duplicate files), or the same
+// PostScript name in different files (conflicting fonts).
+struct FaceGroup
+{
+    QString key;              // the content hash in hexadecimal, or the PostScript name
+    QList<FaceRecord> faces;  // sorted by path and face index; at least two files
+};
+
+enum class FaceGrouping {
+    sameContent,          // files whose bytes are identical (equal XXH3-128 hashes)
+    samePostScriptName,   // faces in different files with one PostScript name
+};
+
+// How far the background update of the face index has come.
+struct FaceIndexProgress
+{
+    bool updating = false;   // an update is reading files
+    qint64 done = 0;         // files read (or found unchanged) so far in this update
+    qint64 total = 0;        // files this update looks at
+    qint64 faces = 0;        // faces in the index after the last committed batch
+    qint64 unreadable = 0;   // files in the index that could not be read
+    friend bool operator==(const FaceIndexProgress&, const FaceIndexProgress&) = default;
+};

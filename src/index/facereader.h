@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/facerecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What identifies one version of a file on disk: a file whose stamp is unchanged is
+// taken to be unchanged and is never opened again.
+struct FileStamp
+{
+    qint64 size = 0;
+    qint64 modified = 0;   // modification time in nanoseconds since the epoch
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// One font file as the face reader saw it.
+struct FontFileRead
+{
+    QString path;
+    FileStamp stamp;
+    QByteArray contentHash;        // XXH3-128 of the bytes, big-endian
+    QList<FaceRecord> faces;       // with path and file facts filled in
+    QList<QByteArray> coverage;    // each face's coverage in FaceCoverage's encoding
+    QString error;                 // why the file has no faces; empty when it has some
+    // The file disappeared, or changed while it was read: nothing to store; the next
+    // update looks again.
+    bool gone = false;
+};
+
+namespace FaceReader {
+
+// Files above this size are not read ("File is too large").
+constexpr qint64 maxFileSize = qint64(1) << 30;
+
+// The stamp of the file at path (following symbolic links); nothing when there is no
+// regular file there.
+std::optional<FileStamp> stamp(const QString& path);
+
+// Reads the whole file with plain reads (never a mapping, so a file cut short while it
+// is read cannot crash us), hashes it and reads its faces. Safe on any thread; never
+// prints or throws.
+FontFileRead read(const QString& path);
+
+} // namespace FaceReader

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/fontfaces.h"
+
+#include "platform/sfntname.h"
+
+#include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include <hb.h>
+#include <hb-ot.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A FreeType library may not be used by two threads at once, so each thread has one.
+struct Library
+{
+    FT_Library library = nullptr;
+    Library() { if (FT_Init_FreeType(&library) != 0) library = nullptr; }
+    ~Library() { if (library) FT_Done_FreeType(library); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
+FT_Library threadLibrary()
+{
+    thread_local Library library;
+    return library.library;
+}
+
+struct FaceCloser
+{
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
+
+FacePtr openFace(const QByteArray& bytes, FT_Long index)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(threadLibrary(), reinterpret_cast<const FT_Byte*>(bytes.constData()),
+                           FT_Long(bytes.size()), index, &face) != 0)
+        return nullptr;
+    return FacePtr(face);
+}
+
+quint16 be16(const unsigned char* p)
+{
+    return quint16((p[0] << 8) | p[1]);
+}
+
+// The name IDs a record keeps, in the order of the slots below.
+constexpr std::array<quint16, 11> nameIds = {1, 2, 4, 5, 6, 8, 9, 13, 14, 16, 17};
+enum Slot { family, subfamily, full, version, postScript, manufacturer, designer, license, licenseUrl,
+            typoFamily, typoSubfamily };
+
+std::array<QString, nameIds.size()> readNames(FT_Face face)
+{
+    std::array<QString, nameIds.size()> result;
+    if (!FT_IS_SFNT(face))
+        return result;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_name, 0, nullptr, &length) != 0 || length < 6 || length > (16u << 20))
+        return result;
+    QByteArray table(qsizetype(length), Qt::Uninitialized);
+    auto* data = reinterpret_cast<unsigned char*>(table.data());
+    if (FT_Load_Sfnt_Table(face, TTAG_name, 0, data, &length) != 0)
+        return result;
+    const quint32 count = be16(data + 2);
+    const quint32 storage = be16(data + 4);
+    std::array<int, nameIds.size()> best;
+    best.fill(-1);
+    for (quint32 i = 0; i < count; ++i) {
+        const quint64 at = 6 + quint64(i) * 12;
+        if (at + 12 > length)
+            break;
+        const unsigned char* record = data + at;
+        const quint16 nameId = be16(record + 6);
+        const auto slot = std::find(nameIds.begin(), nameIds.end(), nameId);
+        if (slot == nameIds.end())
+            continue;
+        const auto n = std::size_t(slot - nameIds.begin());
+        const quint32 textLength = be16(record + 8);
+        const quint64 textStart = quint64(storage) + be16(record + 10);
+        if (textLength == 0 || textStart + textLength > length)
+            continue;
+        const int score = SfntName::preference(be16(record), be16(record + 2), be16(record + 4));
+        if (score < 0 || (best[n] >= 0 && best[n] <= score))
+            continue;
+        QString text = SfntName::decode(be16(record), be16(record + 2),
+                                        QByteArrayView(table.constData() + textStart, textLength)).trimmed();
+        if (text.isEmpty())
+            continue;
+        best[n] = score;
+        result[n] = std::move(text);
+    }
+    return result;
+}
+
+QString patternString(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+QString tagText(hb_tag_t tag)
+{
+    char chars[4];
+    hb_tag_to_string(tag, chars);
+    return QString::fromLatin1(chars, 4).trimmed();
+}
+
+QStringList layoutTags(hb_face_t* face, bool features)
+{
+    QStringList tags;
+    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+        std::array<hb_tag_t, 64> buffer;
+        unsigned int offset = 0;
+        for (;;) {
+            unsigned int count = buffer.size();
+            const unsigned int total = features
+                ? hb_ot_layout_table_get_feature_tags(face, table, offset, &count, buffer.data())
+                : hb_ot_layout_table_get_script_tags(face, table, offset, &count, buffer.data());
+            for (unsigned int i = 0; i < count; ++i)
+                tags.append(tagText(buffer[i]));
+            offset += count;
+            if (count == 0 || offset >= total || offset > 4096)
+                break;
+        }
+    }
+    tags.sort();
+    tags.removeDuplicates();
+    tags.removeAll(QString());
+    return tags;
+}
+
+QList<FontFaces::CodePointRange> coverageOf(FcCharSet* charset)
+{
+    QList<FontFaces::CodePointRange> ranges;
+    if (!charset)
+        return ranges;
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(charset, map, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(charset, map, &next)) {
+        for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
+            FcChar32 bits = map[word];
+            while (bits) {
+                const int bit = __builtin_ctz(bits);
+                const char32_t codePoint = char32_t(base + FcChar32(word) * 32 + FcChar32(bit));
+                if (!ranges.isEmpty() && ranges.last().last + 1 == codePoint)
+                    ranges.last().last = codePoint;
+                else
+                    ranges.append({codePoint, codePoint});
+                bits &= bits - 1;
+            }
+        }
+    }
+    return ranges;
+}
+
+void readFontconfig(FT_Face face, const QString& path, int index, FontFaces::Face& out)
+{
+    FaceRecord& record = out.record;
+    const QByteArray file = path.toUtf8();
+    FcPattern* pattern = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(file.constData()),
+                                             unsigned(index), nullptr);
+    if (!pattern)
+        return;
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch && langs) {
+        if (FcStrSet* set = FcLangSetGetLangs(langs)) {
+            if (FcStrList* list = FcStrListCreate(set)) {
+                while (FcChar8* lang = FcStrListNext(list))
+                    record.languages.append(QString::fromUtf8(reinterpret_cast<const char*>(lang)));
+                FcStrListDone(list);
+            }
+            FcStrSetDestroy(set);
+        }
+        record.languages.sort();
+    }
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
+        out.coverage = coverageOf(charset);
+        record.codePointCount = FcCharSetCount(charset);
+    }
+    int spacing = FC_PROPORTIONAL;
+    if (FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing) == FcResultMatch)
+        record.monospace = spacing == FC_MONO || spacing == FC_CHARCELL;
+    FcBool color = FcFalse;
+    if (FcPatternGetBool(pattern, FC_COLOR, 0, &color) == FcResultMatch)
+        record.color = color;
+    record.format = patternString(pattern, FC_FONTFORMAT);
+    // Fonts without a name table (PCF, Type 1) are named by fontconfig alone.
+    if (record.family.isEmpty())
+        record.family = patternString(pattern, FC_FAMILY);
+    if (record.style.isEmpty())
+        record.style = patternString(pattern, FC_STYLE);
+    if (record.fullName.isEmpty())
+        record.fullName = patternString(pattern, FC_FULLNAME);
+    if (record.postScriptName.isEmpty())
+        record.postScriptName = patternString(pattern, FC_POSTSCRIPT_NAME);
+    FcPatternDestroy(pattern);
+}
+
+FontFaces::Face readFace(FT_Face face, const QByteArray& bytes, const QString& path, int index)
+{
+    FontFaces::Face out;
+    FaceRecord& record = out.record;
+    record.faceIndex = index;
+    const auto names = readNames(face);
+    record.family = !names[typoFamily].isEmpty() ? names[typoFamily] : names[family];
+    record.style = !names[typoSubfamily].isEmpty() ? names[typoSubfamily] : names[subfamily];
+    record.fullName = names[full];
+    record.postScriptName = names[postScript];
+    if (record.postScriptName.isEmpty()) {
+        if (const char* ps = FT_Get_Postscript_Name(face))
+            record.postScriptName = QString::fromLatin1(ps);
+    }
+    record.version = names[version];
+    record.manufacturer = names[manufacturer];
+    record.designer = names[designer];
+    record.licenseDescription = names[license];
+    record.licenseUrl = names[licenseUrl];
+    record.glyphCount = int(qMax<FT_Long>(0, face->num_glyphs));
+
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF) {
+        record.weightClass = os2->usWeightClass;
+        record.widthClass = os2->usWidthClass;
+        record.italic = os2->fsSelection & (1 << 0);
+        record.oblique = os2->fsSelection & (1 << 9);
+        QString vendor;
+        for (FT_Char c : os2->achVendID) {
+            if (c >= 0x20 && c < 0x7F)
+                vendor.append(QLatin1Char(c));
+        }
+        record.vendorId = vendor.trimmed();
+    }
+    if (const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD)))
+        record.italic = record.italic || (head->Mac_Style & 2);
+    if (!FT_IS_SFNT(face))
+        record.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+
+    if (FT_HAS_MULTIPLE_MASTERS(face)) {
+        FT_MM_Var* mm = nullptr;
+        if (FT_Get_MM_Var(face, &mm) == 0 && mm) {
+            for (FT_UInt i = 0; i < mm->num_axis && i < 64; ++i)
+                record.axes.append(tagText(hb_tag_t(mm->axis[i].tag)));
+            record.namedInstances = int(mm->num_namedstyles);
+            FT_Done_MM_Var(threadLibrary(), mm);
+        }
+    }
+
+    readFontconfig(face, path, index, out);
+
+    if (FT_IS_SFNT(face)) {
+        hb_blob_t* blob = hb_blob_create(bytes.constData(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY,
+                                         nullptr, nullptr);
+        hb_face_t* hbFace = hb_face_create(blob, unsigned(index));
+        record.scripts = layoutTags(hbFace, false);
+        record.features = layoutTags(hbFace, true);
+        hb_face_destroy(hbFace);
+        hb_blob_destroy(blob);
+    }
+    return out;
+}
+
+} // namespace
+
+FontFaces::Result FontFaces::read(const QByteArray& bytes, const QString& path)
+{
+    Result result;
+    if (!threadLibrary()) {
+        result.error = QStringLiteral("FreeType could not start");
+        return result;
+    }
+    FacePtr first = openFace(bytes, 0);
+    if (!first) {
+        result.error = QStringLiteral("Not a font file");
+        return result;
+    }
+    const int count = int(std::clamp<FT_Long>(first->num_faces, 1, FT_Long(maxFaces)));
+    for (int index = 0; index < count; ++index) {
+        FacePtr face = index == 0 ? std::move(first) : openFace(bytes, index);
+        if (face)
+            result.faces.append(readFace(face.get(), bytes, path, index));
+    }
+    return result;
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/facerecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Reads every face of a font held in memory: fontconfig (FcFreeTypeQueryFace, the
+// per-face form of what the desktop's font cache stores) gives languages, coverage,
+// spacing, format and colour; the name, OS/2 and variation tables come through FreeType
+// and the OpenType layout tables through HarfBuzz.
+//
+// Safe on any number of threads at once (each thread uses its own FreeType library).
+// Never prints; a damaged font yields fewer faces or fewer facts, never a crash.
+namespace FontFaces {
+
+// One Unicode range, both ends included.
+struct CodePointRange
+{
+    char32_t first = 0;
+    char32_t last = 0;
+    friend bool operator==(const CodePointRange&, const CodePointRange&) = default;
+};
+
+struct Face
+{
+    FaceRecord record;              // path and file facts left empty
+    QList<CodePointRange> coverage; // ascending, not overlapping
+};
+
+struct Result
+{
+    QList<Face> faces;
+    QString error;   // why there are no faces; empty when there are some
+};
+
+// At most this many faces are read from one collection file.
+constexpr int maxFaces = 256;
+
+// path only names the font to fontconfig; the bytes are all that is read.
+Result read(const QByteArray& bytes, const QString& path);
+
+} // namespace FontFaces

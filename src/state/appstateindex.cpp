@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The face index as the state offers it: the background update after every applied
+// refresh, its progress, and queries on worker threads.
+#include "state/appstate.h"
+
+#include "index/faceindex.h"
+#include "index/faceindexupdate.h"
+#include "model/fileurl.h"
+#include "platform/console.h"
+#include "scanning/filesystemservice.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+// How often the GUI thread looks at the update's progress. The worker only writes two
+// counters; it never posts to the GUI thread, so a fast update cannot flood it.
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+
+struct SharedProgress
+{
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+};
+
+struct UpdateOutcome
+{
+    FaceIndexUpdate::Result result;
+    qint64 faces = 0;
+    qint64 unreadable = 0;
+    bool listWritten = false;
+};
+
+// Every font file the scan knows, sources first, then collection members, each once.
+QStringList libraryFiles(const FileSystemService& scanner, const QList<FolderSource>& sources,
+                         const QList<CollectionMember>& members)
+{
+    QStringList files;
+    const auto addFolder = [&](const QString& path) {
+        for (const FontNode& font : scanner.allFontsCache(FileUrl::normalized(path)).value_or(QList<FontNode>()))
+            files.append(font.id());
+    };
+    for (const FolderSource& source : sources)
+        addFolder(source.path);
+    for (const CollectionMember& member : members) {
+        if (member.isDirectory)
+            addFolder(member.path);
+        else if (scanner.existingPathsContains(member.path))
+            files.append(member.path);
+    }
+    return files;
+}
+
+} // namespace
+
+QString AppState::unreadableFontsListPath() const
+{
+    return QFileInfo(m_faceIndex->databasePath()).absolutePath() + QStringLiteral("/unreadable-fonts.txt");
+}
+
+void AppState::setFaceIndexProgress(const FaceIndexProgress& progress)
+{
+    if (progress == m_faceIndexProgress)
+        return;
+    m_faceIndexProgress = progress;
+    Q_EMIT faceIndexProgressChanged();
+    Q_EMIT changed();
+}
+
+void AppState::updateFaceIndex()
+{
+    if (m_faceIndexTask)
+        m_faceIndexTask->cancel();
+    const CancellationToken token;
+    m_faceIndexTask = token;
+    runFaceIndexUpdate(++m_faceIndexGeneration, token);
+}
+
+QCoro::Task<> AppState::runFaceIndexUpdate(int generation, CancellationToken token)
+{
+    QPointer<AppState> self(this);
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
+    std::shared_ptr<const FileSystemService> scanner = m_fileSystemService;
+    QList<CollectionMember> members;
+    for (const FontCollection& collection : m_collections)
+        members.append(collection.members);
+    const QList<FolderSource> sources = m_sources;
+    const QString listPath = unreadableFontsListPath();
+    auto shared = std::make_shared<SharedProgress>();
+
+    FaceIndexProgress progress = m_faceIndexProgress;
+    progress.updating = true;
+    progress.done = 0;
+    progress.total = 0;
+    setFaceIndexProgress(progress);
+
+    QFuture<UpdateOutcome> running = QtConcurrent::run([index, scanner, sources, members, token, shared, listPath] {
+        UpdateOutcome outcome;
+        const QStringList files = libraryFiles(*scanner, sources, members);
+        outcome.result = FaceIndexUpdate::run(*index, files, token, [shared](qint64 done, qint64 total) {
+            shared->total.store(total, std::memory_order_relaxed);
+            shared->done.store(done, std::memory_order_relaxed);
+        });
+        outcome.faces = index->faceCount();
+        outcome.unreadable = index->unreadableCount();
+        if (!outcome.result.newlyUnreadable.isEmpty())
+            outcome.listWritten = FaceIndexUpdate::writeUnreadableList(*index, listPath);
+        return outcome;
+    });
+
+    // Publish the counters while the pass runs.
+    QTimer poll;
+    poll.setInterval(progressInterval);
+    QObject::connect(&poll, &QTimer::timeout, this, [this, shared, generation] {
+        if (generation != m_faceIndexGeneration)
+            return;
+        FaceIndexProgress now = m_faceIndexProgress;
+        now.done = shared->done.load(std::memory_order_relaxed);
+        now.total = shared->total.load(std::memory_order_relaxed);
+        setFaceIndexProgress(now);
+    });
+    poll.start();
+    const UpdateOutcome outcome = co_await running;
+    running = QFuture<UpdateOutcome>();
+    if (!self)
+        co_return;
+    poll.stop();
+    if (outcome.result.read > 0 || outcome.result.removed > 0)
+        Q_EMIT faceIndexChanged();
+    if (generation != m_faceIndexGeneration)
+        co_return;
+
+    FaceIndexProgress finished;
+    finished.faces = outcome.faces;
+    finished.unreadable = outcome.unreadable;
+    finished.done = finished.total = outcome.result.unchanged + outcome.result.read;
+    setFaceIndexProgress(finished);
+
+    // One line per pass, however many fonts failed; the list itself goes to a file.
+    const qsizetype failed = outcome.result.newlyUnreadable.size();
+    if (failed > 0) {
+        const QString where = outcome.listWritten ? listPath : outcome.result.newlyUnreadable.first().path;
+        Console::printLine(failed == 1 ? tr("Could not read 1 font; see %1").arg(where)
+                                       : tr("Could not read %1 fonts; see %2").arg(QLocale().toString(qint64(failed)), where));
+    }
+}
+
+FaceScope AppState::faceScopeFor(const FaceQuery& query) const
+{
+    FaceScope scope;
+    if (query.active) {
+        if (*query.active)
+            scope.files = m_activatedFonts;
+        else
+            scope.excludedFiles = m_activatedFonts;
+    }
+    for (const QUuid& id : query.sources) {
+        bool found = false;
+        for (const FolderSource& source : m_sources) {
+            if (source.id == id) {
+                scope.folders.append(FileUrl::normalized(source.path));
+                found = true;
+            }
+        }
+        if (!found)   // an unknown source holds no fonts: a folder nothing lies below
+            scope.folders.append(QStringLiteral("/\x01nothing"));
+    }
+    return scope;
+}
+
+QCoro::Task<FaceQueryResult> AppState::queryFaces(FaceQuery query, CancellationToken token)
+{
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
+    const FaceScope scope = faceScopeFor(query);
+    QFuture<FaceQueryResult> answer = QtConcurrent::run([index, query, scope, token] {
+        return index->query(query, scope, token);
+    });
+    FaceQueryResult result = co_await answer;
+    co_return result;
+}
+
+QCoro::Task<QList<FaceGroup>> AppState::faceGroups(FaceGrouping grouping, CancellationToken token)
+{
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
+    QFuture<QList<FaceGroup>> answer = QtConcurrent::run([index, grouping, token] {
+        return index->groups(grouping, token);
+    });
+    QList<FaceGroup> groups = co_await answer;
+    co_return groups;
+}
+
+QCoro::Task<QList<UnreadableFontFile>> AppState::unreadableFonts()
+{
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
+    QFuture<QList<UnreadableFontFile>> answer = QtConcurrent::run([index] { return index->unreadableFiles(); });
+    QList<UnreadableFontFile> files = co_await answer;
+    co_return files;
+}

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stdoutcapture.h"
+#include "testappstate.h"
+#include "testfonts.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoroTask>
+
+namespace {
+
+bool waitForFaceIndex(TestAppState& f, qint64 faces)
+{
+    return QTest::qWaitFor([&] {
+        return !f->faceIndexProgress().updating && f->faceIndexProgress().faces == faces;
+    }, 30000);
+}
+
+QStringList paths(const QList<FaceRecord>& faces)
+{
+    QStringList paths;
+    for (const FaceRecord& face : faces)
+        paths.append(face.path);
+    return paths;
+}
+
+} // namespace
+
+class AppStateIndexTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()) || !TestFonts::available(TestFonts::cantarell()))
+            QSKIP("font packages not installed");
+    }
+
+    void refreshBringsTheIndexUpToDate()
+    {
+        TestAppState f;
+        const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Sub/Cantarell.otf"));
+        QSignalSpy changed(f.state.get(), &AppState::faceIndexChanged);
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(waitForFaceIndex(f, 2));
+        QCOMPARE(changed.size(), 1);
+
+        FaceQuery query;
+        query.text = QStringLiteral("cantar");
+        FaceQueryResult result = QCoro::waitFor(f->queryFaces(query));
+        QCOMPARE(paths(result.faces), QStringList{cantarell});
+
+        // A removed file leaves the index at the next refresh.
+        QVERIFY(QFile::remove(cantarell));
+        QVERIFY(f.refreshAndWait());
+        QVERIFY(waitForFaceIndex(f, 1));
+        result = QCoro::waitFor(f->queryFaces(FaceQuery()));
+        QCOMPARE(paths(result.faces), QStringList{sans});
+    }
+
+    void stateLevelFilters()
+    {
+        TestAppState f;
+        const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("One/Sans.ttf"));
+        const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Two/Cantarell.otf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Two"))));
+        QVERIFY(waitForFaceIndex(f, 2));
+        QCoro::waitFor(f->toggleActivation(FontNode::fromPath(sans, false)));
+        QVERIFY(f.waitUntilIdle());
+
+        FaceQuery query;
+        query.active = true;
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{sans});
+        query.active = false;
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{cantarell});
+        query.active.reset();
+        query.sources = {f->sources().at(1).id};
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{cantarell});
+        query.sources = {QUuid::createUuid()};
+        QVERIFY(QCoro::waitFor(f->queryFaces(query)).faces.isEmpty());
+    }
+
+    void unreadableFontsGiveOneLine()
+    {
+        TestAppState f;
+        f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        f.touch(QStringLiteral("Lib/Empty.ttf"));
+        f.touch(QStringLiteral("Lib/Also empty.otf"));
+        StdoutCapture capture;
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(waitForFaceIndex(f, 1));
+        QCOMPARE(f->faceIndexProgress().unreadable, 2);
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("Could not read 2 fonts; see %1").arg(f->unreadableFontsListPath())});
+        QFile list(f->unreadableFontsListPath());
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll().count('\n'), 2);
+        QCOMPARE(QCoro::waitFor(f->unreadableFonts()).size(), 2);
+
+        // Not retried, and not reported again, while the files stay as they are.
+        QVERIFY(f.refreshAndWait());
+        QVERIFY(waitForFaceIndex(f, 1));
+        QCOMPARE(capture.lines().size(), 1);
+    }
+};
+
+QTEST_MAIN(AppStateIndexTest)
+#include "appstateindextest.moc"
