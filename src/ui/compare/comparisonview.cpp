@@ -194,7 +194,7 @@ void ComparisonView::syncStrips()
 
 void ComparisonView::showCount()
 {
-    m_count->setText(countText(m_state.comparison().size(), QStringLiteral("font")));
+    m_count->setText(CountText::fonts(m_state.comparison().size()));
     m_clear->setEnabled(!m_state.comparison().isEmpty());
 }
 

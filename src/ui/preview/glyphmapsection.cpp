@@ -153,7 +153,7 @@ void GlyphMapSection::fill()
     const int unmapped = m_model->rowCount() - m_model->mappedCount();
     if (unmapped > 0)
         m_blocks->addItem(tr("Unmapped glyphs: %1").arg(unmapped), m_model->mappedCount());
-    m_status->setText(countText(m_model->rowCount(), QStringLiteral("glyph")));
+    m_status->setText(CountText::withEnglishPlural(tr("%n glyph(s)", nullptr, m_model->rowCount()), m_model->rowCount()));
 }
 
 void GlyphMapSection::showGlyph(const QModelIndex& index)

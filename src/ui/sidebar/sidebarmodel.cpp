@@ -239,9 +239,9 @@ QVariant SidebarModel::comparisonData(int role) const
     case Qt::ToolTipRole:
         return tr("Comparison");
     case CountTextRole:
-        return countText(count, QStringLiteral("font"));
+        return CountText::fonts(count);
     case Qt::AccessibleTextRole:
-        return tr("Comparison") + QStringLiteral(", ") + countText(count, QStringLiteral("font"));
+        return tr("Comparison") + QStringLiteral(", ") + CountText::fonts(count);
     default:
         return {};
     }
