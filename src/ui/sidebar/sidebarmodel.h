@@ -84,6 +84,7 @@ private:
     void reloadComparison();
     QVariant comparisonData(int role) const;
     int firstCollectionRow() const { return collectionsHeaderRow() + 1 + (m_comparisonCount > 0 ? 1 : 0); }
+    QString licensePath(int row) const override;
     template<typename T>
     void replaceSection(QList<T>& rows, const QList<T>& next, int firstRow);
     QVariant sourceData(const FolderSource& source, int role) const;
