@@ -288,6 +288,7 @@ private:
     void setFaceIndexProgress(const FaceIndexProgress& progress);
     QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
     FaceScope faceScopeFor(const FaceQuery& query) const;
+    void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
 
     // Published fields.
     QList<FolderSource> m_sources;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/findertagservice.h"
 #include "stdoutcapture.h"
 #include "testappstate.h"
 #include "testfonts.h"
@@ -82,6 +83,37 @@ private Q_SLOTS:
         query.sources = {f->sources().at(1).id};
         QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{cantarell});
         query.sources = {QUuid::createUuid()};
+        QVERIFY(QCoro::waitFor(f->queryFaces(query)).faces.isEmpty());
+    }
+
+    void licenceStatusIsTheNearestTaggedFolders()
+    {
+        TestAppState f;
+        const QString plain = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Plain.otf"));
+        const QString bought = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Bought/Sans.ttf"));
+        const QString trial = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Bought/Trials/Mono.ttf"));
+        const QString deep = f.copyFont(TestFonts::dejaVuSerif(), QStringLiteral("Lib/Bought/Trials/Kept/Serif.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(waitForFaceIndex(f, 4));
+        f->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought"))));
+        f->finderTagService().setLicenseStatus(LicenseStatus::trial, QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials"))));
+        f->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials/Kept"))));
+        if (f->finderTagService().tags(QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought")))).isEmpty())
+            QSKIP("the file system keeps no extended attributes");
+
+        FaceQuery query;
+        query.limit = 0;
+        query.licenseStatuses = {LicenseStatus::licensed};
+        QStringList found = paths(QCoro::waitFor(f->queryFaces(query)).faces);
+        found.sort();
+        QStringList expected{bought, deep};
+        expected.sort();
+        QCOMPARE(found, expected);
+        query.licenseStatuses = {LicenseStatus::trial};
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{trial});
+        query.licenseStatuses = {LicenseStatus::none};
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{plain});
+        query.licenseStatuses = {LicenseStatus::openSource};
         QVERIFY(QCoro::waitFor(f->queryFaces(query)).faces.isEmpty());
     }
 
