@@ -167,6 +167,34 @@ QString elementPlace(size_t index)
     return QStringLiteral("element %1").arg(index);
 }
 
+// The elements left out of a list that was otherwise read: the first one's fault and how
+// many more there were, for the one line the caller prints.
+class Skipped final
+{
+public:
+    explicit Skipped(QString* error) : error(error) {}
+    ~Skipped()
+    {
+        if (count == 1)
+            *error = first + QStringLiteral("; it was left out");
+        else if (count > 1)
+            *error = first + QStringLiteral("; it and %1 more were left out").arg(count - 1);
+    }
+    Skipped(const Skipped&) = delete;
+    Skipped& operator=(const Skipped&) = delete;
+
+    void add(const QString& fault)
+    {
+        if (count++ == 0)
+            first = fault;
+    }
+
+private:
+    QString* error;
+    QString first;
+    qsizetype count = 0;
+};
+
 } // namespace
 
 bool isCanonicalUuid(QStringView text)
@@ -278,14 +306,18 @@ std::optional<QList<FolderSource>> decodeSources(const QByteArray& bytes, QStrin
         return std::nullopt;
     QList<FolderSource> sources;
     sources.reserve(qsizetype(document->size()));
+    Skipped skipped(error);
+    QString fault;
     for (size_t i = 0; i < document->size(); ++i) {
-        ObjectReader reader((*document)[i], elementPlace(i), error);
+        ObjectReader reader((*document)[i], elementPlace(i), &fault);
         FolderSource source;
         source.id = reader.uuid("id");
         source.path = reader.string("path");
         source.name = reader.string("name");
-        if (!reader.ok())
-            return std::nullopt;
+        if (!reader.ok()) {
+            skipped.add(fault);
+            continue;
+        }
         sources.append(std::move(source));
     }
     return sources;
@@ -298,25 +330,32 @@ std::optional<QList<FontCollection>> decodeCollections(const QByteArray& bytes, 
         return std::nullopt;
     QList<FontCollection> collections;
     collections.reserve(qsizetype(document->size()));
+    Skipped skipped(error);
+    QString fault;
     for (size_t i = 0; i < document->size(); ++i) {
-        ObjectReader reader((*document)[i], elementPlace(i), error);
+        ObjectReader reader((*document)[i], elementPlace(i), &fault);
         FontCollection collection;
         collection.id = reader.uuid("id");
         collection.name = reader.string("name");
         const Json* members = reader.array("members");
         collection.iconPath = reader.optionalString("iconPath");
-        if (!reader.ok())
-            return std::nullopt;
+        if (!reader.ok()) {
+            skipped.add(fault);
+            continue;
+        }
         collection.members.reserve(qsizetype(members->size()));
         for (size_t m = 0; m < members->size(); ++m) {
+            // One odd member costs that member, not its collection.
             ObjectReader memberReader((*members)[m],
                                       elementPlace(i) + QStringLiteral(", member %1").arg(m),
-                                      error);
+                                      &fault);
             CollectionMember member;
             member.path = memberReader.string("path");
             member.isDirectory = memberReader.boolean("isDirectory");
-            if (!memberReader.ok())
-                return std::nullopt;
+            if (!memberReader.ok()) {
+                skipped.add(fault);
+                continue;
+            }
             collection.members.append(std::move(member));
         }
         collections.append(std::move(collection));
@@ -336,11 +375,12 @@ std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QStri
         return std::nullopt;
     QSet<QString> paths;
     paths.reserve(qsizetype(document->size()));
+    Skipped skipped(error);
     for (size_t i = 0; i < document->size(); ++i) {
         const Json& value = (*document)[i];
         if (!value.is_string()) {
-            *error = elementPlace(i) + QStringLiteral(" is not a string");
-            return std::nullopt;
+            skipped.add(elementPlace(i) + QStringLiteral(" is not a string"));
+            continue;
         }
         paths.insert(fromStd(value.get_ref<const std::string&>()));
     }

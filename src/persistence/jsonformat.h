@@ -18,10 +18,13 @@
 // upper-case form; every string reads back the same (except a lone UTF-16 surrogate,
 // which UTF-8 cannot carry and which becomes U+FFFD). Readers accept any valid JSON of
 // the right shape (any key order, whitespace and escaping, unknown keys ignored, UUIDs in
-// either case) and reject the whole file on the first element that does not fit: a
-// missing required key, a value of the wrong type, or a UUID that is not exactly
-// 8-4-4-4-12 hexadecimal digits (braces are not accepted). A decoder returns no value and
-// fills *error with a one-line description of what is wrong. Nothing here throws.
+// either case). A file that is not JSON or not an array gives no value, with a one-line
+// description of what is wrong in *error. An element that does not fit (a missing
+// required key, a value of the wrong type, a UUID that is not exactly 8-4-4-4-12
+// hexadecimal digits, braces not accepted) is left out, and so is a collection member
+// that does not fit; the rest is returned, with *error describing the first element
+// left out and how many more were. *error is empty when everything was read. Nothing
+// here throws.
 namespace JsonFormat {
 
 QByteArray encodeSources(const QList<FolderSource>& sources);

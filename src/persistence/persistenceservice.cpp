@@ -146,20 +146,51 @@ Result PersistenceService::loadFile(const QString& name, const QString& failureP
     if (!bytes)
         return {};
     QString error;
-    if (std::optional<Result> decoded = decode(*bytes, &error))
-        return std::move(*decoded);
-    reportUnreadable(path, *bytes, failurePrefix, error);
-    return {};
+    std::optional<Result> decoded = decode(*bytes, &error);
+    // Elements left out are lost at the next save unless their bytes are kept.
+    if (!error.isEmpty())
+        reportUnreadable(path, *bytes, failurePrefix, error);
+    return decoded ? std::move(*decoded) : Result();
+}
+
+template<typename List>
+void PersistenceService::giveRepeatedIdsNewOnes(List& list, const QString& name,
+                                                const QString& noun, void (PersistenceService::*save)(const List&) const) const
+{
+    QSet<QUuid> seen;
+    qsizetype renamed = 0;
+    for (auto& item : list) {
+        if (seen.contains(item.id)) {
+            item.id = QUuid::createUuid();
+            ++renamed;
+        }
+        seen.insert(item.id);
+    }
+    if (renamed == 0)
+        return;
+    // Removing one of two items with the same id would remove both; the first keeps it.
+    // Saved at once, so that the new ids stay the same from now on.
+    Console::reportFailure(QStringLiteral("Repeated ids in "), storageDirectory() + u'/' + name,
+                           renamed == 1 ? QStringLiteral("1 later %1 was given a new one").arg(noun)
+                                        : QStringLiteral("%1 later %2s were given new ones").arg(renamed).arg(noun));
+    (this->*save)(list);
 }
 
 QList<FolderSource> PersistenceService::loadSources() const
 {
-    return loadFile(sourcesFile, QStringLiteral("Failed to load sources: "), &JsonFormat::decodeSources);
+    QList<FolderSource> sources =
+        loadFile(sourcesFile, QStringLiteral("Failed to load sources: "), &JsonFormat::decodeSources);
+    giveRepeatedIdsNewOnes(sources, sourcesFile, QStringLiteral("source"), &PersistenceService::saveSources);
+    return sources;
 }
 
 QList<FontCollection> PersistenceService::loadCollections() const
 {
-    return loadFile(collectionsFile, QStringLiteral("Failed to load collections: "), &JsonFormat::decodeCollections);
+    QList<FontCollection> collections =
+        loadFile(collectionsFile, QStringLiteral("Failed to load collections: "), &JsonFormat::decodeCollections);
+    giveRepeatedIdsNewOnes(collections, collectionsFile, QStringLiteral("collection"),
+                           &PersistenceService::saveCollections);
+    return collections;
 }
 
 QSet<QString> PersistenceService::loadActivatedFonts() const

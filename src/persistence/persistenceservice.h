@@ -25,7 +25,10 @@
 // may still want to repair. The failure line then names the copy. Only regular files
 // (or links to them) of at most 256 MB are read: anything else (a named pipe, a device)
 // also reads as an empty list with one line, and a larger file is first moved aside.
-// Saved files are readable and writable by their owner only.
+// Saved files are readable and writable by their owner only. An element that does not
+// fit is left out and the rest read, with one line (and the bytes kept aside as above).
+// Sources or collections that repeat an earlier one's id get new ids, with one line,
+// and the list is saved again.
 class PersistenceService final
 {
 public:
@@ -79,6 +82,11 @@ private:
     template<typename Result>
     Result loadFile(const QString& name, const QString& failurePrefix,
                     std::optional<Result> (*decode)(const QByteArray&, QString*)) const;
+    // Two items of a list with one id: the first keeps it, the others get new ones, one
+    // line says so, and the list is saved.
+    template<typename List>
+    void giveRepeatedIdsNewOnes(List& list, const QString& name, const QString& noun,
+                                void (PersistenceService::*save)(const List&) const) const;
     // Keeps the bytes of an undecodable file aside and prints the one failure line.
     void reportUnreadable(const QString& path, const QByteArray& bytes, const QString& prefix,
                           const QString& error) const;

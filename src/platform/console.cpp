@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/console.h"
 
+#include <QMutex>
+
 #include <cstdio>
 
 namespace Console {
@@ -26,15 +28,57 @@ QString folded(QString text)
     return text;
 }
 
+QMutex limitMutex;
+FailureLimit* activeLimit = nullptr;
+
+bool admitted(const QString& prefix)
+{
+    QMutexLocker lock(&limitMutex);
+    return !activeLimit || activeLimit->admit(prefix);
+}
+
 } // namespace
+
+FailureLimit::FailureLimit(QList<Kind> kinds, int shown)
+    : kinds(std::move(kinds)), counts(this->kinds.size(), 0), shown(shown)
+{
+    QMutexLocker lock(&limitMutex);
+    activeLimit = this;
+}
+
+FailureLimit::~FailureLimit()
+{
+    {
+        QMutexLocker lock(&limitMutex);
+        if (activeLimit == this)
+            activeLimit = nullptr;
+    }
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        if (counts[i] > shown)
+            printLine(QStringLiteral("%1: %2 more").arg(kinds[i].summary).arg(counts[i] - shown));
+    }
+}
+
+bool FailureLimit::admit(const QString& prefix)
+{
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        if (kinds[i].prefix == prefix)
+            return ++counts[i] <= shown;
+    }
+    return true;
+}
 
 void reportFailure(const QString& prefix, const QString& subject, const QString& description)
 {
+    if (!admitted(prefix))
+        return;
     printLine(folded(prefix) + folded(subject) + QStringLiteral(": ") + folded(description));
 }
 
 void reportFailure(const QString& prefix, const QString& description)
 {
+    if (!admitted(prefix))
+        return;
     printLine(folded(prefix) + folded(description));
 }
 

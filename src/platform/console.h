@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace Console {
@@ -16,5 +17,33 @@ void printLine(const QString& line);
 // line. The prefix carries its own trailing text ("Failed to save sources: ").
 void reportFailure(const QString& prefix, const QString& subject, const QString& description);
 void reportFailure(const QString& prefix, const QString& description);
+
+// For a long run of like failures (a folder of 100,000 files that are not fonts): while
+// one lives, of the failures reported with each of the given prefixes only the first
+// `shown` are printed; the others are counted, and when it ends one line per prefix
+// says how many were left out: the summary text given for it, then ": ", the number
+// and " more". Failures with other prefixes print as ever. One at a time; safe to
+// report from any thread while it lives.
+class FailureLimit final
+{
+public:
+    struct Kind
+    {
+        QString prefix;  // as passed to reportFailure()
+        QString summary; // "Failed to activate fonts"
+    };
+    FailureLimit(QList<Kind> kinds, int shown);
+    ~FailureLimit();
+    FailureLimit(const FailureLimit&) = delete;
+    FailureLimit& operator=(const FailureLimit&) = delete;
+
+    // Whether a failure with this prefix is to be printed; counts it otherwise.
+    bool admit(const QString& prefix);
+
+private:
+    QList<Kind> kinds;
+    QList<qsizetype> counts;
+    int shown;
+};
 
 } // namespace Console

@@ -5,6 +5,7 @@
 
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
+#include "platform/console.h"
 #include "scanning/filesystemservice.h"
 #include "services/fontactivating.h"
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr qsizetype chunkSize = 8;
+// Failure lines printed in full per batch and kind; the rest are one summary line.
+constexpr int failureLinesShown = 5;
 
 // Runs on a pool thread: only the chunk, the flag and the service come along.
 QList<QString> processChunk(const std::shared_ptr<FontActivating>& service,
@@ -31,10 +34,21 @@ QList<QString> processChunk(const std::shared_ptr<FontActivating>& service,
     return changed;
 }
 
+// The batch's label names the work; each has a sentence of its own, so that a
+// translation can word it whole. An unknown label falls back to the generic form.
 QString progressMessage(const QString& label, qsizetype done, qsizetype total)
 {
-    return label + QStringLiteral(" fonts (") + QString::number(done) + QStringLiteral(" of ")
-        + QString::number(total) + QStringLiteral(")...");
+    const QString d = QString::number(done);
+    const QString t = QString::number(total);
+    if (label == u"Activating")
+        return AppState::tr("Activating fonts (%1 of %2)...").arg(d, t);
+    if (label == u"Deactivating")
+        return AppState::tr("Deactivating fonts (%1 of %2)...").arg(d, t);
+    if (label == u"Restoring")
+        return AppState::tr("Restoring fonts (%1 of %2)...").arg(d, t);
+    if (label == u"Updating")
+        return AppState::tr("Updating fonts (%1 of %2)...").arg(d, t);
+    return AppState::tr("%1 fonts (%2 of %3)...").arg(label, d, t);
 }
 
 } // namespace
@@ -124,6 +138,11 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     setProcessingProgress(0);
     setProcessingMessage(progressMessage(label, 0, total));
 
+    // A folder of a hundred thousand files that are not fonts would print a line for
+    // each; a few show what is wrong, one more counts the rest.
+    const Console::FailureLimit limit({{QStringLiteral("Failed to activate font at "), QStringLiteral("Failed to activate fonts")},
+                                       {QStringLiteral("Failed to deactivate font at "), QStringLiteral("Failed to deactivate fonts")}},
+                                      failureLinesShown);
     QPointer<AppState> self(this);
     const std::shared_ptr<FontActivating> service = m_fontActivationService;
     for (qsizetype start = 0; start < total; start += chunkSize) {

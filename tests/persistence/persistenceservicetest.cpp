@@ -195,7 +195,8 @@ private Q_SLOTS:
         const QList<FolderSource> sources{
             FolderSource{sourceId, QStringLiteral("/Users/me/Fonts"), QStringLiteral("Fonts")},
             FolderSource{collectionId, QStringLiteral("/mnt/Шрифты/«Neu»"), QStringLiteral("")},
-            FolderSource{sourceId, QStringLiteral("/F"), QStringLiteral("\uFEFFstarts with U+FEFF")}};
+            FolderSource{QUuid::fromString(u"7c9e6679-7425-40de-944b-e07fc1f90ae7"), QStringLiteral("/F"),
+                         QStringLiteral("\uFEFFstarts with U+FEFF")}};
         const QList<FontCollection> collections{
             FontCollection{collectionId, QStringLiteral("Zeta"), {}, std::nullopt},
             FontCollection{sourceId, QStringLiteral("Alpha \"1\""),
@@ -278,8 +279,6 @@ private Q_SLOTS:
         const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
         const ListFile S = ListFile::Sources, C = ListFile::Collections,
                        A = ListFile::ActivatedFonts;
-        QTest::newRow("source without a name")
-            << S << sf << "[{" + id + ",\"path\":\"\\/F\",\"name\":\"F\"},{" + id + ",\"path\":\"\\/G\"}]" << s;
         QTest::newRow("source name of the wrong type")
             << S << sf << "[{" + id + ",\"path\":\"\\/F\",\"name\":5}]" << s;
         QTest::newRow("source name null") << S << sf << "[{" + id + ",\"path\":\"\\/F\",\"name\":null}]" << s;
@@ -297,13 +296,8 @@ private Q_SLOTS:
         QTest::newRow("members not an array")
             << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":{}}]" << c;
         QTest::newRow("collection without members") << C << cf << "[{" + id + ",\"name\":\"C\"}]" << c;
-        QTest::newRow("member without isDirectory")
-            << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":[{\"path\":\"\\/F\"}]}]" << c;
-        QTest::newRow("isDirectory as text")
-            << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":[{\"path\":\"\\/F\",\"isDirectory\":\"true\"}]}]" << c;
         QTest::newRow("icon path a number")
             << C << cf << "[{" + id + ",\"name\":\"C\",\"members\":[],\"iconPath\":3}]" << c;
-        QTest::newRow("activated font a number") << A << af << QByteArray("[\"\\/F\\/A.otf\",7]") << a;
         QTest::newRow("activated fonts an object") << A << af << QByteArray("{\"a\":\"\\/F\"}") << a;
         QTest::newRow("activated fonts nested") << A << af << QByteArray("[[\"\\/F\"]]") << a;
         QTest::newRow("truncated activated fonts") << A << af << QByteArray("[\"\\/F\\/A.otf\",") << a;
@@ -425,6 +419,87 @@ private Q_SLOTS:
         save(which);
         save(which); // also when replacing one
         QCOMPARE(QFileInfo(stored(file)).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    // One odd element costs that element, not the list: the rest is read, one line names
+    // the first left out, and the file is kept aside before a save can lose it.
+    void badElementIsLeftOutAndTheRestKept_data()
+    {
+        QTest::addColumn<ListFile>("which");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
+        QTest::newRow("a source without a name")
+            << ListFile::Sources << "sources.json"
+            << "[{" + id + ",\"path\":\"\\/F\",\"name\":\"F\"},{\"id\":\"0D3C52A4-6F0B-4B8E-9A61-2F3B7C1D9E05\",\"path\":\"\\/G\"}]"
+            << "Failed to load sources: element 1 has no key \"name\"; it was left out";
+        QTest::newRow("two bad sources")
+            << ListFile::Sources << "sources.json"
+            << "[3,{" + id + ",\"path\":\"\\/F\",\"name\":\"F\"},{\"id\":\"nope\",\"path\":\"\\/G\",\"name\":\"G\"}]"
+            << "Failed to load sources: element 0 is not an object; it and 1 more were left out";
+        QTest::newRow("a member without isDirectory")
+            << ListFile::Collections << "collections.json"
+            << "[{" + id + ",\"name\":\"C\",\"members\":[{\"path\":\"\\/F\"}]}]"
+            << "Failed to load collections: element 0, member 0 has no key \"isDirectory\"; it was left out";
+        QTest::newRow("an activated font that is a number")
+            << ListFile::ActivatedFonts << "activated_fonts.json" << QByteArray("[\"\\/F\\/A.otf\",7]")
+            << "Failed to load activated fonts: element 1 is not a string; it was left out";
+    }
+    void badElementIsLeftOutAndTheRestKept()
+    {
+        QFETCH(ListFile, which);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        QDir().mkpath(storage);
+        writeBytes(stored(file), bytes);
+        StdoutCapture capture;
+        switch (which) {
+        case ListFile::Sources:
+            QCOMPARE(service->loadSources(), (QList<FolderSource>{FolderSource{sourceId, QStringLiteral("/F"), QStringLiteral("F")}}));
+            break;
+        case ListFile::Collections: {
+            const QList<FontCollection> collections = service->loadCollections();
+            QCOMPARE(collections.size(), 1);
+            QCOMPARE(collections[0].name, QStringLiteral("C"));
+            QVERIFY(collections[0].members.isEmpty());
+            break;
+        }
+        case ListFile::ActivatedFonts:
+            QCOMPARE(service->loadActivatedFonts(), QSet<QString>{QStringLiteral("/F/A.otf")});
+            break;
+        }
+        const QString kept = stored(file) + QStringLiteral(".unreadable");
+        QCOMPARE(capture.lines(), QStringList{line + QStringLiteral(" (its contents were kept in %1)").arg(kept)});
+        QCOMPARE(readBytes(kept), bytes);
+    }
+
+    void repeatedIdsAreGivenNewOnes()
+    {
+        QDir().mkpath(storage);
+        const QByteArray id = "\"id\":\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"";
+        writeBytes(stored(QStringLiteral("sources.json")),
+                   "[{" + id + ",\"path\":\"\\/A\",\"name\":\"A\"},{" + id + ",\"path\":\"\\/B\",\"name\":\"B\"},{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\",\"path\":\"\\/C\",\"name\":\"C\"}]");
+        writeBytes(stored(QStringLiteral("collections.json")),
+                   "[{" + id + ",\"name\":\"X\",\"members\":[]},{" + id + ",\"name\":\"Y\",\"members\":[]}]");
+        StdoutCapture capture;
+        const QList<FolderSource> sources = service->loadSources();
+        const QList<FontCollection> collections = service->loadCollections();
+        QCOMPARE(capture.lines(),
+                 (QStringList{QStringLiteral("Repeated ids in %1: 2 later sources were given new ones").arg(stored(QStringLiteral("sources.json"))),
+                              QStringLiteral("Repeated ids in %1: 1 later collection was given a new one").arg(stored(QStringLiteral("collections.json")))}));
+        QCOMPARE(sources.size(), 3);
+        QCOMPARE(sources[0].id, sourceId);
+        QCOMPARE(sources[0].path, QStringLiteral("/A"));
+        QVERIFY(sources[1].id != sourceId && sources[2].id != sourceId && sources[1].id != sources[2].id);
+        QCOMPARE(collections[0].id, sourceId);
+        QVERIFY(collections[1].id != sourceId);
+        // The new ids were saved: the next start reads the same ones, quietly.
+        StdoutCapture again;
+        QCOMPARE(service->loadSources(), sources);
+        QCOMPARE(service->loadCollections(), collections);
+        QCOMPARE(again.lines(), QStringList());
     }
 
     void storagePathWithALineBreakGivesOneLine()

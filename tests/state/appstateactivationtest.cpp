@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "stdoutcapture.h"
 #include "testappstate.h"
 
 #include "scanning/filesystemservice.h"
@@ -128,6 +129,50 @@ private Q_SLOTS:
         QCOMPARE(f.state->activationState(sans), ActivationState::mixed);
         QVERIFY(!f.state->isProcessing());
         QCOMPARE(f.persistence->loadActivatedFonts(), f.state->activatedFonts());
+    }
+
+    // A folder of many files that are not fonts: a few lines show what is wrong, one
+    // more counts the rest of the batch, and the next batch starts counting afresh.
+    void manyFailuresGiveAFewLinesAndOneSummary_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fewer than the limit") << 3 << 3;
+        QTest::newRow("exactly the limit") << 5 << 5;
+        QTest::newRow("many") << 40 << 6;
+    }
+    void manyFailuresGiveAFewLinesAndOneSummary()
+    {
+        QFETCH(int, failing);
+        QFETCH(int, lines);
+        TestAppState f;
+        for (int i = 0; i < failing; ++i)
+            f.activation->failFor(f.touch(QStringLiteral("Junk/file %1.ttf").arg(i)));
+        f.touch(QStringLiteral("Junk/good.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        const FontNode junk = f.node(QStringLiteral("Junk"), true);
+        for (int round = 0; round < 2; ++round) {
+            QStringList printed;
+            {
+                StdoutCapture capture;
+                QCoro::waitFor(f.state->toggleActivation(junk));
+                // Only the batch's lines: the face index reports the same empty files
+                // in a line of its own, whenever it gets to them.
+                for (const QString& line : capture.lines()) {
+                    if (line.startsWith(QStringLiteral("Failed to activate font")))
+                        printed.append(line);
+                }
+            }
+            QVERIFY2(printed.size() == lines, qPrintable(printed.join(u'|')));
+            for (int i = 0; i < qMin(lines, 5); ++i)
+                QVERIFY2(printed[i].startsWith(QStringLiteral("Failed to activate font at ")), qPrintable(printed[i]));
+            if (failing > 5)
+                QCOMPARE(printed.last(), QStringLiteral("Failed to activate fonts: %1 more").arg(failing - 5));
+            QCOMPARE(f.state->activatedFonts().size(), 1);
+            // Off again, for the second round to activate the same batch.
+            QCoro::waitFor(f.state->deactivateAllFonts());
+            QVERIFY(f.state->activatedFonts().isEmpty());
+        }
     }
 
     void allFailingLeavesTheSetUnassigned()

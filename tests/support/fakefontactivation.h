@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/console.h"
 #include "services/fontactivating.h"
 
 #include <QMutex>
@@ -8,8 +9,8 @@
 #include <QStringList>
 #include <QWaitCondition>
 
-// Records every call, in order, and fails the paths it is told to. Called from pool
-// threads, so everything goes through one mutex.
+// Records every call, in order, and fails the paths it is told to, printing the line the
+// real service prints. Called from pool threads, so everything goes through one mutex.
 class FakeFontActivation final : public FontActivating
 {
 public:
@@ -65,7 +66,12 @@ private:
             released.wait(&mutex);
         const QString path = url.toLocalFile();
         log.append(sign + path);
-        return !failing.contains(path);
+        if (!failing.contains(path))
+            return true;
+        Console::reportFailure(sign == u'+' ? QStringLiteral("Failed to activate font at ")
+                                            : QStringLiteral("Failed to deactivate font at "),
+                               path, QStringLiteral("refused by the test"));
+        return false;
     }
 
     mutable QMutex mutex;

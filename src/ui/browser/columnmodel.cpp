@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/browser/columnmodel.h"
 
+#include "ui/kit/rowtexts.h"
+
 #include "services/findertagservice.h"
 #include "services/licensestatus.h"
 #include "state/appstate.h"
@@ -10,15 +12,6 @@
 
 namespace {
 
-QString stateText(ActivationState state)
-{
-    switch (state) {
-    case ActivationState::active: return QStringLiteral("active");
-    case ActivationState::mixed: return QStringLiteral("partly active");
-    case ActivationState::inactive: break;
-    }
-    return QStringLiteral("inactive");
-}
 
 } // namespace
 
@@ -105,9 +98,8 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         // The list's own selection is not used, so a screen reader learns of the
         // selected row from its text.
-        return node.name() + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
-               + stateText(m_state.activationState(node))
-               + (!m_selectedId.isEmpty() && node.id() == m_selectedId ? QStringLiteral(", selected") : QString());
+        return RowTexts::nodeText(node.name(), node.isDirectory(), m_state.activationState(node),
+                                  !m_selectedId.isEmpty() && node.id() == m_selectedId);
     case NodeRole:
         return QVariant::fromValue(node);
     case IsDirectoryRole:
