@@ -194,7 +194,7 @@ void AppState::addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& want
         const auto visit = [&](const QString& folder, const QString& parent) {
             const bool hasParent = !parent.isEmpty();
             const bool parentMatches = hasParent && matches.value(parent);
-            const LicenseStatus own = LicenseStatuses::from(m_finderTagService->tags(QUrl::fromLocalFile(folder)));
+            const LicenseStatus own = licenseStatus(folder);
             const bool match = own == LicenseStatus::none && hasParent ? parentMatches : wanted.contains(own);
             matches.insert(folder, match);
             const qsizetype inside = hasParent ? exclusionOf.value(parent, -1) : -1;

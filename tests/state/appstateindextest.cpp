@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/findertagservice.h"
 #include "stdoutcapture.h"
 #include "testappstate.h"
 #include "testfonts.h"
@@ -95,10 +94,10 @@ private Q_SLOTS:
         const QString deep = f.copyFont(TestFonts::dejaVuSerif(), QStringLiteral("Lib/Bought/Trials/Kept/Serif.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
         QVERIFY(waitForFaceIndex(f, 4));
-        f->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought"))));
-        f->finderTagService().setLicenseStatus(LicenseStatus::trial, QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials"))));
-        f->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials/Kept"))));
-        if (f->finderTagService().tags(QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought")))).isEmpty())
+        f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought")))}, LicenseStatus::licensed);
+        f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials")))}, LicenseStatus::trial);
+        f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials/Kept")))}, LicenseStatus::licensed);
+        if (f->licenseStatus(f.folder(QStringLiteral("Lib/Bought"))) != LicenseStatus::licensed)
             QSKIP("the file system keeps no extended attributes");
 
         FaceQuery query;
