@@ -191,6 +191,15 @@ public:
     // refresh they wait for it.
     void refreshFolders(const QSet<QString>& folders);
 
+    // Fonts and folders dropped from a file manager: copied (or, with move, moved) into
+    // folder on a background thread, never replacing anything ("Serif (2).ttf"), and
+    // shown at once. From a few dozen items on, the progress card shows the copy. Items
+    // that fail are said in one line for the drop. Does nothing while a batch runs.
+    QCoro::Task<> dropFiles(QStringList paths, QString folder, bool move);
+    // The folder a browser column shows: the selected source's for the first, the
+    // path's folder before it for the others; empty when there is none.
+    QString columnFolder(int column) const;
+
     // Column navigation.
     QList<QList<FontNode>> buildColumns() const;
     std::optional<FontNode> selectedNode(int atColumn) const;
@@ -227,6 +236,22 @@ public:
     QCoro::Task<> toggleCollectionActivation(FontCollection collection);
     // The favourites rule: a name equal to "Favorites", ignoring case.
     bool isFavorites(const QString& name) const;
+
+    // Comparison: the font files shown side by side, by path, in the user's order, kept
+    // in comparison.json. Every change is saved at once and announced with
+    // comparisonChanged(). When it empties while selected, the first source is selected.
+    const QList<QString>& comparison() const { return m_comparison; }
+    bool isInComparison(const QString& path) const { return m_comparison.contains(path); }
+    bool isComparisonSelected() const;
+    // Appends the fonts that are not compared yet; folders are left out. Returns how
+    // many were added.
+    qsizetype addToComparison(const QList<FontNode>& nodes);
+    void removeFromComparison(const QString& path);
+    // Moves the font at from to index to (both clamped to the list).
+    void moveInComparison(qsizetype from, qsizetype to);
+    void clearComparison();
+    // Shows a compared font in the browser, as a collection member would.
+    void openComparedFont(const QString& path);
 
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
@@ -318,6 +343,7 @@ Q_SIGNALS:
     void isIndexingChanged();
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
+    void comparisonChanged();
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
@@ -339,6 +365,7 @@ private:
     void setSearchResults(const QList<FolderSearchResult>& results);
     void setIsSearchingFolders(bool value);
     void setIsIndexing(bool value);
+    void setComparison(const QList<QString>& paths);
     void activatedFontsDidChange();
 
     // Adds or removes paths in place and keeps the activation counts. Returns false,
@@ -420,6 +447,7 @@ private:
     bool m_isIndexing = false;
     bool m_shouldFocusBrowser = false;
     bool m_shouldFocusSidebar = false;
+    QList<QString> m_comparison;
 
     // Working state.
     ActiveFontCounts m_activeCounts;

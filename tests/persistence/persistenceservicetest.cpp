@@ -46,7 +46,7 @@ QList<FolderSource> oneSource()
     return {FolderSource{sourceId, QStringLiteral("/Users/me/Fonts"), QStringLiteral("Fonts")}};
 }
 
-enum class ListFile { Sources, Collections, ActivatedFonts };
+enum class ListFile { Sources, Collections, ActivatedFonts, Comparison };
 
 } // namespace
 
@@ -71,6 +71,7 @@ private:
         case ListFile::Sources: service->saveSources({}); break;
         case ListFile::Collections: service->saveCollections({}); break;
         case ListFile::ActivatedFonts: service->saveActivatedFonts({}); break;
+        case ListFile::Comparison: service->saveComparison({}); break;
         }
     }
 
@@ -80,6 +81,7 @@ private:
         case ListFile::Sources: return service->loadSources().isEmpty();
         case ListFile::Collections: return service->loadCollections().isEmpty();
         case ListFile::ActivatedFonts: return service->loadActivatedFonts().isEmpty();
+        case ListFile::Comparison: return service->loadComparison().isEmpty();
         }
         return false;
     }
@@ -255,6 +257,17 @@ private Q_SLOTS:
         QCOMPARE(capture.lines(), QStringList());
     }
 
+    void comparisonKeepsItsOrderAndDropsRepeats()
+    {
+        const QList<QString> paths{QStringLiteral("/F/B.otf"), QStringLiteral("/F/A.otf"), QStringLiteral("/F/C é.ttf")};
+        service->saveComparison(paths);
+        QCOMPARE(readBytes(stored(QStringLiteral("comparison.json"))),
+                 QByteArray("[\"\\/F\\/B.otf\",\"\\/F\\/A.otf\",\"\\/F\\/C \xc3\xa9.ttf\"]"));
+        QCOMPARE(service->loadComparison(), paths);
+        writeBytes(stored(QStringLiteral("comparison.json")), "[\"/F/B.otf\", \"/F/A.otf\", \"\\/F\\/B.otf\"]");
+        QCOMPARE(service->loadComparison(), (QList<QString>{QStringLiteral("/F/B.otf"), QStringLiteral("/F/A.otf")}));
+    }
+
     void duplicateActivatedFontsCollapse()
     {
         QDir().mkpath(storage);
@@ -306,6 +319,9 @@ private Q_SLOTS:
         QTest::newRow("encoded surrogate") << A << af << QByteArray("[\"\\/F\\/\xed\xa0\x80.otf\"]") << a;
         QTest::newRow("raw control character") << A << af << QByteArray("[\"\\/F\\/\x01.otf\"]") << a;
         QTest::newRow("invalid escape") << A << af << QByteArray("[\"\\/F\\/\\x41.otf\"]") << a;
+        QTest::newRow("compared font a number")
+            << ListFile::Comparison << QStringLiteral("comparison.json") << QByteArray("[\"\\/F\\/A.otf\",1]")
+            << QStringLiteral("Failed to load comparison: ");
     }
     void malformedFileReadsAsEmptyAndIsKept()
     {
