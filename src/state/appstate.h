@@ -423,6 +423,7 @@ private:
     void setFaceIndexProgress(const FaceIndexProgress& progress);
     QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
     FaceScope faceScopeFor(const FaceQuery& query) const;
+    void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
     QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
