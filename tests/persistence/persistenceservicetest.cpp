@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/persistenceservice.h"
 
+#include "platform/systemfiles.h"
 #include "stdoutcapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -188,6 +190,24 @@ private Q_SLOTS:
         QCOMPARE(readBytes(stored(file)), QByteArray("[]"));
         QVERIFY(loadsEmpty(which));
         QCOMPARE(capture.lines(), QStringList());
+    }
+
+    // Paths whose names are not UTF-8 come back as the same bytes; the files stay JSON
+    // that any reader takes, and ordinary paths stay plain strings.
+    void pathsThatAreNotUtf8RoundTrip()
+    {
+        const QString odd = SystemFiles::decodePath("/Archive/Caf\xe9/\x83\x65.ttf");
+        const QString plain = QStringLiteral("/Fonts/Café.ttf");
+        service->saveSources({FolderSource{sourceId, odd, QStringLiteral("Caf\uFFFD")}});
+        service->saveCollections({FontCollection{collectionId, QStringLiteral("C"), {{odd, false}, {plain, false}}, std::nullopt}});
+        service->saveActivatedFonts({odd, plain});
+        QCOMPARE(service->loadSources().first().path, odd);
+        QCOMPARE(service->loadCollections().first().members.first().path, odd);
+        QCOMPARE(service->loadActivatedFonts(), (QSet<QString>{odd, plain}));
+        QCOMPARE(SystemFiles::encodePath(*service->loadActivatedFonts().constFind(odd)), QByteArray("/Archive/Caf\xe9/\x83\x65.ttf"));
+        const QByteArray fonts = readBytes(stored(QStringLiteral("activated_fonts.json")));
+        QVERIFY2(QJsonDocument::fromJson(fonts).isArray(), fonts.constData());
+        QVERIFY2(fonts.contains("\"\\/Fonts\\/Caf\xc3\xa9.ttf\""), fonts.constData());
     }
 
     void listsRoundTrip()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/browser/columnmodel.h"
 
+#include "platform/systemfiles.h"
 #include "services/findertagservice.h"
 #include "services/licensestatus.h"
 #include "state/appstate.h"
@@ -101,11 +102,11 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     const FontNode& node = m_nodes.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return node.name();
+        return SystemFiles::displayPath(node.nameView());
     case Qt::AccessibleTextRole:
         // The list's own selection is not used, so a screen reader learns of the
         // selected row from its text.
-        return node.name() + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
+        return SystemFiles::displayPath(node.nameView()) + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
                + stateText(m_state.activationState(node))
                + (!m_selectedId.isEmpty() && node.id() == m_selectedId ? QStringLiteral(", selected") : QString());
     case NodeRole:

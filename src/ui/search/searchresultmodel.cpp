@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/search/searchresultmodel.h"
 
+#include "platform/systemfiles.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
 #include "ui/kit/scannerlookup.h"
@@ -53,7 +54,7 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     const FolderSearchResult& result = m_results.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return result.folder.name();
+        return SystemFiles::displayPath(result.folder.nameView());
     case Qt::ToolTipRole:
     case PathRole:
         return result.folder.id();
@@ -62,7 +63,7 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case DetailRole:
         return countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"));
     case Qt::AccessibleTextRole: {
-        QString text = result.folder.name() + QStringLiteral(", ")
+        QString text = SystemFiles::displayPath(result.folder.nameView()) + QStringLiteral(", ")
             + countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"))
             + QStringLiteral(", in ") + result.source.name;
         const QString parent = parentPathOf(result);
