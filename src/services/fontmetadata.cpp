@@ -4,6 +4,8 @@
 #include "model/fileurl.h"
 #include "platform/freetypeface.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -63,7 +65,7 @@ std::optional<FontMetadata> FontMetadata::load(const QUrl& from)
         m.fullName = m.familyName.isEmpty() ? m.styleName : m.familyName + u' ' + m.styleName;
 
     m.glyphCount = face->glyphCount();
-    m.fileSize = size >= 0 ? formatFileSize(size) : QStringLiteral("Unknown");
+    m.fileSize = size >= 0 ? formatFileSize(size) : QCoreApplication::translate("FontMetadata", "Unknown");
     m.fileType = fileTypeFor(path);
 
     m.variationAxes.reserve(axes.size());
@@ -85,16 +87,16 @@ QString FontMetadata::fileTypeFor(const QString& path)
 {
     const QString ext = FileUrl::extension(path).toLower();
     if (ext == u"ttf")
-        return QStringLiteral("TrueType Font");
+        return QCoreApplication::translate("FontMetadata", "TrueType Font");
     if (ext == u"otf")
-        return QStringLiteral("OpenType Font");
+        return QCoreApplication::translate("FontMetadata", "OpenType Font");
     if (ext == u"ttc")
-        return QStringLiteral("TrueType Collection");
+        return QCoreApplication::translate("FontMetadata", "TrueType Collection");
     if (ext == u"otc")
-        return QStringLiteral("OpenType Collection");
+        return QCoreApplication::translate("FontMetadata", "OpenType Collection");
     if (ext == u"dfont")
-        return QStringLiteral("Data Fork Suitcase");
-    return QStringLiteral("Font File");
+        return QCoreApplication::translate("FontMetadata", "Data Fork Suitcase");
+    return QCoreApplication::translate("FontMetadata", "Font File");
 }
 
 QString FontMetadata::formatFileSize(qint64 bytes, const QLocale& locale)

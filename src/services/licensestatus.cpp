@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/licensestatus.h"
 
+#include <QCoreApplication>
 
 namespace LicenseStatuses {
 
@@ -27,14 +28,14 @@ QList<LicenseStatus> allCases()
 QString rawValue(LicenseStatus status)
 {
     switch (status) {
-    case LicenseStatus::licensed: return QStringLiteral("Licensed");
-    case LicenseStatus::licensedNonCommercial: return QStringLiteral("Licensed + Non-Commercial");
-    case LicenseStatus::unlicensed: return QStringLiteral("Unlicensed");
-    case LicenseStatus::partiallyLicensed: return QStringLiteral("Partially Licensed");
-    case LicenseStatus::publicDomain: return QStringLiteral("Public Domain");
-    case LicenseStatus::openSource: return QStringLiteral("Open Source");
-    case LicenseStatus::trial: return QStringLiteral("Trial");
-    case LicenseStatus::none: return QStringLiteral("No Status");
+    case LicenseStatus::licensed: return QCoreApplication::translate("LicenseStatus", "Licensed");
+    case LicenseStatus::licensedNonCommercial: return QCoreApplication::translate("LicenseStatus", "Licensed + Non-Commercial");
+    case LicenseStatus::unlicensed: return QCoreApplication::translate("LicenseStatus", "Unlicensed");
+    case LicenseStatus::partiallyLicensed: return QCoreApplication::translate("LicenseStatus", "Partially Licensed");
+    case LicenseStatus::publicDomain: return QCoreApplication::translate("LicenseStatus", "Public Domain");
+    case LicenseStatus::openSource: return QCoreApplication::translate("LicenseStatus", "Open Source");
+    case LicenseStatus::trial: return QCoreApplication::translate("LicenseStatus", "Trial");
+    case LicenseStatus::none: return QCoreApplication::translate("LicenseStatus", "No Status");
     }
     return {};
 }

@@ -22,8 +22,8 @@ namespace LicenseStatuses {
 // The eight statuses in menu order.
 QList<LicenseStatus> allCases();
 
-// The display text the menus show ("Licensed + Non-Commercial", "No Status"); never
-// written to disk.
+// The display text the menus show ("Licensed + Non-Commercial", "No Status"),
+// translated; never written to disk.
 QString rawValue(LicenseStatus status);
 
 // The tag texts written for a status, in order; empty for none.

@@ -189,6 +189,33 @@ public:
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
 
+    // Operations on paths for other programs (the session bus and the command line).
+    // A path must be absolute and name an existing font file or folder in one of the
+    // sources. Those that wait do so until no batch or library refresh runs, then act
+    // without a pause before their batch starts, so two batches never interleave; they
+    // give up with "Quillery is busy" after timeoutMs. Failures come back one line each,
+    // in the order of the paths; an empty list means success.
+    QCoro::Task<QStringList> setActivation(QStringList paths, bool activate, int timeoutMs = 600000);
+    // For each path: "active", "inactive", "partly active" (a folder with some fonts
+    // active) or "not in any source"; a path that cannot be looked at (relative, missing,
+    // too long) gets an empty text and a line in failures.
+    QStringList pathStates(const QStringList& paths, QStringList* failures) const;
+    // The active fonts' paths, sorted.
+    QStringList activeFontPaths() const;
+    // Adds an existing folder as a source; the failure line, or an empty text.
+    QString addSourceAt(const QString& path);
+    // Selects the source holding path and opens the browser on it; the failure line, or
+    // an empty text.
+    QString showPath(const QString& path);
+    // True once neither a batch nor a library refresh runs (at once when none does);
+    // false when that did not happen within timeoutMs.
+    QCoro::Task<bool> untilIdle(int timeoutMs);
+    // Why a path from another program cannot be used (relative, empty, too long,
+    // missing), as the line to show; empty when it can.
+    static QString pathProblem(const QString& path);
+    // The longest path, in UTF-8 bytes, that pathProblem() accepts.
+    static constexpr qsizetype maximumPathBytes = 4096;
+
     // The face index: what every face of every font file in the library is. It brings
     // itself up to date in the background after every applied library refresh (only new
     // and changed files are read) and survives restarts in the cache folder. These are
@@ -271,6 +298,11 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // The source whose folder is path or holds it.
+    std::optional<FolderSource> sourceHolding(const QString& path) const;
+    // The fonts that activating path means (the font itself, or every font below the
+    // folder), or the failure line.
+    QString fontsAt(const QString& path, QList<FontNode>* fonts) const;
     // Starts the scan that the last refreshFileSystem() asked for, once its pause is over.
     void startPendingRefresh();
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,

@@ -34,10 +34,21 @@ QList<QString> processChunk(const std::shared_ptr<FontActivating>& service,
     return changed;
 }
 
+// The batch's label names the work; each has a sentence of its own, so that a
+// translation can word it whole. An unknown label falls back to the generic form.
 QString progressMessage(const QString& label, qsizetype done, qsizetype total)
 {
-    return label + QStringLiteral(" fonts (") + QString::number(done) + QStringLiteral(" of ")
-        + QString::number(total) + QStringLiteral(")...");
+    const QString d = QString::number(done);
+    const QString t = QString::number(total);
+    if (label == u"Activating")
+        return AppState::tr("Activating fonts (%1 of %2)...").arg(d, t);
+    if (label == u"Deactivating")
+        return AppState::tr("Deactivating fonts (%1 of %2)...").arg(d, t);
+    if (label == u"Restoring")
+        return AppState::tr("Restoring fonts (%1 of %2)...").arg(d, t);
+    if (label == u"Updating")
+        return AppState::tr("Updating fonts (%1 of %2)...").arg(d, t);
+    return AppState::tr("%1 fonts (%2 of %3)...").arg(label, d, t);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ void AppState::loadPersistedState()
     refreshFileSystem();
 
     setIsProcessing(true);
-    setProcessingMessage(QStringLiteral("Restoring fonts\u2026"));
+    setProcessingMessage(tr("Restoring fonts\u2026"));
     runRestore(m_activatedFonts);
 }
 

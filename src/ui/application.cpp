@@ -13,6 +13,8 @@
 #include "services/fontpreviewservice.h"
 #include "services/fontregistry.h"
 #include "state/appstate.h"
+#include "ui/bus/bussession.h"
+#include "ui/bus/remotecommand.h"
 #include "ui/window/commandlineoptions.h"
 #include "ui/window/mainwindow.h"
 
@@ -110,6 +112,13 @@ int run(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Quillery"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLERY_VERSION));
 
+    if (RemoteCommand::isCommand(argumentList(argc, argv))) {
+        // A client of the running instance: no display, no window, no state of its own.
+        QCoreApplication core(argc, argv);
+        return RemoteCommand::run(QCoreApplication::arguments(), QDir::currentPath(),
+                                  QCoreApplication::applicationFilePath());
+    }
+
     CommandLineOptions options = CommandLineOptions::parse(argumentList(argc, argv), QDir::currentPath());
     // An unknown option may be one of the toolkit's own (-platform, -style ...): decide
     // once the application object has taken those out. Anything else is refused here,
@@ -118,6 +127,11 @@ int run(int argc, char* argv[])
     if (decided && options.action != CommandLineOptions::Action::start)
         return answerWithoutWindow(options, argc, argv);
 
+    // Started for the bus on a machine without a display, there is no window to show
+    // anyway; the state and its operations need none.
+    if (options.background && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     hideOwnFontEntries();
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillery"));
@@ -136,6 +150,9 @@ int run(int argc, char* argv[])
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
                             SingleInstance::keyFor(persistence->storageDirectory()));
     if (!instance.claim()) {
+        // One already runs, and being there is all a background start is for.
+        if (options.background)
+            return 0;
         if (instance.forward(options.folders, qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
             return 0;
         Console::reportFailure(QStringLiteral("Quillery is already running but did not answer: "),
@@ -148,17 +165,34 @@ int run(int argc, char* argv[])
     // saved when it was made.
     const std::unique_ptr<AppState> state = makeState(std::make_shared<FontActivationService>(), persistence);
     MainWindow window(*state);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
-                     [&](const QStringList& folders, const QString& token) {
+    BusSession bus(*state, options.background);
+    const auto raise = [&](const QStringList& folders, const QString& token) {
         // The Wayland platform raises a window with the token found here.
         if (!token.isEmpty())
             qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+        bus.windowOpened();
         // Raised first: a request that comes before the first showing would otherwise
         // add its folders to a library that the showing then replaces with the stored one.
         window.bringToFront();
         addFolders(*state, folders);
-    });
-    showAtStart(window, *state, options.folders);
+    };
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, raise);
+    QObject::connect(&bus, &BusSession::activationRequested, &window, raise);
+    if (options.background) {
+        // Queued before the bus is offered, so it runs before any call is taken: a call's
+        // wait for the restore and the first scan then sees them running.
+        QMetaObject::invokeMethod(&window, [&state, folders = options.folders] {
+            state->loadPersistedState();
+            addFolders(*state, folders);
+        }, Qt::QueuedConnection);
+    } else {
+        showAtStart(window, *state, options.folders);
+    }
+    // Without a bus the window works all the same; only a background start is useless.
+    if (QString error; !bus.start(&error) && options.background) {
+        Console::reportFailure(QStringLiteral("Cannot offer Quillery on the session bus: "), error);
+        return 1;
+    }
     return QApplication::exec();
 }
 

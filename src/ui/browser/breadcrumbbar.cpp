@@ -20,7 +20,7 @@ BreadcrumbBar::BreadcrumbBar(AppState& state, QWidget* parent)
     m_layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     m_layout->setSpacing(spacing);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setAccessibleName(QStringLiteral("Path"));
+    setAccessibleName(tr("Path"));
     rebuild();
 }
 

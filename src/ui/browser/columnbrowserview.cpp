@@ -18,7 +18,7 @@ ColumnBrowserView::ColumnBrowserView(AppState& state, MenuActionHandler& menus, 
     , m_area(new ColumnArea(state, menus, this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Font browser"));
+    setAccessibleName(tr("Font browser"));
     m_area->setFocusProxy(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

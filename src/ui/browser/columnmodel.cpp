@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/browser/columnmodel.h"
 
+#include "ui/kit/rowtexts.h"
+
 #include "platform/systemfiles.h"
 #include "services/findertagservice.h"
 #include "services/licensestatus.h"
@@ -11,15 +13,6 @@
 
 namespace {
 
-QString stateText(ActivationState state)
-{
-    switch (state) {
-    case ActivationState::active: return QStringLiteral("active");
-    case ActivationState::mixed: return QStringLiteral("partly active");
-    case ActivationState::inactive: break;
-    }
-    return QStringLiteral("inactive");
-}
 
 } // namespace
 
@@ -106,9 +99,8 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         // The list's own selection is not used, so a screen reader learns of the
         // selected row from its text.
-        return SystemFiles::displayPath(node.nameView()) + (node.isDirectory() ? QStringLiteral(", folder, ") : QStringLiteral(", font, "))
-               + stateText(m_state.activationState(node))
-               + (!m_selectedId.isEmpty() && node.id() == m_selectedId ? QStringLiteral(", selected") : QString());
+        return RowTexts::nodeText(SystemFiles::displayPath(node.nameView()), node.isDirectory(),
+                                  m_state.activationState(node), !m_selectedId.isEmpty() && node.id() == m_selectedId);
     case NodeRole:
         return QVariant::fromValue(node);
     case IsDirectoryRole:

@@ -30,13 +30,13 @@ CollectionDetailView::CollectionDetailView(AppState& state, MenuActionHandler& m
     , m_body(new QStackedWidget(this))
     , m_empty(new EmptyStatePanel({Icons::fromSystemName(u"square.stack.3d.up"), 40, EmptyStatePanel::Tone::secondary,
                                    0.5, Typography::Style::headline},
-                                  QStringLiteral("No Items in Collection"),
-                                  QStringLiteral("Browse your sources and right-click fonts\nor folders to add them to "
-                                                 "this collection."),
+                                  tr("No Items in Collection"),
+                                  tr("Browse your sources and right-click fonts\nor folders to add them to "
+                                     "this collection."),
                                   m_body))
     , m_list(new CollectionMemberListView(state, menuHandler, m_body))
 {
-    setAccessibleName(QStringLiteral("Collection"));
+    setAccessibleName(tr("Collection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

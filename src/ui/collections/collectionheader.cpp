@@ -115,8 +115,7 @@ bool CollectionHeader::eventFilter(QObject* watched, QEvent* event)
 
 void CollectionHeader::setCounts(int fonts, int items)
 {
-    m_counts->setText(countText(fonts, QStringLiteral("font")) + QStringLiteral(" across ")
-                      + countText(items, QStringLiteral("item")));
+    m_counts->setText(tr("%1 across %2").arg(CountText::fonts(fonts), CountText::items(items)));
 }
 
 QString CollectionHeader::countsText() const
@@ -127,7 +126,7 @@ QString CollectionHeader::countsText() const
 void CollectionHeader::setAllActive(bool allActive)
 {
     m_allActive = allActive;
-    m_button->setText(allActive ? QStringLiteral("Deactivate All") : QStringLiteral("Activate All"));
+    m_button->setText(allActive ? tr("Deactivate All") : tr("Activate All"));
     m_button->setIcon(allActive ? Icons::icon(Icons::Symbol::checkCircle, buttonIconSize, Colors::green(), iconTrailingSpace)
                                 : Icons::icon(Icons::Symbol::circle, buttonIconSize, Colors::secondaryText(palette()),
                                               iconTrailingSpace));

@@ -54,13 +54,13 @@ QSize CollectionMemberDelegate::trailingSize(const QModelIndex&) const
 
 QString CollectionMemberDelegate::trailingToolTip(const QModelIndex&) const
 {
-    return QStringLiteral("Remove from collection");
+    return tr("Remove from collection");
 }
 
 QString CollectionMemberDelegate::iconToolTip(const QModelIndex& index) const
 {
     return index.data(CollectionMemberModel::ExistsRole).toBool() ? QString()
-                                                                  : QStringLiteral("File not found at this path");
+                                                                  : tr("File not found at this path");
 }
 
 bool CollectionMemberDelegate::activationEnabled(const QModelIndex& index) const

@@ -19,7 +19,7 @@ CollectionMemberListView::CollectionMemberListView(AppState& state, MenuActionHa
     , m_model(new CollectionMemberModel(state, this))
     , m_delegate(static_cast<CollectionMemberDelegate*>(rowDelegate()))
 {
-    setAccessibleName(QStringLiteral("Collection members"));
+    setAccessibleName(tr("Collection members"));
     setModel(m_model);
     connect(m_delegate, &PaneRowDelegate::activationRequested, this, &CollectionMemberListView::toggle);
     connect(m_delegate, &PaneRowDelegate::trailingRequested, this, &CollectionMemberListView::animateRemoval);

@@ -4,10 +4,11 @@
 #include "model/fileurl.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/rowtexts.h"
 #include "ui/kit/scannerlookup.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
-    : StateListModel(state, {ActivationRole},
+    : StateListModel(state, {ActivationRole, Qt::AccessibleTextRole},
                      {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole}, parent)
 {
     connect(&state, &AppState::collectionsChanged, this, &CollectionMemberModel::reload);
@@ -69,7 +70,7 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
             return FileUrl::extension(FileUrl::normalized(member.path)).toUpper();
         if (!ScannerLookup::exists(m_state, member.path))
             return QString();
-        return countText(ScannerLookup::fontCount(m_state, member.path), QStringLiteral("font"));
+        return CountText::fonts(ScannerLookup::fontCount(m_state, member.path));
     case ActivationRole:
         if (!ScannerLookup::exists(m_state, member.path))
             return int(ActivationState::inactive);
@@ -79,9 +80,11 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return member.path;
     case Qt::AccessibleTextRole: {
+        // Named as the browser names its rows: the kind and the state too.
         const QString name = FileUrl::lastComponent(FileUrl::normalized(member.path));
-        return ScannerLookup::exists(m_state, member.path) ? name
-                                                           : name + QStringLiteral(", file not found at this path");
+        if (!ScannerLookup::exists(m_state, member.path))
+            return RowTexts::missingNodeText(name, member.isDirectory);
+        return RowTexts::nodeText(name, member.isDirectory, m_state.activationState(node()));
     }
     default:
         return {};

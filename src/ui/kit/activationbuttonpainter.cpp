@@ -3,6 +3,7 @@
 
 #include "ui/kit/colors.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 Icons::Symbol ActivationButtonPainter::symbol(ActivationState state)
@@ -30,9 +31,9 @@ QColor ActivationButtonPainter::color(ActivationState state, const QPalette& pal
 QString ActivationButtonPainter::toolTip(ActivationState state)
 {
     switch (state) {
-    case ActivationState::inactive: return QStringLiteral("Activate");
-    case ActivationState::active: return QStringLiteral("Deactivate");
-    case ActivationState::mixed: return QStringLiteral("Activate All");
+    case ActivationState::inactive: return QCoreApplication::translate("ActivationButton", "Activate");
+    case ActivationState::active: return QCoreApplication::translate("ActivationButton", "Deactivate");
+    case ActivationState::mixed: return QCoreApplication::translate("ActivationButton", "Activate All");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/kit/folderpanel.h"
 
+#include <QCoreApplication>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLabel>
@@ -26,8 +27,8 @@ void setTitleAndMessage(QFileDialog* dialog, const QString& title, const QString
 QFileDialog* makeFontFolderDialog(QWidget* parent)
 {
     auto* dialog = new QFileDialog(parent);
-    setTitleAndMessage(dialog, QStringLiteral("Choose a Font Folder"),
-                       QStringLiteral("Select a folder containing fonts"));
+    setTitleAndMessage(dialog, QCoreApplication::translate("FolderPanel", "Choose a Font Folder"),
+                       QCoreApplication::translate("FolderPanel", "Select a folder containing fonts"));
     dialog->setFileMode(QFileDialog::Directory);
     // ReadOnly removes the "Create New Folder" button and menu entry.
     dialog->setOptions(dialog->options() | QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
@@ -42,8 +43,8 @@ QFileDialog* makeFontFolderDialog(QWidget* parent)
 QFileDialog* makeIconFileDialog(QWidget* parent)
 {
     auto* dialog = new QFileDialog(parent);
-    setTitleAndMessage(dialog, QStringLiteral("Choose an Icon"),
-                       QStringLiteral("Select a PNG or SVG image"));
+    setTitleAndMessage(dialog, QCoreApplication::translate("FolderPanel", "Choose an Icon"),
+                       QCoreApplication::translate("FolderPanel", "Select a PNG or SVG image"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setOptions(dialog->options() | QFileDialog::ReadOnly);
     dialog->setNameFilter(QStringLiteral("Images (*.png *.svg *.PNG *.SVG)"));

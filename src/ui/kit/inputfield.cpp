@@ -46,8 +46,8 @@ InputField::InputField(Icons::Symbol icon, const QString& placeholder, QWidget* 
     setFocusProxy(m_edit);
 
     m_clear->setAutoRaise(true);
-    m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setToolTip(tr("Clear"));
+    m_clear->setAccessibleName(tr("Clear"));
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setCursor(Qt::ArrowCursor);
     m_clear->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));

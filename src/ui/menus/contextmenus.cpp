@@ -14,6 +14,7 @@
 #include "ui/menus/menuactionhandler.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPen>
@@ -21,15 +22,19 @@
 
 namespace {
 
-const QString showInFileManager = QStringLiteral("Show in File Manager");
+// The context of the menus' texts for translators.
+struct ContextMenus
+{
+    Q_DECLARE_TR_FUNCTIONS(ContextMenus)
+};
+
 
 QString toggleTitle(const FontNode& node, ActivationState state)
 {
     const bool active = state == ActivationState::active;
     if (node.isFont())
-        return active ? QStringLiteral("Deactivate Font") : QStringLiteral("Activate Font");
-    return active ? QStringLiteral("Deactivate All Fonts in Folder")
-                  : QStringLiteral("Activate All Fonts in Folder");
+        return active ? ContextMenus::tr("Deactivate Font") : ContextMenus::tr("Activate Font");
+    return active ? ContextMenus::tr("Deactivate All Fonts in Folder") : ContextMenus::tr("Activate All Fonts in Folder");
 }
 
 // The status's colour dot; the current status's dot also carries a tick. The item is
@@ -62,7 +67,7 @@ QIcon statusIcon(LicenseStatus status, bool current)
 void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& url, AppState& appState)
 {
     const LicenseStatus current = LicenseStatuses::from(appState.finderTagService().tags(url));
-    QMenu* submenu = menu->addMenu(QStringLiteral("License Status"));
+    QMenu* submenu = menu->addMenu(ContextMenus::tr("License Status"));
     const QPointer<AppState> state(&appState);
     for (const LicenseStatus status : LicenseStatuses::allCases()) {
         QAction* item = handler.addItem(submenu, LicenseStatuses::rawValue(status), [state, status, url] {
@@ -92,14 +97,14 @@ std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const Fo
 {
     std::unique_ptr<QMenu> menu = handler.beginMenu();
     const QUrl url = node.url();
-    handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showItems({url}); });
+    handler.addItem(menu.get(), ContextMenus::tr("Show in File Manager"), [url] { FileManager::showItems({url}); });
     menu->addSeparator();
     handler.addItem(menu.get(), toggleTitle(node, state), std::move(onToggleActivation));
 
     const QList<FontCollection>& collections = appState.collections();
     if (!collections.isEmpty()) {
         menu->addSeparator();
-        QMenu* submenu = menu->addMenu(QStringLiteral("Add to Collection"));
+        QMenu* submenu = menu->addMenu(ContextMenus::tr("Add to Collection"));
         const QPointer<AppState> target(&appState);
         for (const FontCollection& collection : collections) {
             const QUuid id = collection.id;
@@ -122,12 +127,12 @@ std::unique_ptr<QMenu> buildSourceContextMenu(MenuActionHandler& handler, const 
 {
     std::unique_ptr<QMenu> menu = handler.beginMenu();
     const QUrl url = FileUrl::fromPath(source.path);
-    handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showFolders({url}); });
+    handler.addItem(menu.get(), ContextMenus::tr("Show in File Manager"), [url] { FileManager::showFolders({url}); });
     menu->addSeparator();
     addLicenseStatusMenu(handler, menu.get(), url, appState);
     menu->addSeparator();
     const QPointer<AppState> state(&appState);
-    handler.addItem(menu.get(), QStringLiteral("Remove Source"), [state, source] {
+    handler.addItem(menu.get(), ContextMenus::tr("Remove Source"), [state, source] {
         if (state)
             state->removeSource(source);
     });
@@ -142,7 +147,7 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
     const QUrl url = FileUrl::fromPath(member.path);
     const bool exists = appState.fileSystemService()->existingPathsContains(FileUrl::pathOf(url));
     if (exists) {
-        handler.addItem(menu.get(), showInFileManager, [url] { FileManager::showItems({url}); });
+        handler.addItem(menu.get(), ContextMenus::tr("Show in File Manager"), [url] { FileManager::showItems({url}); });
         if (member.isDirectory) {
             menu->addSeparator();
             addLicenseStatusMenu(handler, menu.get(), url, appState);
@@ -150,7 +155,7 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
         menu->addSeparator();
     }
     const QPointer<AppState> state(&appState);
-    handler.addItem(menu.get(), QStringLiteral("Remove from Collection"), [state, collectionId, member] {
+    handler.addItem(menu.get(), ContextMenus::tr("Remove from Collection"), [state, collectionId, member] {
         if (state)
             state->removeFromCollection(collectionId, member);
     });

@@ -45,7 +45,7 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
     , m_pin(appState.fontRegistry().keepLoaded(m_fontNode.id()))
     , m_renderer(std::make_unique<SampleRenderer>(appState.fontRegistry()))
 {
-    setAccessibleName(QStringLiteral("Font Preview"));
+    setAccessibleName(tr("Font Preview"));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -111,9 +111,9 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(previewSpacing);
 
-    m_field = new InputField(Icons::Symbol::characterBox, QStringLiteral("Preview text…"), section);
+    m_field = new InputField(Icons::Symbol::characterBox, tr("Preview text…"), section);
     m_field->setTextPixelSize(fieldTextSize);
-    m_field->lineEdit()->setAccessibleName(QStringLiteral("Preview text"));
+    m_field->lineEdit()->setAccessibleName(tr("Preview text"));
     connect(m_field, &InputField::textEdited, &m_appState, &AppState::setPreviewText);
     column->addWidget(m_field);
 
@@ -127,7 +127,7 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     m_sizeSlider->setValueMapping(PreviewTexts::minimumSize, PreviewTexts::maximumSize);
     m_sizeSlider->setSingleStep(sizeSteps);
     m_sizeSlider->setPageStep(12 * sizeSteps);
-    m_sizeSlider->setAccessibleName(QStringLiteral("Preview size"));
+    m_sizeSlider->setAccessibleName(tr("Preview size"));
     m_sizeLabel->setBuddy(m_sizeSlider);
     connect(m_sizeSlider, &QSlider::valueChanged, this, [this](int position) {
         m_appState.setPreviewSize(double(position) / sizeSteps);
@@ -146,7 +146,7 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     column->addLayout(sizeRow);
 
     m_sample = new SampleTextView(*m_renderer, section);
-    m_sample->setAccessibleDescription(QStringLiteral("Sample text"));
+    m_sample->setAccessibleDescription(tr("Sample text"));
     column->addWidget(m_sample);
     m_waterfall = new WaterfallView(*m_renderer, section);
     column->addWidget(m_waterfall);
@@ -156,7 +156,7 @@ QWidget* FontPreviewView::buildPreviewSection(QWidget* parent)
     m_unableBox = new QWidget(section);
     auto* unableColumn = new QVBoxLayout(m_unableBox);
     unableColumn->setContentsMargins(0, unableSpace, 0, unableSpace);
-    m_unable = new RoleLabel(QStringLiteral("Unable to preview this font"), Typography::Style::body,
+    m_unable = new RoleLabel(tr("Unable to preview this font"), Typography::Style::body,
                              RoleLabel::Role::secondary, m_unableBox);
     m_unable->setAlignment(Qt::AlignCenter);
     unableColumn->addWidget(m_unable);
@@ -170,7 +170,7 @@ QWidget* FontPreviewView::buildCharacterSetSection(QWidget* parent)
     auto* column = new QVBoxLayout(m_characterSetSection);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(characterSetSpacing);
-    column->addWidget(new RoleLabel(QStringLiteral("Character Set"), Typography::Style::caption,
+    column->addWidget(new RoleLabel(tr("Character Set"), Typography::Style::caption,
                                     RoleLabel::Role::secondary, m_characterSetSection));
     for (const QString& line : characterSetLines()) {
         auto* view = new SampleTextView(*m_renderer, m_characterSetSection);

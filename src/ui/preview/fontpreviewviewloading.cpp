@@ -104,7 +104,7 @@ void FontPreviewView::rebuildAxes()
     if (!m_metadata || m_metadata->variationAxes.isEmpty())
         return;
 
-    m_axesLayout->addWidget(new RoleLabel(QStringLiteral("Variable Font Axes"), Typography::Style::caption,
+    m_axesLayout->addWidget(new RoleLabel(tr("Variable Font Axes"), Typography::Style::caption,
                                           RoleLabel::Role::secondary, m_axesSection));
     for (const VariationAxis& axis : m_metadata->variationAxes) {
         auto* slider = new AxisSlider(axis, m_axesSection);
@@ -113,7 +113,7 @@ void FontPreviewView::rebuildAxes()
         m_axesLayout->addWidget(slider);
         m_axisSliders.append(slider);
     }
-    m_resetButton = new QPushButton(QStringLiteral("Reset to Defaults"), m_axesSection);
+    m_resetButton = new QPushButton(tr("Reset to Defaults"), m_axesSection);
     m_resetButton->setFlat(true);
     // Borderless also means no padding, so the text lines up with the labels above it;
     // keyboard focus shows as an accent line under the text, in room kept for it.

@@ -53,7 +53,7 @@ MetadataSection::MetadataSection(QWidget* parent)
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(spinnerSize);
-    m_spinner->setAccessibleName(QStringLiteral("Loading font…"));
+    m_spinner->setAccessibleName(tr("Loading font…"));
     loading->addWidget(m_spinner);
     m_status = new RoleLabel(QString(), Typography::Style::caption, RoleLabel::Role::secondary, m_loadingRow);
     loading->addWidget(m_status);
@@ -86,7 +86,7 @@ void MetadataSection::showLoading(const QString& fileName)
     m_title->setText(fileName);
     m_title->setFont(Typography::font(Typography::Style::title2));
     m_title->setRole(RoleLabel::Role::secondary);
-    m_status->setText(QStringLiteral("Loading font…"));
+    m_status->setText(tr("Loading font…"));
     m_status->setFont(Typography::font(Typography::Style::caption));
     m_status->setRole(RoleLabel::Role::secondary);
     m_spinner->show();
@@ -98,7 +98,7 @@ void MetadataSection::showFailed(const QString& fileName)
 {
     showLoading(fileName);
     m_spinner->hide();
-    m_status->setText(QStringLiteral("Unable to read font metadata"));
+    m_status->setText(tr("Unable to read font metadata"));
     m_status->setRole(RoleLabel::Role::tertiary);
 }
 
@@ -113,14 +113,14 @@ void MetadataSection::showMetadata(const FontMetadata& metadata)
     m_status->clear();
 
     clearGrid();
-    addRow(QStringLiteral("Family"), metadata.familyName);
-    addRow(QStringLiteral("Style"), metadata.styleName);
-    addRow(QStringLiteral("PostScript"), metadata.postScriptName);
-    addRow(QStringLiteral("Format"), metadata.fileType);
-    addRow(QStringLiteral("Size"), metadata.fileSize);
-    addRow(QStringLiteral("Glyphs"), QString::number(metadata.glyphCount));
+    addRow(tr("Family"), metadata.familyName);
+    addRow(tr("Style"), metadata.styleName);
+    addRow(tr("PostScript"), metadata.postScriptName);
+    addRow(tr("Format"), metadata.fileType);
+    addRow(tr("Size"), metadata.fileSize);
+    addRow(tr("Glyphs"), QString::number(metadata.glyphCount));
     if (!metadata.variationAxes.isEmpty())
-        addRow(QStringLiteral("Type"), PreviewTexts::variableFontType(metadata.variationAxes.size()));
+        addRow(tr("Type"), PreviewTexts::variableFontType(metadata.variationAxes.size()));
     m_gridHost->show();
 }
 
@@ -175,7 +175,7 @@ void MetadataSection::applyActivationLook()
     const QColor color = active ? Colors::green() : Colors::secondaryText(palette());
     m_activation->setIcon(Icons::icon(active ? Icons::Symbol::checkCircle : Icons::Symbol::circle,
                                       buttonIconSide, color, iconTrailingSpace));
-    m_activation->setText(active ? QStringLiteral("Deactivate") : QStringLiteral("Activate"));
+    m_activation->setText(active ? tr("Deactivate") : tr("Activate"));
 }
 
 void MetadataSection::changeEvent(QEvent* event)

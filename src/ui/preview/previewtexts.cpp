@@ -2,6 +2,9 @@
 #include "ui/preview/previewtexts.h"
 
 #include "services/fontmetadata.h"
+#include "ui/kit/counttext.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -31,14 +34,13 @@ QString formatAxisValue(double value, const VariationAxis& axis)
 
 QString sizeLabel(double size)
 {
-    return wholeNumber(displayedSize(size)) + QStringLiteral(" pt");
+    return QCoreApplication::translate("PreviewTexts", "%1 pt").arg(wholeNumber(displayedSize(size)));
 }
 
 QString variableFontType(qsizetype axisCount)
 {
-    return QStringLiteral("Variable Font (%1 %2)")
-        .arg(axisCount)
-        .arg(axisCount == 1 ? QStringLiteral("axis") : QStringLiteral("axes"));
+    return CountText::withEnglishPlural(
+        QCoreApplication::translate("PreviewTexts", "Variable Font (%n axis/axes)", nullptr, int(axisCount)), axisCount);
 }
 
 double displayedSize(double stored)

@@ -20,7 +20,7 @@ SampleTextView::SampleTextView(SampleRenderer& renderer, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setFocusPolicy(Qt::ClickFocus);
-    auto* copyAction = new QAction(QStringLiteral("Copy"), this);
+    auto* copyAction = new QAction(tr("Copy"), this);
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setShortcutContext(Qt::WidgetShortcut);
     connect(copyAction, &QAction::triggered, this, &SampleTextView::copy);

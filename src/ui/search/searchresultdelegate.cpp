@@ -44,7 +44,7 @@ QString SearchResultDelegate::detailLine(const QString& count, const QString& pa
         return count;
     // The count always shows whole; the path gives up its middle, where the folders of
     // one library differ least.
-    const QString separator = QStringLiteral(" \u00b7 ");
+    const QString separator = tr(" \u00b7 ");
     const QFontMetrics metrics(PaneRowPainter::detailFont());
     const int room = width - metrics.horizontalAdvance(count + separator);
     if (room < metrics.horizontalAdvance(QStringLiteral("/\u2026/")))

@@ -10,7 +10,7 @@ SearchResultListView::SearchResultListView(AppState& state, QWidget* parent)
     , m_state(state)
     , m_model(new SearchResultModel(state, this))
 {
-    setAccessibleName(QStringLiteral("Matching folders"));
+    setAccessibleName(tr("Matching folders"));
     setModel(m_model);
     connect(rowDelegate(), &PaneRowDelegate::activationRequested, this, [this](const QModelIndex& index) {
         if (index.isValid())

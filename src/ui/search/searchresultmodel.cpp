@@ -61,15 +61,14 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case IdRole:
         return result.id();
     case DetailRole:
-        return countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"));
+        return CountText::fonts(ScannerLookup::fontCount(m_state, result.folder.id()));
     case Qt::AccessibleTextRole: {
-        QString text = SystemFiles::displayPath(result.folder.nameView()) + QStringLiteral(", ")
-            + countText(ScannerLookup::fontCount(m_state, result.folder.id()), QStringLiteral("font"))
-            + QStringLiteral(", in ") + result.source.name;
+        const QString count = CountText::fonts(ScannerLookup::fontCount(m_state, result.folder.id()));
+        const QString name = SystemFiles::displayPath(result.folder.nameView());
         const QString parent = parentPathOf(result);
-        if (!parent.isEmpty())
-            text += QStringLiteral(", ") + parent;
-        return text;
+        if (parent.isEmpty())
+            return tr("%1, %2, in %3").arg(name, count, result.source.name);
+        return tr("%1, %2, in %3, %4").arg(name, count, result.source.name, parent);
     }
     case ParentPathRole:
         return parentPathOf(result);

@@ -36,8 +36,8 @@ QWidget* searchingIndicator()
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedWidth(progressWidth);
-    bar->setAccessibleName(QStringLiteral("Searching folders"));
-    auto* label = new QLabel(QStringLiteral("Searching folders\u2026"), box);
+    bar->setAccessibleName(SearchResultsView::tr("Searching folders"));
+    auto* label = new QLabel(SearchResultsView::tr("Searching folders\u2026"), box);
     label->setFont(Typography::font(Typography::Style::body));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(bar, 0, Qt::AlignCenter);
@@ -53,15 +53,15 @@ SearchResultsView::SearchResultsView(AppState& state, QWidget* parent)
     , m_pages(new QStackedWidget(this))
     , m_list(new SearchResultListView(state, m_pages))
 {
-    setAccessibleName(QStringLiteral("Search results"));
+    setAccessibleName(tr("Search results"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     m_pages->addWidget(centred(searchingIndicator(), m_pages));
     auto* empty = new EmptyStatePanel({Icons::Symbol::magnifier, 36, EmptyStatePanel::Tone::tertiary, 1.0,
                                        Typography::Style::title3},
-                                      QStringLiteral("No matching folders"),
-                                      QStringLiteral("Try a different search term."));
+                                      tr("No matching folders"),
+                                      tr("Try a different search term."));
     m_pages->addWidget(centred(empty, m_pages));
     m_pages->addWidget(m_list);
     connect(&state, &AppState::isSearchingFoldersChanged, this, &SearchResultsView::updatePage);

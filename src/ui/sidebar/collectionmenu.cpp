@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sidebar/collectionmenu.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 std::unique_ptr<QMenu> buildCollectionContextMenu(const FontCollection& collection,
@@ -14,11 +15,11 @@ std::unique_ptr<QMenu> buildCollectionContextMenu(const FontCollection& collecti
                 action(id);
         });
     };
-    add(QStringLiteral("Rename"), actions.rename);
-    add(QStringLiteral("Set Custom Icon\u2026"), actions.setIcon);
+    add(QCoreApplication::translate("CollectionMenu", "Rename"), actions.rename);
+    add(QCoreApplication::translate("CollectionMenu", "Set Custom Icon\u2026"), actions.setIcon);
     if (collection.iconPath)
-        add(QStringLiteral("Remove Custom Icon"), actions.removeIcon);
+        add(QCoreApplication::translate("CollectionMenu", "Remove Custom Icon"), actions.removeIcon);
     menu->addSeparator();
-    add(QStringLiteral("Delete Collection"), actions.remove);
+    add(QCoreApplication::translate("CollectionMenu", "Delete Collection"), actions.remove);
     return menu;
 }

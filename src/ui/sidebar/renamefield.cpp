@@ -11,8 +11,8 @@
 RenameField::RenameField(QWidget* parent)
     : QLineEdit(parent)
 {
-    setPlaceholderText(QStringLiteral("Name"));
-    setAccessibleName(QStringLiteral("Collection name"));
+    setPlaceholderText(tr("Name"));
+    setAccessibleName(tr("Collection name"));
     setFont(Typography::font(Typography::Style::body));
     setFrame(false);
     applyPalette();

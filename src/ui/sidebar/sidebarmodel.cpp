@@ -128,9 +128,9 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case RowKind::collectionsHeader: {
         const bool sources = rowKind == RowKind::sourcesHeader;
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return sources ? QStringLiteral("Sources") : QStringLiteral("Collections");
+            return sources ? tr("Sources") : tr("Collections");
         if (role == HelpTextRole)
-            return sources ? QStringLiteral("Add a font folder source") : QStringLiteral("New Collection");
+            return sources ? tr("Add a font folder source") : tr("New Collection");
         return {};
     }
     case RowKind::source:
@@ -152,10 +152,9 @@ QVariant SidebarModel::sourceData(const FolderSource& source, int role) const
     case IdRole:
         return source.id;
     case CountTextRole:
-        return countText(ScannerLookup::fontCount(m_state, source.path), QStringLiteral("font"));
+        return CountText::fonts(ScannerLookup::fontCount(m_state, source.path));
     case Qt::AccessibleTextRole:
-        return source.name + QStringLiteral(", ")
-            + countText(ScannerLookup::fontCount(m_state, source.path), QStringLiteral("font"));
+        return tr("%1, %2").arg(source.name, CountText::fonts(ScannerLookup::fontCount(m_state, source.path)));
     case ActivationRole:
         return int(m_state.activationState(FontNode::fromPath(FileUrl::normalized(source.path), true)));
     case LicenseColorRole:
@@ -176,9 +175,10 @@ QVariant SidebarModel::collectionData(const FontCollection& collection, int role
         return collection.id;
     case CountTextRole:
     case Qt::AccessibleTextRole: {
-        const QString counts = countText(int(m_state.allFontsInCollection(collection).size()), QStringLiteral("font"))
-            + QStringLiteral(" \u00B7 ") + countText(int(collection.members.size()), QStringLiteral("item"));
-        return role == CountTextRole ? counts : collection.name + QStringLiteral(", ") + counts;
+        const QString counts = tr("%1 \u00B7 %2")
+                                   .arg(CountText::fonts(m_state.allFontsInCollection(collection).size()),
+                                        CountText::items(collection.members.size()));
+        return role == CountTextRole ? counts : tr("%1, %2").arg(collection.name, counts);
     }
     case ActivationRole:
         return int(m_state.collectionActivationState(collection));

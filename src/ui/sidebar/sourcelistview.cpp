@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString newCollectionName = QStringLiteral("New Collection");
 
 EmptyStatePanel::Look emptyLook()
 {
@@ -39,10 +38,10 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
     , m_menuHandler(menuHandler)
     , m_model(new SidebarModel(state, this))
     , m_delegate(new SidebarDelegate(this))
-    , m_emptyState(new EmptyStatePanel(emptyLook(), QStringLiteral("No Sources"),
-                                       QStringLiteral("Click the + button to add a font folder."), this))
+    , m_emptyState(new EmptyStatePanel(emptyLook(), tr("No Sources"),
+                                       tr("Click the + button to add a font folder."), this))
 {
-    setAccessibleName(QStringLiteral("Sources and collections"));
+    setAccessibleName(tr("Sources and collections"));
     setModel(m_model);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -73,10 +72,10 @@ SourceListView::~SourceListView() = default;
 
 void SourceListView::placeHeaders()
 {
-    m_sourcesHeader = new SectionHeader(QStringLiteral("Sources"), QStringLiteral("Add a font folder source"), 0);
+    m_sourcesHeader = new SectionHeader(tr("Sources"), tr("Add a font folder source"), 0);
     connect(m_sourcesHeader, &SectionHeader::triggered, this, &SourceListView::addFolder);
     setIndexWidget(m_model->index(m_model->sourcesHeaderRow()), m_sourcesHeader);
-    m_collectionsHeader = new SectionHeader(QStringLiteral("Collections"), QStringLiteral("New Collection"),
+    m_collectionsHeader = new SectionHeader(tr("Collections"), tr("New Collection"),
                                             SidebarRowLayout::collectionsHeaderInset);
     connect(m_collectionsHeader, &SectionHeader::triggered, this, &SourceListView::startNewCollection);
     setIndexWidget(m_model->index(m_model->collectionsHeaderRow()), m_collectionsHeader);
@@ -153,7 +152,7 @@ void SourceListView::addFolder()
 
 void SourceListView::startNewCollection()
 {
-    m_state.createCollection(newCollectionName);
+    m_state.createCollection(tr("New Collection"));
     if (m_state.collections().isEmpty())
         return;
     startRename(m_state.collections().first().id);

@@ -12,12 +12,23 @@ namespace {
 void describe(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(QCoreApplication::translate(
-        "CommandLine", "Browse font folders and activate their fonts for every application."));
+        "CommandLine", "Browse font folders and activate their fonts for every application.\n\n"
+                       "Commands, answered by the running Quillery:\n"
+                       "  quillery activate PATH…        activate fonts and folders of fonts\n"
+                       "  quillery deactivate PATH…      deactivate them\n"
+                       "  quillery status PATH…          say whether they are active\n"
+                       "  quillery list --active         list the active fonts\n"
+                       "  quillery find TEXT             list the faces whose names contain TEXT\n"
+                       "  quillery activate-for DOCUMENT…  activate the fonts a document uses"));
     // "-platform xcb" is one option for the toolkit; reading it as -p -l -a ... would
     // report eight unknown letters instead of one name.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("background"),
+        QCoreApplication::translate("CommandLine", "Start without a window, for the session bus; "
+                                                   "end when idle unless a window was opened.")));
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QCoreApplication::translate("CommandLine", "A folder of fonts to add as a source."),
@@ -57,6 +68,7 @@ CommandLineOptions CommandLineOptions::parse(const QStringList& arguments, const
         options.action = Action::showVersion;
     if (options.action != Action::start)
         return options;
+    options.background = parser.isSet(QStringLiteral("background"));
     for (const QString& argument : parser.positionalArguments()) {
         const QString path = absoluteFolder(argument, workingDirectory);
         if (!path.isEmpty() && QFileInfo(path).isDir())

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for: `quillery [FOLDER…]`, `--help` or `--version`.
+// What the command line asks for: `quillery [--background] [FOLDER…]`, `--help` or
+// `--version`. The commands that talk to a running instance are RemoteCommand's.
 // Folders may be given as paths (relative ones against workingDirectory) or as file
 // URLs; each comes back as an absolute path. An argument that names no existing folder
 // is rejected (listed in rejected, in order) and the others still count.
@@ -13,6 +14,8 @@ struct CommandLineOptions
     enum class Action { start, showHelp, showVersion, fail };
 
     Action action = Action::start;
+    // --background: no window until one is asked for, and an end once idle.
+    bool background = false;
     QStringList folders;
     QStringList rejected;
     // For fail: the one-line reason ("Unknown option 'x'.").

@@ -63,7 +63,7 @@ namespace MainMenus {
 QMenu* buildFileMenu(QWidget* window, AppState& state, std::function<void()> newCollection)
 {
     if (!newCollection)
-        newCollection = [&state] { state.createCollection(QStringLiteral("New Collection")); };
+        newCollection = [&state] { state.createCollection(QMenu::tr("New Collection")); };
     auto* menu = new QMenu(QMenu::tr("&File"), window);
     // "Add Font Folder..." ends in three full stops, not an ellipsis character.
     QObject::connect(addItem(menu, QMenu::tr("Add Font Folder..."), QKeySequence(Qt::CTRL | Qt::Key_O)),

@@ -71,7 +71,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
         if (auto* list = side->findChild<SourceListView*>())
             list->startNewCollection();
         else
-            this->state.createCollection(QStringLiteral("New Collection"));
+            this->state.createCollection(tr("New Collection"));
     }));
     menuBar()->addMenu(MainMenus::buildEditMenu(this, state));
     buildToolbar();

@@ -5,6 +5,7 @@
 // ends the application cleanly.
 #include "model/fontnode.h"
 #include "persistence/persistenceservice.h"
+#include "isolatedenvironment.h"
 #include "testfonts.h"
 #include "x11probe.h"
 
@@ -66,17 +67,7 @@ class WindowEndToEndTest : public QObject
                                                               QSettings::IniFormat));
     }
 
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return env;
-    }
+    QProcessEnvironment environment() const { return isolatedEnvironment(temp.path()); }
 
     // The application's state and output, for a failure message.
     QByteArray appReport()
