@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/facerecord.h"
-#include "services/licensestatus.h"
+#include "model/licensestatus.h"
 
 #include <QList>
 #include <QSet>

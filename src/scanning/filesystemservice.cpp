@@ -375,22 +375,63 @@ bool FileSystemService::isListedIn(const QString& folderPath, const QString& pat
     const auto it = folderCaches.constFind(folderPath);
     if (it == folderCaches.cend())
         return false;
-    const QList<FontNode>& children = it->children;
-    if (it->childrenByPath.isEmpty()) {
-        for (const FontNode& child : children) {
-            if (child.id() == path)
-                return true;
-        }
-    } else {
-        const auto at = std::lower_bound(it->childrenByPath.cbegin(), it->childrenByPath.cend(), path,
-                                         [&](quint32 i, const QString& p) { return children[i].id() < p; });
-        if (at != it->childrenByPath.cend() && children[*at].id() == path)
-            return true;
-    }
+    if (shownChild(folderPath, path))
+        return true;
     if (it->otherCount == 0)
         return false;
     const QString needle = u'/' + name.toString() + u'/';
     return it->otherNames.contains(needle);
+}
+
+const FontNode* FileSystemService::shownChild(const QString& folderPath, const QString& path) const
+{
+    const auto it = folderCaches.constFind(folderPath);
+    if (it == folderCaches.cend())
+        return nullptr;
+    const QList<FontNode>& children = it->children;
+    if (it->childrenByPath.isEmpty()) {
+        for (const FontNode& child : children) {
+            if (child.id() == path)
+                return &child;
+        }
+        return nullptr;
+    }
+    const auto at = std::lower_bound(it->childrenByPath.cbegin(), it->childrenByPath.cend(), path,
+                                     [&](quint32 i, const QString& p) { return children[i].id() < p; });
+    return at != it->childrenByPath.cend() && children[*at].id() == path ? &children[*at] : nullptr;
+}
+
+std::pair<QString, const FontNode*> FileSystemService::shownIn(const QString& path) const
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || slash == path.size() - 1)
+        return {};
+    // As in isListed(): the parent's path without the slash, or with it for "/".
+    const QString parent = path.first(slash);
+    if (!parent.endsWith(u'/')) {
+        if (const FontNode* child = shownChild(parent, path))
+            return {parent, child};
+    }
+    const QString withSlash = path.first(slash + 1);
+    if (const FontNode* child = shownChild(withSlash, path))
+        return {withSlash, child};
+    return {};
+}
+
+QList<QString> FileSystemService::foldersHoldingFont(const QString& path) const
+{
+    QList<QString> folders;
+    std::pair<QString, const FontNode*> shown = shownIn(path);
+    if (!shown.second || !shown.second->isFont())
+        return folders;
+    // Each folder's fonts are those of the sub-folders it shows and its own, so the
+    // chain stops at the first folder that is not shown by another scanned folder (a
+    // root, or a folder scanned as a root of its own that its parent does not show).
+    while (shown.second) {
+        folders.append(shown.first);
+        shown = shownIn(shown.first);
+    }
+    return folders;
 }
 
 std::optional<QList<FontNode>> FileSystemService::childrenCache(const QString& folderPath) const

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Walks font folders into the tree the browser shows. One scanner holds the result of
 // one complete library scan: it is filled on one background task (preScan(),
@@ -61,6 +62,10 @@ public:
     std::optional<QList<FontNode>> allFontsCache(const QString& folderPath) const;
     std::optional<bool> containsFontsCache(const QString& folderPath) const;
     bool existingPathsContains(const QString& path) const;
+    // The scanned folders whose fonts include the font file at path, innermost first:
+    // the folder that shows it, the folder that shows that one, and so on up to the
+    // root it was scanned under. Empty when the scan did not show a font at path.
+    QList<QString> foldersHoldingFont(const QString& path) const;
     qsizetype existingPathCount() const;
     // Every folder that holds fonts below root, in stack-walk order; the root itself is
     // not included.
@@ -101,6 +106,10 @@ private:
     void recordExistence(const QString& path);
     bool isListed(const QString& path) const;
     bool isListedIn(const QString& folderPath, const QString& path, QStringView name) const;
+    // The child at path among the shown children of the folder; null when not there.
+    const FontNode* shownChild(const QString& folderPath, const QString& path) const;
+    // The scanned folder that shows the child at path, and the child; {} when none does.
+    std::pair<QString, const FontNode*> shownIn(const QString& path) const;
     bool cancelled() const { return isCancelledCheck && isCancelledCheck(); }
 
     bool frozen = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/licensestatus.h"
+#include "model/licensestatus.h"
 
 #include <QHash>
 #include <QStringList>

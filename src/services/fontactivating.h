@@ -34,4 +34,10 @@ public:
     // files (withdraws the deleted ones, shows the replaced ones again) and publishes the
     // change. Blocking; call it off the GUI thread.
     virtual void revalidate() {}
+
+    // Where other programs find the fonts: the folder that holds this implementation's
+    // entries, and the entry of one font file (whether or not it exists). Empty where
+    // fonts are published some other way; then nobody can check what others see.
+    virtual QString entryFolder() const { return {}; }
+    virtual QString entryFor(const QString& fontPath) const { Q_UNUSED(fontPath) return {}; }
 };

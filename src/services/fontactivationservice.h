@@ -53,6 +53,8 @@ public:
     void flush() override;
     void reconcile(const QSet<QString>& activePaths) override;
     void revalidate() override;
+    QString entryFolder() const override { return linkFolder(); }
+    QString entryFor(const QString& fontPath) const override { return folder.linkFor(fontPath); }
 
     // The folder that holds the entries: <user font directory>/Quillery.
     QString linkFolder() const { return folder.root(); }

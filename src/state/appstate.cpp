@@ -48,6 +48,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     m_refreshPause.setSingleShot(true);
     m_refreshPause.setInterval(50);
     connect(&m_refreshPause, &QTimer::timeout, this, &AppState::startPendingRefresh);
+    initLibraryHealth();
 }
 
 AppState::~AppState()
@@ -55,6 +56,8 @@ AppState::~AppState()
     // A running update of the face index stops at its next batch.
     if (m_faceIndexTask)
         m_faceIndexTask->cancel();
+    if (m_healthTask)
+        m_healthTask->cancel();
 }
 
 // Every published setter assigns, then emits the field's signal and changed(), also when
@@ -78,7 +81,6 @@ void AppState::setCollections(const QList<FontCollection>& collections)
 {
     m_collections = collections;
     m_collectionFontsCache.clear();
-    m_collectionStateCache.clear();
     m_sortedMembersCache.clear();
     Q_EMIT collectionsChanged();
     Q_EMIT changed();
@@ -107,13 +109,12 @@ void AppState::setCachedColumns(const QList<QList<FontNode>>& columns)
 void AppState::setActivatedFonts(const QSet<QString>& fonts)
 {
     m_activatedFonts = fonts;
+    recountActivation();
     activatedFontsDidChange();
 }
 
 void AppState::activatedFontsDidChange()
 {
-    m_activationStateCache.clear();
-    m_collectionStateCache.clear();
     Q_EMIT activatedFontsChanged();
     Q_EMIT changed();
 }

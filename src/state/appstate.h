@@ -3,12 +3,15 @@
 
 #include "model/activationstate.h"
 #include "model/foldersearchresult.h"
+#include "model/licensestatus.h"
 #include "model/foldersource.h"
 #include "model/fontcollection.h"
 #include "model/fontnode.h"
 #include "model/sidebaritem.h"
 #include "model/cancellationtoken.h"
 #include "index/facequery.h"
+#include "index/libraryhealth.h"
+#include "state/activefontcounts.h"
 
 #include <QCollator>
 #include <QHash>
@@ -131,14 +134,29 @@ public:
     // one, so a holder keeps reading the scan it was given; the new one is in
     // place when cachedColumnsChanged() is emitted for it. Never null.
     std::shared_ptr<const FileSystemService> fileSystemService() const { return m_fileSystemService; }
-    // The services the state was given.
+    // The services the state was given. Views read and write licence tags through
+    // licenseStatus() and setLicenseStatus(), never through the tag service.
     FinderTagService& finderTagService() const { return *m_finderTagService; }
     FontRegistry& fontRegistry() const { return *m_fontRegistry; }
     FontPreviewService& previewService() const { return *m_previewService; }
     PersistenceService& persistenceService() const { return *m_persistenceService; }
 
-    // Tells every view to redraw, e.g. after a context menu wrote folder tags.
-    void notifyChanged() { Q_EMIT changed(); }
+    // What the library knows about a path, for the views: the last applied scan and the
+    // items' tags. Paths are normalised through a file URL first.
+    // The number of fonts the scan found below the folder; 0 for a folder it does not know.
+    int fontCount(const QString& folderPath) const;
+    // Whether the scan found something at the path (or a collection member's check did).
+    bool pathExists(const QString& path) const;
+    // The licence status in the item's tags (LicenseStatus::none without one).
+    LicenseStatus licenseStatus(const QString& path) const;
+    // The state of the fonts below the folder, as activationState() of its node.
+    ActivationState folderActivationState(const QString& folderPath) const;
+
+    // Licence tags: replaces each item's licence tags with those of status, keeping its
+    // other tags, then emits licenseStatusChanged() with the items' paths. A write that
+    // fails is reported in one line by the tag service and leaves that item's tags as
+    // they were; its path is still in the signal, so views read them again either way.
+    void setLicenseStatus(const QList<QUrl>& urls, LicenseStatus status);
 
     // Start-up: reads the stored library, selects the first source, starts the first
     // refresh and the restore of the activated fonts. Only the first call does anything.
@@ -240,6 +258,21 @@ public:
     // one. Called after every applied refresh; returns at once.
     void updateFaceIndex();
 
+    // The library's health: duplicate files, versions of one font and the name
+    // conflicts of the active fonts, computed on a worker from the face index (and a
+    // fresh fontconfig) after the index or the activated fonts change.
+    const LibraryHealthReport& libraryHealth() const { return m_libraryHealth; }
+    // Another file that answers the same family and style as a face of the font at path:
+    // an active font, else one installed outside Quillery; empty when none. Found on a
+    // worker from the last health pass.
+    QCoro::Task<QString> nameRival(QString path);
+    // The fonts of the last batch that other programs do not see as the batch left
+    // them, each with a reason; checked with a fresh fontconfig after every batch.
+    const QList<VisibilityProblem>& visibilityProblems() const { return m_visibilityProblems; }
+    void dismissVisibilityProblems();
+    // Starts a health pass now, cancelling a running one; returns at once.
+    void updateLibraryHealth();
+
 Q_SIGNALS:
     void changed();
     void sourcesChanged();
@@ -261,9 +294,13 @@ Q_SIGNALS:
     void isIndexingChanged();
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
+    // The licence status of these items (normalised paths) may have changed.
+    void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
     // An update of the face index committed changes: earlier query answers may be stale.
     void faceIndexChanged();
+    void libraryHealthChanged();
+    void visibilityProblemsChanged();
 
 private:
     template<typename T>
@@ -283,6 +320,11 @@ private:
     // Adds or removes paths in place. Returns false, changing and telling nothing, when
     // no path changes membership; otherwise behaves as an assignment of the new set.
     bool updateActivatedFonts(const QList<QString>& paths, bool activate);
+    // Keeps the active counts of folders and cached collections current for one font
+    // that joined (+1) or left (-1) the activated fonts.
+    void countActivation(const QString& path, int delta);
+    // The counts afresh, after the activated fonts or the scanner were replaced.
+    void recountActivation();
 
     // Applies edit to a copy of the collection with this id and assigns the list when
     // edit returns true. False when there is no such collection or edit declined.
@@ -320,6 +362,9 @@ private:
     void setFaceIndexProgress(const FaceIndexProgress& progress);
     QCoro::Task<> runFaceIndexUpdate(int generation, CancellationToken token);
     FaceScope faceScopeFor(const FaceQuery& query) const;
+    void initLibraryHealth();
+    QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
+    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -343,7 +388,7 @@ private:
     bool m_shouldFocusSidebar = false;
 
     // Working state.
-    mutable QHash<QString, ActivationState> m_activationStateCache;
+    ActiveFontCounts m_activeCounts;
     QList<FolderSearchResult> m_searchIndex;
     std::optional<CancellationToken> m_searchTask;
     std::optional<CancellationToken> m_libraryTask;
@@ -358,8 +403,16 @@ private:
     QTimer m_refreshPause;
     int m_libraryGeneration = 0;
     bool m_hasLoaded = false;
-    mutable QHash<QUuid, QList<FontNode>> m_collectionFontsCache;
-    mutable QHash<QUuid, ActivationState> m_collectionStateCache;
+    // A collection's fonts as allFontsInCollection() gives them, their paths, and how
+    // many of them are active (-1 until a row asks).
+    struct CollectionFonts
+    {
+        QList<FontNode> fonts;
+        QSet<QString> paths;
+        qsizetype active = -1;
+    };
+    const CollectionFonts& collectionFonts(const FontCollection& collection) const;
+    mutable QHash<QUuid, CollectionFonts> m_collectionFontsCache;
     mutable QHash<QUuid, QList<CollectionMember>> m_sortedMembersCache;
     mutable QHash<QString, QImage> m_iconCache;
     mutable QSet<QString> m_missingIcons;
@@ -369,6 +422,12 @@ private:
     FaceIndexProgress m_faceIndexProgress;
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
+    LibraryHealthReport m_libraryHealth;
+    QHash<QString, QString> m_namesInUse;
+    QList<VisibilityProblem> m_visibilityProblems;
+    std::optional<CancellationToken> m_healthTask;
+    int m_healthGeneration = 0;
+    QTimer m_healthPause;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;

@@ -95,13 +95,26 @@ ActivationState AppState::activationState(const FontNode& node) const
 {
     if (node.isFont())
         return m_activatedFonts.contains(node.id()) ? ActivationState::active : ActivationState::inactive;
-    const auto cached = m_activationStateCache.constFind(node.id());
-    if (cached != m_activationStateCache.cend())
-        return *cached;
-    const QList<FontNode> fonts = fontsUnder(node.id());
-    const ActivationState state = activationStateOf(activeCount(fonts), fonts.size());
-    m_activationStateCache.insert(node.id(), state);
-    return state;
+    // Rows ask this every time they are painted, also between the chunks of a batch:
+    // a lookup of kept counts, never a walk over the fonts below.
+    const qsizetype total = m_fileSystemService->allFontsCache(node.id()).value_or(QList<FontNode>()).size();
+    return activationStateOf(m_activeCounts.activeUnder(node.id()), total);
+}
+
+void AppState::countActivation(const QString& path, int delta)
+{
+    m_activeCounts.add(*m_fileSystemService, path, delta);
+    for (CollectionFonts& collection : m_collectionFontsCache) {
+        if (collection.active >= 0 && collection.paths.contains(path))
+            collection.active += delta;
+    }
+}
+
+void AppState::recountActivation()
+{
+    m_activeCounts.rebuild(*m_fileSystemService, m_activatedFonts);
+    for (CollectionFonts& collection : m_collectionFontsCache)
+        collection.active = -1;
 }
 
 bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
@@ -118,10 +131,13 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
     if (!changes)
         return false;
     for (const QString& path : paths) {
+        if (m_activatedFonts.contains(path) == activate)
+            continue; // a path given twice
         if (activate)
             m_activatedFonts.insert(path);
         else
             m_activatedFonts.remove(path);
+        countActivation(path, activate ? 1 : -1);
     }
     activatedFontsDidChange();
     return true;
@@ -164,6 +180,11 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     if (!self)
         co_return;
     setIsProcessing(false);
+    QList<QString> paths;
+    paths.reserve(unique.size());
+    for (const FontNode& font : unique)
+        paths.append(font.id());
+    checkVisibility(paths, activate);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)

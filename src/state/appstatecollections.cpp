@@ -152,6 +152,11 @@ void AppState::removeFromCollection(const QUuid& id, const CollectionMember& mem
 
 QList<FontNode> AppState::allFontsInCollection(const FontCollection& collection) const
 {
+    return collectionFonts(collection).fonts;
+}
+
+const AppState::CollectionFonts& AppState::collectionFonts(const FontCollection& collection) const
+{
     const auto cached = m_collectionFontsCache.constFind(collection.id);
     if (cached != m_collectionFontsCache.cend())
         return *cached;
@@ -168,9 +173,12 @@ QList<FontNode> AppState::allFontsInCollection(const FontCollection& collection)
             members.append(node);
         }
     }
-    const QList<FontNode> fonts = withoutDuplicates(members);
-    m_collectionFontsCache.insert(collection.id, fonts);
-    return fonts;
+    CollectionFonts fonts;
+    fonts.fonts = withoutDuplicates(members);
+    fonts.paths.reserve(fonts.fonts.size());
+    for (const FontNode& font : std::as_const(fonts.fonts))
+        fonts.paths.insert(font.id());
+    return *m_collectionFontsCache.insert(collection.id, std::move(fonts));
 }
 
 QList<CollectionMember> AppState::sortedMembers(const FontCollection& collection) const
@@ -218,13 +226,11 @@ std::optional<QImage> AppState::collectionIcon(const QUrl& at) const
 
 ActivationState AppState::collectionActivationState(const FontCollection& collection) const
 {
-    const auto cached = m_collectionStateCache.constFind(collection.id);
-    if (cached != m_collectionStateCache.cend())
-        return *cached;
-    const QList<FontNode> fonts = allFontsInCollection(collection);
-    const ActivationState state = activationStateOf(activeCount(fonts), fonts.size());
-    m_collectionStateCache.insert(collection.id, state);
-    return state;
+    // Counted once; from then on kept current by countActivation().
+    const CollectionFonts& fonts = collectionFonts(collection);
+    if (fonts.active < 0)
+        m_collectionFontsCache[collection.id].active = activeCount(fonts.fonts);
+    return activationStateOf(fonts.active, fonts.fonts.size());
 }
 
 QCoro::Task<> AppState::toggleCollectionActivation(FontCollection collection)

@@ -125,9 +125,8 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
     LibraryScan previous{std::const_pointer_cast<FileSystemService>(std::exchange(m_fileSystemService, scan.scanner)),
                          std::exchange(m_searchIndex, std::move(scan.index))};
     releaseInBackground(std::move(previous));
-    m_activationStateCache.clear();
     m_collectionFontsCache.clear();
-    m_collectionStateCache.clear();
+    recountActivation();
     m_finderTagService->clearCache();
     m_iconCache.clear();
     m_missingIcons.clear();

@@ -546,6 +546,44 @@ private Q_SLOTS:
         QCOMPARE(scanner.existingPathCount(), 1 + 120 + 4);
     }
 
+    // A font lies below exactly the scanned folders whose fonts include it: checked
+    // over every folder and font of a tree with a large folder (looked up by its sorted
+    // index), a hidden folder and a sub-folder scanned as roots of their own.
+    void foldersHoldingAFontAreThoseThatListIt()
+    {
+        QTemporaryDir dir;
+        QStringList entries{"top.ttf", "A/a.ttf", "A/B/b.otf", "A/B/notes.txt", ".hidden/h.ttf", "Inner/i.ttf"};
+        for (int i = 0; i < 70; ++i)
+            entries.append(QStringLiteral("Large/F%1.ttf").arg(i));
+        makeTree(dir.path(), entries);
+        FileSystemService scanner;
+        scanner.preScan(urlOf(dir.path()));
+        scanner.preScan(urlOf(dir.path() + QStringLiteral("/.hidden")));
+        scanner.preScan(urlOf(dir.path() + QStringLiteral("/A/B")));
+        const QList<QString> folders = scanner.scannedFolders();
+        QSet<QString> fonts;
+        for (const QString& folder : folders) {
+            const QList<FontNode> below = scanner.allFontsCache(folder).value();
+            for (const FontNode& font : below)
+                fonts.insert(font.id());
+        }
+        QCOMPARE(fonts.size(), 75);
+        for (const QString& font : std::as_const(fonts)) {
+            const QList<QString> holders = scanner.foldersHoldingFont(font);
+            QCOMPARE(QSet<QString>(holders.cbegin(), holders.cend()).size(), holders.size());
+            for (const QString& folder : folders) {
+                const QList<FontNode> below = scanner.allFontsCache(folder).value();
+                const bool listed = std::any_of(below.cbegin(), below.cend(),
+                                                [&](const FontNode& node) { return node.id() == font; });
+                QVERIFY2(listed == holders.contains(folder), qPrintable(font + QStringLiteral(" in ") + folder));
+            }
+        }
+        QCOMPARE(scanner.foldersHoldingFont(dir.path() + QStringLiteral("/A/B/b.otf")),
+                 (QList<QString>{dir.path() + QStringLiteral("/A/B"), dir.path() + QStringLiteral("/A"), dir.path()}));
+        for (const char* notAFont : {"A/B/notes.txt", "A", "A/missing.ttf", ""})
+            QVERIFY(scanner.foldersHoldingFont(dir.path() + u'/' + QLatin1String(notAFont)).isEmpty());
+    }
+
     void scannedAndRecordedPathsAreCountedOnce()
     {
         QTemporaryDir dir;

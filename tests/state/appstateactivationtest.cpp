@@ -5,6 +5,7 @@
 #include "scanning/filesystemservice.h"
 
 #include <QCoroTask>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -258,6 +259,66 @@ private Q_SLOTS:
         QCoro::waitFor(f.state->toggleCollectionActivation(f.state->collections().first()));
         QCOMPARE(seen.first(), QStringLiteral("Activating fonts (0 of 2)..."));
         QCOMPARE(f.activation->calls().size(), 2);
+    }
+
+    // The states of folders and collections are kept from counts, not walks: after
+    // every kind of change they must still say what the fonts below them say. Nested
+    // sources, a collection whose members overlap, a refresh that loses a font and one
+    // that finds a new one.
+    void statesAgreeWithTheFontsBelow()
+    {
+        TestAppState f;
+        const QString a1 = f.touch(QStringLiteral("A/a1.ttf"));
+        f.touch(QStringLiteral("A/a2.ttf"));
+        const QString deep = f.touch(QStringLiteral("A/Deep/d.ttf"));
+        f.touch(QStringLiteral("B/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("A"))));
+        f.state->createCollection(QStringLiteral("C"));
+        const QUuid id = f.state->collections().first().id;
+        f.state->addToCollection(id, f.node(QStringLiteral("A"), true));
+        f.state->addToCollection(id, FontNode::fromPath(a1, false));
+        f.state->addToCollection(id, f.node(QStringLiteral("B/b.ttf")));
+        QTRY_VERIFY(!f.state->isIndexing());
+
+        const auto walked = [&](const QList<FontNode>& fonts) {
+            qsizetype active = 0;
+            for (const FontNode& font : fonts)
+                active += f.state->activatedFonts().contains(font.id()) ? 1 : 0;
+            return activationStateOf(active, fonts.size());
+        };
+        const auto agree = [&](const char* step) {
+            const std::shared_ptr<const FileSystemService> scan = f.state->fileSystemService();
+            for (const QString& folder : scan->scannedFolders()) {
+                const ActivationState kept = f.state->activationState(FontNode::fromPath(folder, true));
+                if (kept != walked(scan->allFontsCache(folder).value()))
+                    return QStringLiteral("%1: %2").arg(QLatin1String(step), folder);
+            }
+            const FontCollection collection = f.state->collections().first();
+            if (f.state->collectionActivationState(collection) != walked(f.state->allFontsInCollection(collection)))
+                return QStringLiteral("%1: the collection").arg(QLatin1String(step));
+            return QString();
+        };
+        QCOMPARE(agree("at the start"), QString());
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(a1, false)));
+        QCOMPARE(f.state->folderActivationState(f.folder(QStringLiteral("A"))), ActivationState::mixed);
+        QCOMPARE(agree("one font"), QString());
+        QCoro::waitFor(f.state->toggleActivation(f.node(QStringLiteral("A"), true)));
+        QCOMPARE(f.state->folderActivationState(f.folder(QStringLiteral("A"))), ActivationState::active);
+        QCOMPARE(agree("a folder"), QString());
+        QCoro::waitFor(f.state->toggleCollectionActivation(f.state->collections().first()));
+        QCOMPARE(f.state->collectionActivationState(f.state->collections().first()), ActivationState::active);
+        QCOMPARE(agree("the collection"), QString());
+        QVERIFY(QFile::remove(deep));
+        QVERIFY(f.refreshAndWait());
+        QCOMPARE(agree("a font gone"), QString());
+        f.touch(QStringLiteral("A/a3.ttf"));
+        QVERIFY(f.refreshAndWait());
+        QCOMPARE(f.state->folderActivationState(f.folder(QStringLiteral("A"))), ActivationState::mixed);
+        QCOMPARE(agree("a font found"), QString());
+        QCoro::waitFor(f.state->deactivateAllFonts());
+        QCOMPARE(f.state->folderActivationState(f.fontsRoot()), ActivationState::inactive);
+        QCOMPARE(agree("all deactivated"), QString());
     }
 
     void deactivateAllOnlyTouchesSourceFonts()

@@ -6,6 +6,7 @@
 #include "services/findertagservice.h"
 #include "services/fontpreviewservice.h"
 #include "stdoutcapture.h"
+#include "userattributes.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -53,8 +54,11 @@ private Q_SLOTS:
         };
         TestAppState f(std::make_shared<RefusingStore>());
         StdoutCapture out;
-        f.state->finderTagService().setLicenseStatus(LicenseStatus::licensed, QUrl::fromLocalFile(f.fontsRoot()));
+        QSignalSpy told(f.state.get(), &AppState::licenseStatusChanged);
+        f.state->setLicenseStatus({QUrl::fromLocalFile(f.fontsRoot())}, LicenseStatus::licensed);
         QCOMPARE(out.lines(), QStringList{"Failed to set file tags for " + f.fontsRoot() + ": Refused"});
+        // The views read the tags again even so.
+        QCOMPARE(told.count(), 1);
         QCOMPARE(&f.state->previewService().registry(), &f.state->fontRegistry());
     }
 
@@ -112,14 +116,24 @@ private Q_SLOTS:
         }
     }
 
-    void notifyChangedOnlySignalsChanged()
+    // A licence change names the items, as normalised paths, and nothing else changes.
+    void settingLicenseStatusNamesTheItems()
     {
         TestAppState f;
+        f.touch(QStringLiteral("A/a.ttf"));
+        f.touch(QStringLiteral("B/b.ttf"));
+        const QString a = f.folder(QStringLiteral("A"));
+        const QString b = f.folder(QStringLiteral("B"));
+        if (!supportsUserAttributes(a))
+            QSKIP("no user extended attributes here");
+        QSignalSpy told(f.state.get(), &AppState::licenseStatusChanged);
         QSignalSpy changed(f.state.get(), &AppState::changed);
-        QSignalSpy sources(f.state.get(), &AppState::sourcesChanged);
-        f.state->notifyChanged();
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(sources.count(), 0);
+        f.state->setLicenseStatus({QUrl::fromLocalFile(a + u'/'), QUrl::fromLocalFile(b)}, LicenseStatus::trial);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().value<QList<QString>>(), (QList<QString>{a, b}));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(f.state->licenseStatus(a), LicenseStatus::trial);
+        QCOMPARE(f.state->licenseStatus(b + u'/'), LicenseStatus::trial);
     }
 
 private:

@@ -4,7 +4,6 @@
 #include "snapshotsupport.h"
 
 #include "model/fileurl.h"
-#include "services/findertagservice.h"
 #include "state/appstate.h"
 
 #include <QCoroTask>
@@ -121,9 +120,9 @@ bool build(AppState& state, const QString& root)
         Snapshot::fail(QStringLiteral("the library scan did not finish"));
         return false;
     }
-    state.finderTagService().setLicenseStatus(LicenseStatus::licensed, FileUrl::fromPath(root + QStringLiteral("/Sans Collection")));
-    state.finderTagService().setLicenseStatus(LicenseStatus::openSource, FileUrl::fromPath(root + QStringLiteral("/Display Faces")));
-    state.finderTagService().setLicenseStatus(LicenseStatus::trial, FileUrl::fromPath(root + QStringLiteral("/Sans Collection/Cantarell")));
+    state.setLicenseStatus({FileUrl::fromPath(root + QStringLiteral("/Sans Collection"))}, LicenseStatus::licensed);
+    state.setLicenseStatus({FileUrl::fromPath(root + QStringLiteral("/Display Faces"))}, LicenseStatus::openSource);
+    state.setLicenseStatus({FileUrl::fromPath(root + QStringLiteral("/Sans Collection/Cantarell"))}, LicenseStatus::trial);
 
     const auto node = [&](const char* relative, bool isDirectory) {
         return FontNode::fromPath(root + u'/' + QString::fromLatin1(relative), isDirectory);

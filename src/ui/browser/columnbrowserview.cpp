@@ -40,9 +40,6 @@ ColumnBrowserView::ColumnBrowserView(AppState& state, MenuActionHandler& menus, 
     connect(&state, &AppState::sidebarSelectionChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
     connect(&state, &AppState::sourcesChanged, m_breadcrumbs, &BreadcrumbBar::rebuild);
     connect(&state, &AppState::shouldFocusBrowserChanged, this, &ColumnBrowserView::takeFocusIfAsked);
-    // Licence tags have no signal of their own: a menu that writes them sends changed().
-    // Repainting reads them again from the tag service's cache, visible rows only.
-    connect(&state, &AppState::changed, this, &ColumnBrowserView::repaintRows);
     m_area->apply();
 }
 
@@ -125,10 +122,4 @@ void ColumnBrowserView::takeFocusIfAsked()
         return;
     setFocus(Qt::OtherFocusReason);
     m_state.setShouldFocusBrowser(false);
-}
-
-void ColumnBrowserView::repaintRows()
-{
-    for (SingleColumnView* column : m_area->columns())
-        column->viewport()->update();
 }

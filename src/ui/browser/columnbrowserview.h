@@ -44,7 +44,6 @@ protected:
 
 private:
     void takeFocusIfAsked();
-    void repaintRows();
     // The column the arrow keys move in, or null when there is none.
     SingleColumnView* activeColumn() const;
 

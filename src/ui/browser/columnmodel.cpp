@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/browser/columnmodel.h"
 
+#include "model/licensestatus.h"
 #include "ui/kit/rowtexts.h"
-
 #include "platform/systemfiles.h"
-#include "services/findertagservice.h"
-#include "services/licensestatus.h"
 #include "state/appstate.h"
 
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -20,9 +19,19 @@ ColumnModel::ColumnModel(AppState& state, QObject* parent)
     : QAbstractListModel(parent)
     , m_state(state)
 {
-    connect(&m_state, &AppState::activatedFontsChanged, this, [this] {
-        if (!m_nodes.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_nodes.size()) - 1), {ActivationStateRole, Qt::AccessibleTextRole});
+    connect(&m_state, &AppState::activatedFontsChanged, this,
+            [this] { allRowsChanged({ActivationStateRole, Qt::AccessibleTextRole}); });
+    // An applied refresh (which ends by clearing isIndexing) may have changed the fonts
+    // below a folder that keeps its row, and forgets the tags read so far, which another
+    // program may have changed.
+    connect(&m_state, &AppState::isIndexingChanged, this,
+            [this] { allRowsChanged({ActivationStateRole, LicenseStatusRole, Qt::AccessibleTextRole}); });
+    connect(&m_state, &AppState::licenseStatusChanged, this, [this](const QList<QString>& paths) {
+        const QSet<QString> changed(paths.cbegin(), paths.cend());
+        for (int row = 0; row < m_nodes.size(); ++row) {
+            if (m_nodes.at(row).isDirectory() && changed.contains(m_nodes.at(row).id()))
+                rowChanged(row, {LicenseStatusRole});
+        }
     });
 }
 
@@ -108,8 +117,7 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     case ActivationStateRole:
         return QVariant::fromValue(m_state.activationState(node));
     case LicenseStatusRole:
-        return QVariant::fromValue(node.isDirectory() ? LicenseStatuses::from(m_state.finderTagService().tags(node.url()))
-                                                      : LicenseStatus::none);
+        return QVariant::fromValue(node.isDirectory() ? m_state.licenseStatus(node.id()) : LicenseStatus::none);
     case IsSelectedRole:
         return !m_selectedId.isEmpty() && node.id() == m_selectedId;
     case IsInActiveColumnRole:
@@ -155,6 +163,12 @@ QMimeData* ColumnModel::mimeData(const QModelIndexList& indexes) const
 Qt::DropActions ColumnModel::supportedDragActions() const
 {
     return Qt::CopyAction;
+}
+
+void ColumnModel::allRowsChanged(const QList<int>& roles)
+{
+    if (!m_nodes.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_nodes.size()) - 1), roles);
 }
 
 void ColumnModel::rowChanged(int row, const QList<int>& roles)

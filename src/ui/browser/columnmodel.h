@@ -13,7 +13,8 @@ class AppState;
 // list and of which node is selected in it; everything else (activation state, licence
 // status) is asked of the application state when a row is drawn, and the state answers
 // from its caches. A change of the activated fonts is passed on as a change of
-// ActivationStateRole on every row; the view repaints only the rows it shows.
+// ActivationStateRole on every row (the view repaints only the rows it shows), a
+// licence change as a change of LicenseStatusRole on the rows of those folders.
 //
 // Drags carry the nodes' paths as text/plain (one per line) and their file URLs as
 // text/uri-list.
@@ -58,6 +59,7 @@ public:
 
 private:
     void rowChanged(int row, const QList<int>& roles);
+    void allRowsChanged(const QList<int>& roles);
 
     AppState& m_state;
     QList<FontNode> m_nodes;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/activationstate.h"
-#include "services/licensestatus.h"
+#include "model/licensestatus.h"
 
 #include <QRect>
 #include <QString>

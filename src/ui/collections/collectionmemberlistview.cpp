@@ -24,8 +24,6 @@ CollectionMemberListView::CollectionMemberListView(AppState& state, MenuActionHa
     connect(m_delegate, &PaneRowDelegate::activationRequested, this, &CollectionMemberListView::toggle);
     connect(m_delegate, &PaneRowDelegate::trailingRequested, this, &CollectionMemberListView::animateRemoval);
     connect(this, &PathListView::rowClicked, this, &CollectionMemberListView::open);
-    // Tags written from a context menu announce themselves only through changed().
-    connect(&state, &AppState::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 CollectionMemberListView::~CollectionMemberListView()

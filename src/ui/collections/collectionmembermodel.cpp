@@ -4,12 +4,13 @@
 #include "model/fileurl.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
+#include "ui/kit/licensecolors.h"
 #include "ui/kit/rowtexts.h"
-#include "ui/kit/scannerlookup.h"
 
 CollectionMemberModel::CollectionMemberModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole, Qt::AccessibleTextRole},
-                     {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole}, parent)
+                     {ExistsRole, DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
+                     LicenseColorRole, parent)
 {
     connect(&state, &AppState::collectionsChanged, this, &CollectionMemberModel::reload);
 }
@@ -34,6 +35,11 @@ void CollectionMemberModel::reload()
     beginResetModel();
     m_members = members;
     endResetModel();
+}
+
+QString CollectionMemberModel::licensePath(int row) const
+{
+    return FileUrl::normalized(m_members.at(row).path);
 }
 
 int CollectionMemberModel::rowCount(const QModelIndex& parent) const
@@ -64,25 +70,25 @@ QVariant CollectionMemberModel::data(const QModelIndex& index, int role) const
     case IsDirectoryRole:
         return member.isDirectory;
     case ExistsRole:
-        return ScannerLookup::exists(m_state, member.path);
+        return m_state.pathExists(member.path);
     case DetailRole:
         if (!member.isDirectory)
             return FileUrl::extension(FileUrl::normalized(member.path)).toUpper();
-        if (!ScannerLookup::exists(m_state, member.path))
+        if (!m_state.pathExists(member.path))
             return QString();
-        return CountText::fonts(ScannerLookup::fontCount(m_state, member.path));
+        return CountText::fonts(m_state.fontCount(member.path));
     case ActivationRole:
-        if (!ScannerLookup::exists(m_state, member.path))
+        if (!m_state.pathExists(member.path))
             return int(ActivationState::inactive);
         return int(m_state.activationState(node()));
     case LicenseColorRole:
-        return ScannerLookup::licenseColor(m_state, member.path);
+        return LicenseColors::color(m_state.licenseStatus(member.path));
     case Qt::ToolTipRole:
         return member.path;
     case Qt::AccessibleTextRole: {
         // Named as the browser names its rows: the kind and the state too.
         const QString name = FileUrl::lastComponent(FileUrl::normalized(member.path));
-        if (!ScannerLookup::exists(m_state, member.path))
+        if (!m_state.pathExists(member.path))
             return RowTexts::missingNodeText(name, member.isDirectory);
         return RowTexts::nodeText(name, member.isDirectory, m_state.activationState(node()));
     }

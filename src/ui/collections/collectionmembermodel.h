@@ -46,6 +46,7 @@ public:
 
 private:
     void reload();
+    QString licensePath(int row) const override;
 
     QUuid m_collectionId;
     QList<CollectionMember> m_members;

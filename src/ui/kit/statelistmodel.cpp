@@ -3,8 +3,10 @@
 
 #include "state/appstate.h"
 
+#include <QSet>
+
 StateListModel::StateListModel(AppState& state, const QList<int>& activationRoles, const QList<int>& scanRoles,
-                               QObject* parent)
+                               int licenseRole, QObject* parent)
     : QAbstractListModel(parent)
     , m_state(state)
 {
@@ -14,6 +16,14 @@ StateListModel::StateListModel(AppState& state, const QList<int>& activationRole
     const auto rescanned = [this, scanRoles] { announce(scanRoles); };
     connect(&state, &AppState::cachedColumnsChanged, this, rescanned);
     connect(&state, &AppState::isIndexingChanged, this, rescanned);
+    connect(&state, &AppState::licenseStatusChanged, this, [this, licenseRole](const QList<QString>& paths) {
+        const QSet<QString> changed(paths.cbegin(), paths.cend());
+        const int rows = rowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (changed.contains(licensePath(row)))
+                Q_EMIT dataChanged(index(row), index(row), {licenseRole});
+        }
+    });
 }
 
 void StateListModel::announce(const QList<int>& roles)

@@ -5,10 +5,8 @@
 #include "model/fontcollection.h"
 #include "model/fontnode.h"
 #include "model/foldersource.h"
+#include "model/licensestatus.h"
 #include "platform/filemanager.h"
-#include "scanning/filesystemservice.h"
-#include "services/findertagservice.h"
-#include "services/licensestatus.h"
 #include "state/appstate.h"
 #include "ui/kit/licensecolors.h"
 #include "ui/menus/menuactionhandler.h"
@@ -66,17 +64,13 @@ QIcon statusIcon(LicenseStatus status, bool current)
 
 void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& url, AppState& appState)
 {
-    const LicenseStatus current = LicenseStatuses::from(appState.finderTagService().tags(url));
+    const LicenseStatus current = appState.licenseStatus(FileUrl::pathOf(url));
     QMenu* submenu = menu->addMenu(ContextMenus::tr("License Status"));
     const QPointer<AppState> state(&appState);
     for (const LicenseStatus status : LicenseStatuses::allCases()) {
         QAction* item = handler.addItem(submenu, LicenseStatuses::rawValue(status), [state, status, url] {
-            if (!state)
-                return;
-            state->finderTagService().setLicenseStatus(status, url);
-            // Sent even when the write failed (the service has said so): the views read
-            // the tags again either way.
-            state->notifyChanged();
+            if (state)
+                state->setLicenseStatus({url}, status);
         });
         item->setIcon(statusIcon(status, status == current));
         // The dots are the statuses' colours, shown even where menus hide icons.
@@ -145,7 +139,7 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
 {
     std::unique_ptr<QMenu> menu = handler.beginMenu();
     const QUrl url = FileUrl::fromPath(member.path);
-    const bool exists = appState.fileSystemService()->existingPathsContains(FileUrl::pathOf(url));
+    const bool exists = appState.pathExists(FileUrl::pathOf(url));
     if (exists) {
         handler.addItem(menu.get(), ContextMenus::tr("Show in File Manager"), [url] { FileManager::showItems({url}); });
         if (member.isDirectory) {

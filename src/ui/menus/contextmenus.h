@@ -19,12 +19,12 @@ struct FolderSource;
 // pane's member rows. Each builder makes a new menu from the current state on every
 // call and registers its items with `handler` (which it resets first; see
 // MenuActionHandler); the menu has no parent, and the caller shows it, usually with
-// popUpContextMenu() from the kit. The items act on `appState` when chosen; a state destroyed by
-// then makes them do nothing.
+// popUpContextMenu() from the kit. The items act on `appState` when chosen; a state
+// destroyed by then makes them do nothing.
 //
 // Every menu that offers "License Status" has a submenu of the eight statuses, each
-// with its colour dot and the current one checked; choosing one replaces the item's
-// licence tags (other tags stay), then sends the state's changed() so views redraw.
+// with its colour dot and the current one checked; choosing one asks the state to
+// replace the item's licence tags (AppState::setLicenseStatus(), other tags stay).
 
 // A folder or font row of the column browser:
 //   "Show in File Manager" (the node selected in its folder), separator,

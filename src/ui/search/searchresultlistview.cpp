@@ -23,6 +23,4 @@ SearchResultListView::SearchResultListView(AppState& state, QWidget* parent)
         const FolderSearchResult result = m_model->resultAt(index.row());
         m_state.navigateToSearchResult(result);
     });
-    // Tags written from a context menu announce themselves only through changed().
-    connect(&state, &AppState::changed, viewport(), qOverload<>(&QWidget::update));
 }

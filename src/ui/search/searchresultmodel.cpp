@@ -4,11 +4,11 @@
 #include "platform/systemfiles.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
-#include "ui/kit/scannerlookup.h"
+#include "ui/kit/licensecolors.h"
 
 SearchResultModel::SearchResultModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole}, {DetailRole, ActivationRole, LicenseColorRole, Qt::AccessibleTextRole},
-                     parent)
+                     LicenseColorRole, parent)
 {
     connect(&state, &AppState::searchResultsChanged, this, &SearchResultModel::reload);
     takeResults();
@@ -19,6 +19,11 @@ void SearchResultModel::reload()
     beginResetModel();
     takeResults();
     endResetModel();
+}
+
+QString SearchResultModel::licensePath(int row) const
+{
+    return m_results.at(row).folder.id();
 }
 
 void SearchResultModel::takeResults()
@@ -61,9 +66,9 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case IdRole:
         return result.id();
     case DetailRole:
-        return CountText::fonts(ScannerLookup::fontCount(m_state, result.folder.id()));
+        return CountText::fonts(m_state.fontCount(result.folder.id()));
     case Qt::AccessibleTextRole: {
-        const QString count = CountText::fonts(ScannerLookup::fontCount(m_state, result.folder.id()));
+        const QString count = CountText::fonts(m_state.fontCount(result.folder.id()));
         const QString name = SystemFiles::displayPath(result.folder.nameView());
         const QString parent = parentPathOf(result);
         if (parent.isEmpty())
@@ -75,7 +80,7 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     case ActivationRole:
         return int(m_state.activationState(result.folder));
     case LicenseColorRole:
-        return ScannerLookup::licenseColor(m_state, result.folder.id());
+        return LicenseColors::color(m_state.licenseStatus(result.folder.id()));
     case SourceNameRole:
         return result.source.name;
     default:

@@ -40,6 +40,7 @@ private:
     void reload();
     void takeResults();
     QString parentPathOf(const FolderSearchResult& result) const;
+    QString licensePath(int row) const override;
 
     QList<FolderSearchResult> m_results;
     // Names that more than one hit has: those rows also show where they are.

@@ -5,13 +5,14 @@
 #include "state/appstate.h"
 #include "ui/kit/collectioniconpainter.h"
 #include "ui/kit/counttext.h"
-#include "ui/kit/scannerlookup.h"
+#include "ui/kit/licensecolors.h"
 
 #include <QImage>
 
 SidebarModel::SidebarModel(AppState& state, QObject* parent)
     : StateListModel(state, {ActivationRole},
-                     {CountTextRole, ActivationRole, LicenseColorRole, IconImageRole, Qt::AccessibleTextRole}, parent)
+                     {CountTextRole, ActivationRole, LicenseColorRole, IconImageRole, Qt::AccessibleTextRole},
+                     LicenseColorRole, parent)
     , m_sources(state.sources())
     , m_collections(state.collections())
 {
@@ -58,6 +59,12 @@ void SidebarModel::reload()
     replaceSection(m_collections, m_state.collections(), collectionsHeaderRow() + 1);
     m_replacing = false;
     Q_EMIT rowsReplaced();
+}
+
+QString SidebarModel::licensePath(int row) const
+{
+    const std::optional<FolderSource> source = sourceAt(row);
+    return source ? FileUrl::normalized(source->path) : QString();
 }
 
 int SidebarModel::rowCount(const QModelIndex& parent) const
@@ -152,13 +159,13 @@ QVariant SidebarModel::sourceData(const FolderSource& source, int role) const
     case IdRole:
         return source.id;
     case CountTextRole:
-        return CountText::fonts(ScannerLookup::fontCount(m_state, source.path));
+        return CountText::fonts(m_state.fontCount(source.path));
     case Qt::AccessibleTextRole:
-        return tr("%1, %2").arg(source.name, CountText::fonts(ScannerLookup::fontCount(m_state, source.path)));
+        return tr("%1, %2").arg(source.name, CountText::fonts(m_state.fontCount(source.path)));
     case ActivationRole:
-        return int(m_state.activationState(FontNode::fromPath(FileUrl::normalized(source.path), true)));
+        return int(m_state.folderActivationState(source.path));
     case LicenseColorRole:
-        return ScannerLookup::licenseColor(m_state, source.path);
+        return LicenseColors::color(m_state.licenseStatus(source.path));
     default:
         return {};
     }

@@ -78,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void reload();
+    QString licensePath(int row) const override;
     template<typename T>
     void replaceSection(QList<T>& rows, const QList<T>& next, int firstRow);
     QVariant sourceData(const FolderSource& source, int role) const;

@@ -62,8 +62,6 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_delegate, &SidebarDelegate::applyPendingEdit);
     connect(m_model, &SidebarModel::rowsReplaced, this, &SourceListView::updateEmptyState);
     connect(&state, &AppState::shouldFocusSidebarChanged, this, &SourceListView::focusRequested);
-    // Tags written from a context menu announce themselves only through changed().
-    connect(&state, &AppState::changed, viewport(), qOverload<>(&QWidget::update));
     placeHeaders();
     updateEmptyState();
 }

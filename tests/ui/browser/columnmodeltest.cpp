@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browserfixture.h"
+#include "userattributes.h"
 
-#include "services/licensestatus.h"
+#include "model/licensestatus.h"
 #include "ui/browser/columnmodel.h"
 
 #include <QAbstractItemModelTester>
@@ -93,6 +94,25 @@ private Q_SLOTS:
         QVERIFY(roles.contains(ColumnModel::ActivationStateRole));
         QCOMPARE(model.index(0).data(ColumnModel::ActivationStateRole).value<ActivationState>(), ActivationState::mixed);
         QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("A, folder, partly active"));
+    }
+
+    void aLicenceChangeTouchesOnlyTheFoldersRow()
+    {
+        const QString b = f->folder(QStringLiteral("B"));
+        if (!supportsUserAttributes(b))
+            QSKIP("no user extended attributes here");
+        ColumnModel model(*f->state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setNodes(columnZero());
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        f->state->setLicenseStatus({QUrl::fromLocalFile(b), QUrl::fromLocalFile(f->folder(QStringLiteral("A/Deep")))},
+                                   LicenseStatus::licensed);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{ColumnModel::LicenseStatusRole});
+        QCOMPARE(model.index(1).data(ColumnModel::LicenseStatusRole).value<LicenseStatus>(), LicenseStatus::licensed);
+        QCOMPARE(model.index(0).data(ColumnModel::LicenseStatusRole).value<LicenseStatus>(), LicenseStatus::none);
     }
 
     void dragsCarryThePathAndTheFileUrl()

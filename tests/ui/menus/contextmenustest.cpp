@@ -2,7 +2,7 @@
 #include "testappstate.h"
 
 #include "services/findertagservice.h"
-#include "services/licensestatus.h"
+#include "model/licensestatus.h"
 #include "ui/kit/licensecolors.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/menus/menuactionhandler.h"
@@ -221,10 +221,11 @@ private Q_SLOTS:
         if (!supportsUserAttributes(path))
             QSKIP("no user extended attributes here");
         setTags(path, "Licensed,Red,Non-Commercial");
-        QSignalSpy changed(f->state.get(), &AppState::changed);
+        QSignalSpy told(f->state.get(), &AppState::licenseStatusChanged);
         auto menu = buildNodeContextMenu(handler, family(), ActivationState::inactive, *f->state, [] {});
         item(submenu(menu.get(), QStringLiteral("License Status")), QStringLiteral("Trial"))->trigger();
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().value<QList<QString>>(), QList<QString>{path});
         f->state->finderTagService().clearCache();
         QCOMPARE(f->state->finderTagService().tags(QUrl::fromLocalFile(path)), (QStringList{"Red", "Trial"}));
 

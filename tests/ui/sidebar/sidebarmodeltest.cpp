@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testappstate.h"
+#include "userattributes.h"
 
 #include "ui/sidebar/sidebarmodel.h"
 
@@ -89,6 +90,30 @@ private Q_SLOTS:
         const QList<int> roles = changed.last().at(2).value<QList<int>>();
         QVERIFY(roles.contains(SidebarModel::CountTextRole));
         QCOMPARE(model.index(1).data(SidebarModel::CountTextRole).toString(), QStringLiteral("2 fonts"));
+    }
+
+    // A licence written for one source changes that row's colour and no other row.
+    void aLicenceChangeTouchesOnlyItsSourceRow()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("One/a.ttf"));
+        f.touch(QStringLiteral("Two/b.ttf"));
+        const QString two = f.folder(QStringLiteral("Two"));
+        if (!supportsUserAttributes(two))
+            QSKIP("no user extended attributes here");
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
+        QVERIFY(f.addSourceAndWait(two));
+        SidebarModel model(*f.state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QColor before = model.index(2).data(SidebarModel::LicenseColorRole).value<QColor>();
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        f.state->setLicenseStatus({QUrl::fromLocalFile(two)}, LicenseStatus::openSource);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{SidebarModel::LicenseColorRole});
+        QVERIFY(model.index(2).data(SidebarModel::LicenseColorRole).value<QColor>() != before);
+        QCOMPARE(model.index(1).data(SidebarModel::LicenseColorRole).value<QColor>(), before);
     }
 
     void renameOutcomes_data()

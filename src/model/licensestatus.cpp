@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/licensestatus.h"
+#include "model/licensestatus.h"
 
 #include <QCoreApplication>
 

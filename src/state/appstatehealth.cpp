@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's health: duplicate files, versions of one font, name conflicts of the
+// active fonts, and whether other programs see what a batch did. All of it is computed
+// on workers from the face index and a fresh fontconfig, never on the GUI thread.
+#include "state/appstate.h"
+
+#include "index/faceindex.h"
+#include "platform/console.h"
+#include "services/fontactivating.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+namespace {
+
+// Folds the bursts of changes (an update's batches, a batch's chunks) into one pass.
+constexpr int healthPauseMs = 300;
+
+struct HealthOutcome
+{
+    LibraryHealthReport report;
+    QHash<QString, QString> namesInUse;
+};
+
+} // namespace
+
+void AppState::initLibraryHealth()
+{
+    m_healthPause.setSingleShot(true);
+    m_healthPause.setInterval(healthPauseMs);
+    connect(&m_healthPause, &QTimer::timeout, this, &AppState::updateLibraryHealth);
+    connect(this, &AppState::activatedFontsChanged, &m_healthPause, qOverload<>(&QTimer::start));
+    connect(this, &AppState::faceIndexChanged, &m_healthPause, qOverload<>(&QTimer::start));
+    connect(this, &AppState::faceIndexProgressChanged, this, [this] {
+        if (!m_faceIndexProgress.updating && !m_healthPause.isActive() && m_hasLoaded)
+            m_healthPause.start();
+    });
+}
+
+void AppState::updateLibraryHealth()
+{
+    if (m_healthTask)
+        m_healthTask->cancel();
+    const CancellationToken token;
+    m_healthTask = token;
+    runLibraryHealth(++m_healthGeneration, token);
+}
+
+QCoro::Task<> AppState::runLibraryHealth(int generation, CancellationToken token)
+{
+    QPointer<AppState> self(this);
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
+    std::shared_ptr<FontActivating> service = m_fontActivationService;
+    const QSet<QString> active = m_activatedFonts;
+    QFuture<HealthOutcome> running = QtConcurrent::run([index, service, active, token] {
+        HealthOutcome outcome;
+        outcome.report = LibraryHealth::groupIndex(*index, token);
+        QHash<QString, QString> entryToFont;
+        for (const QString& path : active) {
+            const QString entry = service->entryFor(path);
+            if (!entry.isEmpty())
+                entryToFont.insert(entry, path);
+        }
+        outcome.report.conflicts = LibraryHealth::conflicts(*index, active, service->entryFolder(), entryToFont,
+                                                            token, &outcome.namesInUse);
+        return outcome;
+    });
+    HealthOutcome outcome = co_await running;
+    if (!self || token.isCancelled() || generation != m_healthGeneration)
+        co_return;
+    m_namesInUse = std::move(outcome.namesInUse);
+    if (outcome.report == m_libraryHealth)
+        co_return;
+    m_libraryHealth = std::move(outcome.report);
+    Q_EMIT libraryHealthChanged();
+}
+
+QCoro::Task<QString> AppState::nameRival(QString path)
+{
+    QPointer<AppState> self(this);
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
+    const QHash<QString, QString> names = m_namesInUse;
+    QFuture<QString> running = QtConcurrent::run([index, names, path] {
+        FaceQuery all;
+        all.limit = 0;
+        FaceScope scope;
+        scope.files = QSet<QString>{path};
+        for (const FaceRecord& face : index->query(all, scope).faces) {
+            const QString rival = names.value(LibraryHealth::nameKey(face.family, face.style));
+            if (!rival.isEmpty() && rival != path)
+                return rival;
+        }
+        return QString();
+    });
+    const QString rival = co_await running;
+    if (!self)
+        co_return QString();
+    co_return rival;
+}
+
+QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated)
+{
+    std::shared_ptr<FontActivating> service = m_fontActivationService;
+    const QString folder = service->entryFolder();
+    if (folder.isEmpty() || paths.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    QFuture<QList<VisibilityProblem>> checked = QtConcurrent::run([service, folder, paths, activated] {
+        QHash<QString, QString> entries;
+        for (const QString& path : paths)
+            entries.insert(path, service->entryFor(path));
+        return LibraryHealth::checkVisibility(entries, activated, folder);
+    });
+    const QList<VisibilityProblem> problems = co_await checked;
+    if (!self)
+        co_return;
+    if (!problems.isEmpty()) {
+        Console::printLine(QStringLiteral("%1 of %2 fonts are not seen by other applications as expected; first: %3: %4")
+                               .arg(problems.size())
+                               .arg(paths.size())
+                               .arg(problems.first().path, problems.first().reason));
+    }
+    if (problems == m_visibilityProblems)
+        co_return;
+    m_visibilityProblems = problems;
+    Q_EMIT visibilityProblemsChanged();
+}
+
+void AppState::dismissVisibilityProblems()
+{
+    if (m_visibilityProblems.isEmpty())
+        return;
+    m_visibilityProblems.clear();
+    Q_EMIT visibilityProblemsChanged();
+}
