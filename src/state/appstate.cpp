@@ -124,14 +124,18 @@ void AppState::setIsProcessing(bool value)
     publish(m_isProcessing, value, &AppState::isProcessingChanged);
 }
 
+// The progress of a batch changes with every chunk; only the progress display shows it,
+// and telling every view through changed() would redraw them all each time.
 void AppState::setProcessingProgress(double value)
 {
-    publish(m_processingProgress, value, &AppState::processingProgressChanged);
+    m_processingProgress = value;
+    Q_EMIT processingProgressChanged();
 }
 
 void AppState::setProcessingMessage(const QString& message)
 {
-    publish(m_processingMessage, message, &AppState::processingMessageChanged);
+    m_processingMessage = message;
+    Q_EMIT processingMessageChanged();
 }
 
 void AppState::setPreviewText(const QString& text)

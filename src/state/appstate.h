@@ -39,7 +39,9 @@ class PersistenceService;
 
 // The one observable model of the application. Views read its published properties,
 // each with a change signal, and call its operations; besides, every published change
-// also emits changed(), so a view that draws many of them can listen to one signal.
+// but the progress of a batch (processingProgress and processingMessage, which change
+// with every chunk) also emits changed(), so a view that draws many of them can listen
+// to one signal.
 //
 // Everything here runs on the GUI thread. Long work (the library scan, activation
 // chunks, the restore's existence check, the folder search) runs on background threads
@@ -317,8 +319,9 @@ private:
     void setIsIndexing(bool value);
     void activatedFontsDidChange();
 
-    // Adds or removes paths in place. Returns false, changing and telling nothing, when
-    // no path changes membership; otherwise behaves as an assignment of the new set.
+    // Adds or removes paths in place and empties the activation-state caches. Returns
+    // false, changing nothing, when no path changes membership. Tells nobody: the caller
+    // publishes the change with activatedFontsDidChange().
     bool updateActivatedFonts(const QList<QString>& paths, bool activate);
     // Keeps the active counts of folders and cached collections current for one font
     // that joined (+1) or left (-1) the activated fonts.

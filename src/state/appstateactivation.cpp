@@ -9,14 +9,18 @@
 #include "scanning/filesystemservice.h"
 #include "services/fontactivating.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
+#include <chrono>
+
 namespace {
 
 constexpr qsizetype chunkSize = 8;
+constexpr std::chrono::milliseconds publishInterval(50);
 // Failure lines printed in full per batch and kind; the rest are one summary line.
 constexpr int failureLinesShown = 5;
 
@@ -139,7 +143,9 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
             m_activatedFonts.remove(path);
         countActivation(path, activate ? 1 : -1);
     }
-    activatedFontsDidChange();
+    // A view that redraws before the change is published reads the new set.
+    m_activationStateCache.clear();
+    m_collectionStateCache.clear();
     return true;
 }
 
@@ -161,6 +167,13 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
                                       failureLinesShown);
     QPointer<AppState> self(this);
     const std::shared_ptr<FontActivating> service = m_fontActivationService;
+    // Every view showing a state redraws when the set is published, and with thousands
+    // of fonts in view one redraw costs many times what a chunk does: published after
+    // each chunk, the redraws would set the pace of the whole batch. So the set is
+    // published at most every publishInterval, and after the last chunk.
+    QElapsedTimer sincePublished;
+    sincePublished.start();
+    bool unpublished = false;
     for (qsizetype start = 0; start < total; start += chunkSize) {
         const qsizetype end = qMin(start + chunkSize, total);
         // The future is made in a statement of its own: temporaries inside a co_await
@@ -169,7 +182,12 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
         const QList<QString> changed = co_await chunkDone;
         if (!self)
             co_return;
-        updateActivatedFonts(changed, activate);
+        unpublished = updateActivatedFonts(changed, activate) || unpublished;
+        if (unpublished && (end == total || sincePublished.elapsed() >= publishInterval.count())) {
+            activatedFontsDidChange();
+            unpublished = false;
+            sincePublished.restart();
+        }
         setProcessingProgress(double(end) / double(total));
         setProcessingMessage(progressMessage(label, end, total));
     }

@@ -18,6 +18,15 @@ qreal pixelSize(Style style)
     return 13;
 }
 
+qreal scale()
+{
+    const QFont application = QGuiApplication::font();
+    // A desktop that gives its font in pixels: points at the 96 dpi of a logical inch.
+    const qreal points = application.pointSizeF() > 0 ? application.pointSizeF()
+                                                        : application.pixelSize() * 72.0 / 96.0;
+    return qMax<qreal>(1.0, points / referencePointSize);
+}
+
 QFont font(Style style)
 {
     const QFont::Weight weight = style == Style::headline ? QFont::DemiBold : QFont::Normal;
@@ -30,9 +39,8 @@ QFont ofSize(qreal pixelSize, QFont::Weight weight, bool monospace)
     // size and weight are ours.
     QFont result = monospace ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
                              : QGuiApplication::font();
-    // setPixelSize takes whole pixels; the styles are all whole numbers, and the few
-    // fractional sizes callers ask for round to the nearest one.
-    result.setPixelSize(qMax(1, qRound(pixelSize)));
+    // setPixelSize takes whole pixels: a scaled size rounds to the nearest one.
+    result.setPixelSize(qMax(1, qRound(pixelSize * scale())));
     result.setWeight(weight);
     return result;
 }

@@ -87,6 +87,11 @@ bool SourceListView::isEmptyStateShown() const
 void SourceListView::updateEmptyState()
 {
     m_emptyState->setVisible(m_model->isEmpty());
+    // An item view tells screen readers of its rows only, not of the widgets on it: the
+    // empty state's texts reach them as the list's description.
+    setAccessibleDescription(m_model->isEmpty()
+                                 ? tr("%1. %2").arg(m_emptyState->title(), m_emptyState->description())
+                                 : QString());
     m_emptyState->fitInto(viewport()->geometry());
 }
 

@@ -13,10 +13,12 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr int barSteps = 1000;
 constexpr int barHeight = 8;
 // A translucent face, as a material would be over the dimmed window.
 constexpr qreal materialOpacity = 0.94;
+constexpr int progressMilliseconds = 40;
 
 } // namespace
 
@@ -43,6 +46,7 @@ ProcessingOverlay::ProcessingOverlay(AppState& state, QWidget* parent)
     , percent(new QLabel(card))
     , opacity(new QGraphicsOpacityEffect(this))
     , fade(new QPropertyAnimation(opacity, "opacity", this))
+    , progressTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("processingOverlay"));
     card->setObjectName(QStringLiteral("processingCard"));
@@ -78,8 +82,35 @@ ProcessingOverlay::ProcessingOverlay(AppState& state, QWidget* parent)
     setGeometry(parent->rect());
     applyColors();
     connect(&state, &AppState::isProcessingChanged, this, &ProcessingOverlay::processingChanged);
-    connect(&state, &AppState::processingMessageChanged, this, &ProcessingOverlay::showProgress);
-    connect(&state, &AppState::processingProgressChanged, this, &ProcessingOverlay::showProgress);
+    // A batch reports every chunk, hundreds of times a second; the card shows the latest
+    // report a few dozen times a second, since each redraw of the card also redraws the
+    // rows beneath it.
+    progressTimer->setSingleShot(true);
+    progressTimer->setInterval(progressMilliseconds);
+    const auto scheduleProgress = [this] {
+        if (progressTimer->isActive()) {
+            progressPending = true;
+            return;
+        }
+        showProgress();
+        // Reports made together (a progress and its message) all show; the hold starts
+        // with the next pass of the event loop.
+        if (!holdStarting) {
+            holdStarting = true;
+            QTimer::singleShot(0, this, [this] {
+                holdStarting = false;
+                progressTimer->start();
+            });
+        }
+    };
+    connect(progressTimer, &QTimer::timeout, this, [this] {
+        if (std::exchange(progressPending, false)) {
+            showProgress();
+            progressTimer->start();
+        }
+    });
+    connect(&state, &AppState::processingMessageChanged, this, scheduleProgress);
+    connect(&state, &AppState::processingProgressChanged, this, scheduleProgress);
     showProgress();
     // Already busy when built: no fade, the window must not be usable for a moment.
     opacity->setOpacity(state.isProcessing() ? 1.0 : 0.0);
@@ -108,11 +139,14 @@ QRect ProcessingOverlay::cardGeometry() const
 
 void ProcessingOverlay::processingChanged()
 {
+    // The last report of a batch is shown at once, not after the hold.
+    progressTimer->stop();
+    progressPending = false;
+    showProgress();
     fade->stop();
     fade->setStartValue(opacity->opacity());
     fade->setEndValue(state.isProcessing() ? 1.0 : 0.0);
     if (state.isProcessing()) {
-        showProgress();
         setGeometry(parentWidget()->rect());
         show();
         raise();

@@ -8,6 +8,7 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class QProgressBar;
 class QPropertyAnimation;
+class QTimer;
 
 // Covers its parent while the state is processing (an activation batch, a source removal,
 // the start-up restore): the whole parent dimmed, and a card with the state's message, a
@@ -54,4 +55,7 @@ private:
     QLabel* percent;
     QGraphicsOpacityEffect* opacity;
     QPropertyAnimation* fade;
+    QTimer* progressTimer;
+    bool progressPending = false;
+    bool holdStarting = false;
 };

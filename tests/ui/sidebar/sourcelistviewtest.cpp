@@ -12,6 +12,7 @@
 #include "ui/sidebar/sidebarrowlayout.h"
 #include "ui/sidebar/sourcelistview.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +83,22 @@ private Q_SLOTS:
         QVERIFY(w.view->isEmptyStateShown());
         QVERIFY(!f.state->sidebarSelection());
         QVERIFY(w.view->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // A screen reader finds the empty state's texts on the list, while it shows.
+    void screenReadersFindTheEmptyState()
+    {
+        TestAppState f;
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.view);
+        QVERIFY(list);
+        const QString described = list->text(QAccessible::Description);
+        QVERIFY2(described.contains(QStringLiteral("No Sources"))
+                     && described.contains(QStringLiteral("Click the + button to add a font folder.")),
+                 qPrintable(described));
+        f.state->createCollection(QStringLiteral("Only"));
+        QCOMPARE(list->text(QAccessible::Description), QString());
     }
 
     void newCollectionOpensTheRenameField()
