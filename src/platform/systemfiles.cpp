@@ -385,6 +385,17 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
+bool removeUnlessFileOrFolder(const QString& path)
+{
+    const QByteArray native = encodePath(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return false;
+    if (::stat(native.constData(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
+
 std::optional<QString> moveAside(const QString& path)
 {
     const QByteArray from = encodePath(path);

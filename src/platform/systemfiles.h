@@ -93,6 +93,11 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes);
 // name, or nothing when it could not be moved.
 std::optional<QString> moveAside(const QString& path);
 
+// Removes what is at path when it is neither a regular file nor a folder, following
+// symbolic links to decide (a named pipe, a device, a link to one or to nothing; the
+// link itself goes, never what it names). True when something was removed.
+bool removeUnlessFileOrFolder(const QString& path);
+
 // For tests: makes the disk seem to have only `bytes` of room left for writeAll() and
 // replaceFile(), as a disk that fills up at that point; a negative value lifts it.
 void setSpaceLeftForTesting(qint64 bytes);

@@ -407,6 +407,39 @@ private Q_SLOTS:
         }
     }
 
+    // The settings store reads its file as it is made: a named pipe there hung the start.
+    void settingsFileThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to a named pipe") << "link";
+    }
+    void settingsFileThatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillery");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray file = QFile::encodeName(folder + QStringLiteral("/Quillery.conf"));
+        const QByteArray pipe = QFile::encodeName(temp->filePath(QStringLiteral("pipe")));
+        ::unlink(file.constData());
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(file.constData(), 0600), 0);
+        else
+            QVERIFY(::mkfifo(pipe.constData(), 0600) == 0 && ::symlink(pipe.constData(), file.constData()) == 0);
+        StdoutCapture capture;
+        {
+            const PersistenceService standard(storage);
+            QCOMPARE(standard.loadPreviewText(), PersistenceService::defaultPreviewText());
+            standard.savePreviewSize(20);
+        }
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("Failed to load preferences: Not a regular file")});
+        struct stat st {};
+        QVERIFY(::lstat(file.constData(), &st) != 0 || S_ISREG(st.st_mode));
+        if (kind == u"link")
+            QVERIFY(::lstat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        ::unlink(file.constData());
+    }
+
     void oversizedFileIsMovedAsideNotRead()
     {
         QDir().mkpath(storage);
