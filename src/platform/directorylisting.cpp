@@ -48,6 +48,7 @@ bool DirectoryListing::read(int parentFd, const char* path, bool followLink, boo
     list.clear();
     names.clear();
     nameOffsets.clear();
+    modified = 0;
 
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     int fd;
@@ -56,6 +57,9 @@ bool DirectoryListing::read(int parentFd, const char* path, bool followLink, boo
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
+    // Before the entries: a change made while they are read then shows as a newer stamp.
+    if (struct stat own; ::fstat(fd, &own) == 0)
+        modified = std::int64_t(own.st_mtim.tv_sec) * 1000000000 + own.st_mtim.tv_nsec;
 
     // getdents64() straight into a buffer of our own: opendir() would add an fstat(),
     // an fcntl() and a buffer allocation for every folder.
@@ -113,6 +117,7 @@ bool DirectoryListing::read(int parentFd, const char* path, bool followLink, boo
         ::close(fd);
     if (failed) {
         list.clear();
+        modified = 0;
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // The same for a path taken as it is: absolute, or relative to the working folder.
     bool read(const char* path, bool followLink, bool keepOpen);
     const std::vector<Entry>& entries() const { return list; }
+    // The folder's modification time in nanoseconds as it was just before its entries
+    // were read (0 when the last read() failed). Adding, removing or renaming an entry
+    // changes it, so it tells cheaply whether a listing is still current.
+    std::int64_t stamp() const { return modified; }
     // The open folder, or -1.
     int fd() const { return openFd; }
     void close();
@@ -55,5 +60,6 @@ private:
     std::vector<size_t> nameOffsets;
     std::vector<char> buffer; // what the kernel writes the raw entries into
     int openFd = -1;
+    std::int64_t modified = 0;
     static constexpr size_t bufferSize = 64 * 1024;
 };

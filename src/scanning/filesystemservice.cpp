@@ -7,6 +7,7 @@
 #include "platform/directorylisting.h"
 #include "platform/systemfiles.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -136,6 +137,8 @@ struct FileSystemService::Walk
     static constexpr qsizetype linearSearchLimit = 32;
     std::string nativePath; // the path of the folder being scanned, as the kernel takes it
     const char* entryName = nullptr; // its name in its parent's listing
+    // Folders modified after this time (nanoseconds) are stamped as needing another look.
+    qint64 recentFrom = 0;
     std::vector<std::unique_ptr<Level>> levels;
     size_t depth = 0;
 };
@@ -156,6 +159,9 @@ void FileSystemService::preScan(const QUrl& root)
     preScannedRoots.insert(path);
     Walk walk;
     walk.nativePath = SystemFiles::encodePath(path).toStdString();
+    // File systems keep times in ticks of a few milliseconds; an entry added within the
+    // tick of the listing would leave the stamp unchanged.
+    walk.recentFrom = (QDateTime::currentMSecsSinceEpoch() - 2000) * 1000000;
     deepScan(walk, path, false);
 }
 
@@ -295,6 +301,7 @@ FileSystemService::ScanResult FileSystemService::storeFolder(Walk& walk, const Q
     Walk::Level& level = *walk.levels[walk.depth];
     caches.otherNames.squeeze();
     caches.containsFonts = !level.folders.empty() || !level.files.empty();
+    caches.stamp = level.listing.stamp() > walk.recentFrom ? -1 : level.listing.stamp();
 
     sortByName(collator, level.folders, level.order);
     sortByName(collator, level.files, level.fileOrder);
@@ -477,4 +484,133 @@ QList<FontNode> FileSystemService::allFolders(const QUrl& root) const
         }
     }
     return result;
+}
+
+std::optional<qint64> FileSystemService::folderStamp(const QString& folderPath) const
+{
+    const auto it = folderCaches.constFind(folderPath);
+    if (it == folderCaches.cend())
+        return std::nullopt;
+    return it->stamp;
+}
+
+QSet<QString> FileSystemService::listedPaths(const QString& folderPath, const FolderCaches& caches)
+{
+    QSet<QString> paths;
+    for (const FontNode& child : caches.children)
+        paths.insert(child.id());
+    const QString prefix = folderPath.endsWith(u'/') ? folderPath : folderPath + u'/';
+    for (const QStringView name : QStringView(caches.otherNames).split(u'/', Qt::SkipEmptyParts))
+        paths.insert(prefix + name.toString());
+    return paths;
+}
+
+void FileSystemService::forgetBelow(const QList<QString>& sortedPaths)
+{
+    if (sortedPaths.isEmpty())
+        return;
+    const auto isGone = [&](QStringView path) {
+        const auto at = std::lower_bound(sortedPaths.cbegin(), sortedPaths.cend(), path,
+                                         [](const QString& a, QStringView b) { return QStringView(a) < b; });
+        return at != sortedPaths.cend() && QStringView(*at) == path;
+    };
+    for (auto it = folderCaches.begin(); it != folderCaches.end();) {
+        const QStringView key = it.key();
+        bool gone = false;
+        for (qsizetype end = key.size(); end > 0 && !gone; end = key.lastIndexOf(u'/', end - 1)) {
+            gone = isGone(key.first(end));
+            if (end == 0)
+                break;
+        }
+        it = gone ? folderCaches.erase(it) : std::next(it);
+    }
+}
+
+std::shared_ptr<FileSystemService> FileSystemService::rescanned(const FileSystemService& previous,
+                                                                const QList<QString>& roots,
+                                                                const QList<QString>& memberPaths,
+                                                                const QSet<QString>& changed,
+                                                                std::function<bool()> isCancelled,
+                                                                bool* shownFoldersChanged)
+{
+    if (shownFoldersChanged)
+        *shownFoldersChanged = false;
+    auto scanner = std::make_shared<FileSystemService>(std::move(isCancelled));
+    scanner->folderCaches = previous.folderCaches;
+    scanner->recordedPaths = previous.recordedPaths;
+
+    // The folders to list again: each changed one (or the nearest scanned folder above
+    // a path that was not scanned) and every scanned folder above it.
+    QSet<QString> relist;
+    for (QString path : changed) {
+        while (!path.isEmpty() && !scanner->folderCaches.contains(path)) {
+            const QString parent = FileUrl::deletingLastComponent(path);
+            if (parent == path)
+                break;
+            path = parent;
+        }
+        while (!path.isEmpty() && scanner->folderCaches.contains(path) && !relist.contains(path)) {
+            relist.insert(path);
+            const QString parent = FileUrl::deletingLastComponent(path);
+            if (parent == path)
+                break;
+            path = parent;
+            // The folder "/" is stored with its slash, every other without.
+            if (!scanner->folderCaches.contains(path) && scanner->folderCaches.contains(path + u'/'))
+                path += u'/';
+        }
+    }
+
+    QHash<QString, FolderCaches> before;
+    for (const QString& path : std::as_const(relist)) {
+        before.insert(path, scanner->folderCaches.take(path));
+        scanner->recordedPaths.remove(path);
+    }
+    QList<QString> members;
+    for (const QString& member : memberPaths) {
+        if (relist.contains(FileUrl::deletingLastComponent(member))) {
+            scanner->recordedPaths.remove(member);
+            members.append(member);
+        }
+    }
+
+    for (const QString& root : roots)
+        scanner->preScan(FileUrl::fromPath(root));
+
+    // What an entry that went away held must not come back if a folder of that name
+    // appears again later.
+    QList<QString> gone;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QSet<QString> paths = listedPaths(it.key(), *it);
+        if (const auto now = scanner->folderCaches.constFind(it.key()); now != scanner->folderCaches.cend())
+            paths.subtract(listedPaths(it.key(), *now));
+        else
+            paths.insert(it.key());
+        // Only folders hold entries of their own.
+        for (const QString& path : std::as_const(paths)) {
+            if (!relist.contains(path) && scanner->folderCaches.contains(path))
+                gone.append(path);
+        }
+        if (shownFoldersChanged && !*shownFoldersChanged) {
+            const auto folderIds = [](const QList<FontNode>& children) {
+                QList<QString> ids;
+                for (const FontNode& child : children) {
+                    if (!child.isDirectory())
+                        break;
+                    ids.append(child.id());
+                }
+                return ids;
+            };
+            const auto now = scanner->folderCaches.constFind(it.key());
+            if (now == scanner->folderCaches.cend() || folderIds(now->children) != folderIds(it->children))
+                *shownFoldersChanged = true;
+        }
+    }
+    std::sort(gone.begin(), gone.end());
+    scanner->forgetBelow(gone);
+
+    for (const QString& member : std::as_const(members))
+        scanner->recordExistence(member);
+    scanner->freeze();
+    return scanner;
 }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -72,6 +73,26 @@ public:
     QList<FontNode> allFolders(const QUrl& root) const;
     // The paths of every folder with a children entry (for diagnostics and benchmarks).
     QList<QString> scannedFolders() const { return folderCaches.keys(); }
+    // The folder's modification time as it was when it was listed (see
+    // DirectoryListing::stamp()); -1 for a folder listed so soon after a change that a
+    // later change might carry the same time, which a caller should look at again;
+    // nothing for a folder that was not scanned. A folder that could not be listed has 0.
+    std::optional<qint64> folderStamp(const QString& folderPath) const;
+
+    // A new scanner that holds what previous holds, except that the folders in changed
+    // are listed again, and with them every scanned folder above each (their fonts are
+    // part of every folder above). Sub-folders that did not change are taken over as
+    // they are, new ones are scanned, and what lay in an entry that went away is
+    // forgotten. A changed path that was not scanned stands for its nearest scanned
+    // folder above it. roots are the scanned roots, in the order they were first scanned;
+    // memberPaths are the paths recordExistence() was given, looked at again where they
+    // lie in a changed folder. shownFoldersChanged, when given, tells whether any folder
+    // gained or lost a font-holding sub-folder. The result is frozen. Meant for a
+    // background thread; previous is only read.
+    static std::shared_ptr<FileSystemService> rescanned(const FileSystemService& previous, const QList<QString>& roots,
+                                                        const QList<QString>& memberPaths, const QSet<QString>& changed,
+                                                        std::function<bool()> isCancelled = {},
+                                                        bool* shownFoldersChanged = nullptr);
 
 private:
     struct ScanResult
@@ -93,6 +114,7 @@ private:
         QList<quint32> childrenByPath;
         int otherCount = 0;
         bool containsFonts = false;
+        qint64 stamp = 0;
     };
     struct Walk; // scratch space of one preScan(), defined in the .cpp
     ScanResult deepScan(Walk& walk, const QString& path, bool listedByParent);
@@ -111,6 +133,10 @@ private:
     // The scanned folder that shows the child at path, and the child; {} when none does.
     std::pair<QString, const FontNode*> shownIn(const QString& path) const;
     bool cancelled() const { return isCancelledCheck && isCancelledCheck(); }
+    // The paths a folder's entry lists (its children and its other entries).
+    static QSet<QString> listedPaths(const QString& folderPath, const FolderCaches& caches);
+    // Drops the entries of every folder at or below one of the sorted paths.
+    void forgetBelow(const QList<QString>& sortedPaths);
 
     bool frozen = false;
     // The existing paths are every entry listed by a scanned folder (kept in

@@ -4,11 +4,14 @@
 #include "model/fileurl.h"
 #include "model/namecollator.h"
 #include "scanning/filesystemservice.h"
+#include "platform/systemfiles.h"
 
 #include <QCollator>
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,20 @@ QList<FolderSearchResult> sortedByName(QList<FolderSearchResult> index)
     return index;
 }
 
+QList<QString> byDepth(QList<QString> folders)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> depths;
+    depths.reserve(folders.size());
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        depths.emplace_back(folders.at(i).count(u'/'), i);
+    std::stable_sort(depths.begin(), depths.end());
+    QList<QString> ordered;
+    ordered.reserve(folders.size());
+    for (const auto& [depth, i] : depths)
+        ordered.append(folders.at(i));
+    return ordered;
+}
+
 } // namespace
 
 LibraryScan scanLibrary(const QList<FolderSource>& sources, const QList<CollectionMember>& members,
@@ -71,5 +88,59 @@ LibraryScan scanLibrary(const QList<FolderSource>& sources, const QList<Collecti
         indexSource(*scanner, source, index);
     }
     scanner->freeze();
-    return {std::move(scanner), sortedByName(std::move(index))};
+    QList<QString> folders = byDepth(scanner->scannedFolders());
+    return {std::move(scanner), sortedByName(std::move(index)), std::move(folders)};
+}
+
+LibraryScan rescanLibrary(const std::shared_ptr<const FileSystemService>& previous,
+                          const QList<FolderSearchResult>& previousIndex, const QList<FolderSource>& sources,
+                          const QList<CollectionMember>& members, const QSet<QString>& changed,
+                          const CancellationToken& token)
+{
+    QList<QString> roots;
+    for (const FolderSource& source : sources)
+        roots.append(FileUrl::pathOf(FileUrl::fromPath(source.path)));
+    QList<QString> memberPaths;
+    for (const CollectionMember& member : members) {
+        const QString path = FileUrl::pathOf(FileUrl::fromPath(member.path));
+        memberPaths.append(path);
+        if (member.isDirectory)
+            roots.append(path);
+    }
+    bool foldersChanged = false;
+    std::shared_ptr<FileSystemService> scanner = FileSystemService::rescanned(
+        *previous, roots, memberPaths, changed, [token] { return token.isCancelled(); }, &foldersChanged);
+    QList<FolderSearchResult> index;
+    if (foldersChanged) {
+        for (const FolderSource& source : sources) {
+            if (token.isCancelled())
+                break;
+            indexSource(*scanner, source, index);
+        }
+        index = sortedByName(std::move(index));
+    } else {
+        index = previousIndex;
+    }
+    QList<QString> folders = byDepth(scanner->scannedFolders());
+    return {std::move(scanner), std::move(index), std::move(folders)};
+}
+
+QSet<QString> foldersWithNewStamps(const FileSystemService& scanner, const QSet<QString>& skip,
+                                   const CancellationToken& token)
+{
+    QSet<QString> changed;
+    for (const QString& folder : scanner.scannedFolders()) {
+        if (token.isCancelled())
+            break;
+        if (skip.contains(folder))
+            continue;
+        const std::optional<qint64> stamp = scanner.folderStamp(folder);
+        const std::optional<qint64> now = SystemFiles::stampOf(folder).modified;
+        // A folder that could not be listed and still cannot be looked at is no news.
+        if (!now && stamp == 0)
+            continue;
+        if (!stamp || !now || *stamp != *now)
+            changed.insert(folder);
+    }
+    return changed;
 }

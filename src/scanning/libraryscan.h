@@ -7,6 +7,7 @@
 #include "model/cancellationtoken.h"
 
 #include <QList>
+#include <QSet>
 
 #include <memory>
 
@@ -17,6 +18,9 @@ struct LibraryScan
 {
     std::shared_ptr<FileSystemService> scanner;
     QList<FolderSearchResult> index;
+    // Every scanned folder, shallow ones first: the order in which they are worth
+    // watching.
+    QList<QString> foldersByDepth;
 };
 
 // Scans every source and every collection member into a new scanner and builds the
@@ -28,3 +32,17 @@ struct LibraryScan
 // cancelled it stops early and the result is incomplete.
 LibraryScan scanLibrary(const QList<FolderSource>& sources, const QList<CollectionMember>& members,
                         const CancellationToken& token);
+
+// The scan after changes in the folders named: previous with those folders listed again
+// (FileSystemService::rescanned()), and the index built again when the set of folders
+// changed (otherwise previousIndex is kept). Like scanLibrary(), for a background thread.
+LibraryScan rescanLibrary(const std::shared_ptr<const FileSystemService>& previous,
+                          const QList<FolderSearchResult>& previousIndex, const QList<FolderSource>& sources,
+                          const QList<CollectionMember>& members, const QSet<QString>& changed,
+                          const CancellationToken& token);
+
+// The scanned folders whose modification time no longer matches the one they were
+// listed with, leaving out those in skip (already known or watched). Looks at the
+// disk once per folder; for a background thread.
+QSet<QString> foldersWithNewStamps(const FileSystemService& scanner, const QSet<QString>& skip,
+                                   const CancellationToken& token);

@@ -8,6 +8,7 @@
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
 #include "services/findertagservice.h"
+#include "services/folderwatchservice.h"
 #include "services/fontactivating.h"
 #include "services/fontpreviewservice.h"
 #include "services/fontregistry.h"

@@ -32,6 +32,8 @@
 class FaceIndex;
 class FileSystemService;
 class FinderTagService;
+class FolderWatchService;
+struct LibraryScan;
 class FontActivating;
 class FontPreviewService;
 class FontRegistry;
@@ -168,6 +170,26 @@ public:
     void addSource(const QUrl& url);
     void removeSource(FolderSource source);
     void refreshFileSystem();
+
+    // Folders that stay current. Off until switched on (the application does at start;
+    // tests that want it too). While on, changes in the scanned folders reach the tree
+    // by themselves: folders an inotify watch covers at once, the others at the next
+    // stamp check (checkFolderStamps(), which the window calls when it gains focus, and
+    // every few minutes). A change is applied as a refresh of the folders concerned that
+    // keeps the path, the columns' rows and their scroll where they still exist; an
+    // active font whose file went is withdrawn and reported in one line.
+    // watchBudget < 0 takes the service's share of the system's limit.
+    void setFolderWatchingEnabled(bool enabled, qsizetype watchBudget = -1);
+    bool isFolderWatchingEnabled() const { return m_folderWatch != nullptr; }
+    // Null while watching is off.
+    const FolderWatchService* folderWatchService() const { return m_folderWatch.get(); }
+    // Looks at every scanned folder's stamp in the background and refreshes the ones
+    // that changed. Does nothing while a check runs.
+    void checkFolderStamps();
+    // Lists the folders named again (and what lies above them), keeping the rest of the
+    // last scan. Requests while one runs are gathered into the next; during a full
+    // refresh they wait for it.
+    void refreshFolders(const QSet<QString>& folders);
 
     // Column navigation.
     QList<QList<FontNode>> buildColumns() const;
@@ -350,6 +372,15 @@ private:
     QString fontsAt(const QString& path, QList<FontNode>* fonts) const;
     // Starts the scan that the last refreshFileSystem() asked for, once its pause is over.
     void startPendingRefresh();
+    // The common end of a full and a folder refresh: swaps the scan in and rebuilds what
+    // depends on it.
+    void applyLibraryScan(LibraryScan scan, bool keepExistingPath);
+    QCoro::Task<> runFolderRefresh();
+    QCoro::Task<> runStampCheck();
+    void updateWatches();
+    // The folders whose columns are shown: the selected source's and the path's.
+    QList<QString> shownFolders() const;
+    void withdrawVanishedFonts(const QList<QString>& paths);
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
                                     int generation, CancellationToken token);
     QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
@@ -405,6 +436,11 @@ private:
     std::optional<PendingRefresh> m_pendingRefresh;
     QTimer m_refreshPause;
     int m_libraryGeneration = 0;
+    std::unique_ptr<FolderWatchService> m_folderWatch;
+    QList<QString> m_foldersByDepth;
+    QSet<QString> m_changedFolders;
+    bool m_folderRefreshRunning = false;
+    bool m_stampCheckRunning = false;
     bool m_hasLoaded = false;
     // A collection's fonts as allFontsInCollection() gives them, their paths, and how
     // many of them are active (-1 until a row asks).

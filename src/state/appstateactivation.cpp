@@ -143,9 +143,8 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
             m_activatedFonts.remove(path);
         countActivation(path, activate ? 1 : -1);
     }
-    // A view that redraws before the change is published reads the new set.
-    m_activationStateCache.clear();
-    m_collectionStateCache.clear();
+    // The counts above are current at once, so a view that redraws before the change is
+    // published already reads the new set.
     return true;
 }
 

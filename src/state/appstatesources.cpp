@@ -31,6 +31,44 @@ void releaseInBackground(LibraryScan scan)
 
 } // namespace
 
+void AppState::applyLibraryScan(LibraryScan scan, bool keepExistingPath)
+{
+    LibraryScan previous{std::const_pointer_cast<FileSystemService>(std::exchange(m_fileSystemService, scan.scanner)),
+                         std::exchange(m_searchIndex, std::move(scan.index)), std::exchange(m_foldersByDepth, std::move(scan.foldersByDepth))};
+    releaseInBackground(std::move(previous));
+    m_collectionFontsCache.clear();
+    recountActivation();
+    m_finderTagService->clearCache();
+    m_iconCache.clear();
+    m_missingIcons.clear();
+    if (keepExistingPath) {
+        // The path ends before the first folder or font that is no longer shown where it
+        // was; the rest of the path, and the rows of every column, stay as they are.
+        if (const std::optional<FolderSource> source = selectedSource()) {
+            QString parent = FileUrl::normalized(source->path);
+            qsizetype kept = 0;
+            for (const FontNode& node : std::as_const(m_navigationPath)) {
+                const std::optional<QList<FontNode>> children = m_fileSystemService->childrenCache(parent);
+                if (!children || !children->contains(node))
+                    break;
+                parent = node.id();
+                ++kept;
+            }
+            if (kept < m_navigationPath.size()) {
+                setNavigationPath(m_navigationPath.first(kept));
+                if (m_activeColumnIndex > 0 && m_activeColumnIndex >= kept)
+                    setActiveColumnIndex(int(qMax<qsizetype>(0, kept - 1)));
+            }
+        }
+    }
+    setCachedColumns(buildColumns());
+    scheduleSearch();
+    updateWatches();
+    // Fonts deleted or replaced since the last look are brought up to date for other
+    // applications too; nothing here waits for it.
+    (void)QtConcurrent::run([service = m_fontActivationService] { service->revalidate(); });
+}
+
 void AppState::addSource(const QUrl& url)
 {
     if (!url.isLocalFile())
@@ -122,19 +160,9 @@ QCoro::Task<> AppState::runLibraryRefresh(QList<FolderSource> sources, QList<Col
         co_return;
     }
 
-    LibraryScan previous{std::const_pointer_cast<FileSystemService>(std::exchange(m_fileSystemService, scan.scanner)),
-                         std::exchange(m_searchIndex, std::move(scan.index))};
-    releaseInBackground(std::move(previous));
-    m_collectionFontsCache.clear();
-    recountActivation();
-    m_finderTagService->clearCache();
-    m_iconCache.clear();
-    m_missingIcons.clear();
-    setCachedColumns(buildColumns());
-    scheduleSearch();
+    applyLibraryScan(std::move(scan), false);
     setIsIndexing(false);
     updateFaceIndex();
-    // Fonts deleted or replaced since the last look are brought up to date for other
-    // applications too; nothing here waits for it.
-    (void)QtConcurrent::run([service = m_fontActivationService] { service->revalidate(); });
+    if (!m_changedFolders.isEmpty())
+        runFolderRefresh();
 }

@@ -164,6 +164,13 @@ int run(int argc, char* argv[])
     // shell makes its own. Nothing is cancelled or written at exit: every change was
     // saved when it was made.
     const std::unique_ptr<AppState> state = makeState(std::make_shared<FontActivationService>(), persistence);
+    // The folders are watched from the start; a return to the window looks at the ones
+    // the watches do not cover.
+    state->setFolderWatchingEnabled(true);
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, state.get(), [&state](Qt::ApplicationState now) {
+        if (now == Qt::ApplicationActive)
+            state->checkFolderStamps();
+    });
     MainWindow window(*state);
     BusSession bus(*state, options.background);
     const auto raise = [&](const QStringList& folders, const QString& token) {

@@ -546,6 +546,105 @@ private Q_SLOTS:
         QCOMPARE(scanner.existingPathCount(), 1 + 120 + 4);
     }
 
+    // A rescan of the folders that changed must leave the scanner exactly as a scan from
+    // scratch would: every folder's children and fonts, and what exists.
+    void rescanMatchesAFreshScan_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("remove");
+        QTest::addColumn<QStringList>("add");
+        QTest::addColumn<QStringList>("changed");
+        const QStringList tree{"Sans/A.ttf", "Sans/Mono/B.otf", "Serif/C.ttf", "Other/readme.txt", "D.ttf"};
+        QTest::newRow("font added deep") << tree << QStringList() << QStringList{"Sans/Mono/New.ttf"} << QStringList{"Sans/Mono"};
+        QTest::newRow("font removed at the top") << tree << QStringList{"D.ttf"} << QStringList() << QStringList{""};
+        QTest::newRow("last font of a folder removed") << tree << QStringList{"Serif/C.ttf"} << QStringList() << QStringList{"Serif"};
+        QTest::newRow("a folder without fonts gains one") << tree << QStringList() << QStringList{"Other/E.ttf"} << QStringList{"Other"};
+        QTest::newRow("new folder tree") << tree << QStringList() << QStringList{"New/Deep/F.ttf", "New/G.otf"} << QStringList{""};
+        QTest::newRow("folder tree removed") << tree << QStringList{"Sans"} << QStringList() << QStringList{""};
+        QTest::newRow("removed folder named by its own path") << tree << QStringList{"Sans/Mono"} << QStringList() << QStringList{"Sans/Mono"};
+        // The watch of the old folder or its new stamp names it, besides its parent.
+        QTest::newRow("folder replaced by one of the same name") << tree << QStringList{"Sans"} << QStringList{"Sans/Z.ttf"} << QStringList{"", "Sans"};
+        QTest::newRow("changes in two folders") << tree << QStringList{"Sans/A.ttf"} << QStringList{"Serif/H.ttf"} << QStringList{"Sans", "Serif"};
+    }
+
+    void rescanMatchesAFreshScan()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, remove);
+        QFETCH(QStringList, add);
+        QFETCH(QStringList, changed);
+        QTemporaryDir temp;
+        const QString root = temp.path() + QStringLiteral("/Lib");
+        makeTree(root, before);
+        FileSystemService previous;
+        previous.preScan(urlOf(root));
+        previous.freeze();
+        for (const QString& entry : remove) {
+            const QString path = root + u'/' + entry;
+            QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        }
+        makeTree(root, add);
+        QSet<QString> changedPaths;
+        for (const QString& folder : changed)
+            changedPaths.insert(folder.isEmpty() ? root : root + u'/' + folder);
+
+        const auto rescanned = FileSystemService::rescanned(previous, {root}, {}, changedPaths);
+        FileSystemService fresh;
+        fresh.preScan(urlOf(root));
+        fresh.freeze();
+
+        QCOMPARE(rescanned->isFrozen(), true);
+        QList<QString> freshFolders = fresh.scannedFolders();
+        QList<QString> rescannedFolders = rescanned->scannedFolders();
+        std::sort(freshFolders.begin(), freshFolders.end());
+        std::sort(rescannedFolders.begin(), rescannedFolders.end());
+        QCOMPARE(rescannedFolders, freshFolders);
+        for (const QString& folder : std::as_const(freshFolders)) {
+            QCOMPARE(names(rescanned->childrenCache(folder)), names(fresh.childrenCache(folder)));
+            QCOMPARE(names(rescanned->allFontsCache(folder)), names(fresh.allFontsCache(folder)));
+            QCOMPARE(rescanned->containsFontsCache(folder), fresh.containsFontsCache(folder));
+        }
+        QCOMPARE(rescanned->existingPathCount(), fresh.existingPathCount());
+        for (const QString& entry : remove)
+            QCOMPARE(rescanned->existingPathsContains(root + u'/' + entry), QFileInfo::exists(root + u'/' + entry));
+        for (const QString& entry : add)
+            QVERIFY(rescanned->existingPathsContains(root + u'/' + entry));
+    }
+
+    void rescanKeepsWhatDidNotChange()
+    {
+        QTemporaryDir temp;
+        const QString root = temp.path();
+        makeTree(root, {"Sans/A.ttf", "Serif/B.ttf"});
+        FileSystemService previous;
+        previous.preScan(urlOf(root));
+        previous.freeze();
+        // Changed on disk but not named: a rescan of Sans alone must not notice.
+        makeTree(root, {"Serif/C.ttf", "Sans/D.ttf"});
+        const auto rescanned = FileSystemService::rescanned(previous, {root}, {}, {root + QStringLiteral("/Sans")});
+        QCOMPARE(names(rescanned->childrenCache(root + QStringLiteral("/Serif"))), QStringList{"B.ttf"});
+        QCOMPARE(names(rescanned->childrenCache(root + QStringLiteral("/Sans"))), (QStringList{"A.ttf", "D.ttf"}));
+        QCOMPARE(names(rescanned->allFontsCache(root)), (QStringList{"A.ttf", "D.ttf", "B.ttf"}));
+    }
+
+    void stampsTellAChangedFolder()
+    {
+        QTemporaryDir temp;
+        makeTree(temp.path(), {"Sans/A.ttf"});
+        const QString sans = temp.path() + QStringLiteral("/Sans");
+        // Set back in time, so the stamp is not one taken too soon after a change.
+        const struct timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(sans).constData(), past, 0), 0);
+        FileSystemService scanner;
+        scanner.preScan(urlOf(temp.path()));
+        scanner.freeze();
+        const std::optional<qint64> stamp = scanner.folderStamp(sans);
+        QVERIFY(stamp && *stamp > 0);
+        // The root was just written: its stamp asks for another look.
+        QCOMPARE(scanner.folderStamp(temp.path()), std::optional<qint64>(-1));
+        QCOMPARE(scanner.folderStamp(temp.path() + QStringLiteral("/None")), std::nullopt);
+    }
+
     // A font lies below exactly the scanned folders whose fonts include it: checked
     // over every folder and font of a tree with a large folder (looked up by its sorted
     // index), a hidden folder and a sub-folder scanned as roots of their own.
