@@ -113,7 +113,7 @@ void PersistenceService::writeFile(const QString& name, const QByteArray& bytes,
         report(prefix, noStorageFolder());
         return;
     }
-    if (const QString problem = SystemFiles::replaceFile(storage + u'/' + name, bytes); !problem.isEmpty())
+    if (QString problem; !SystemFiles::replaceFile(storage + u'/' + name, bytes, &problem))
         report(prefix, problem);
 }
 

@@ -4,6 +4,13 @@
 #include <QList>
 #include <QString>
 
+// How failures travel, for new code and the thin wrappers here (SystemFiles, TagStore):
+// a call that can fail returns bool, or std::optional<T> when it gives a value, and on
+// failure puts one line describing it, in the system's words where there are any, in
+// the QString* problem the caller may pass (nullptr when it does not care). Wrappers
+// print nothing; the caller that owns the failure reports it once, through
+// reportFailure() below. Missing is not a failure where a call says so (reading a
+// stored list that was never written).
 namespace Console {
 
 // Writes one line and a newline to standard output, flushed at once so the line is

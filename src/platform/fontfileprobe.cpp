@@ -11,10 +11,10 @@ namespace FontFileProbe {
 QString readProblemWith(const QString& path)
 {
     QString problem;
-    const int fd = SystemFiles::openRegularFile(path, nullptr, &problem);
-    if (fd < 0)
+    const std::optional<int> fd = SystemFiles::openRegularFile(path, nullptr, &problem);
+    if (!fd)
         return problem;
-    ::close(fd);
+    ::close(*fd);
     return {};
 }
 

@@ -268,9 +268,10 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
     }
 
     errno = 0;
-    const int fd = SystemFiles::openRegularFile(fontPath);
-    if (fd < 0)
+    const std::optional<int> opened = SystemFiles::openRegularFile(fontPath);
+    if (!opened)
         return errno ? errno : EINVAL;
+    const int fd = *opened;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;

@@ -160,12 +160,8 @@ bool FontLinkRecord::save(QString* error)
         array.append(toJson(it.key(), it.value()));
     QDir().mkpath(QFileInfo(path).path());
     // Only a list that is whole on disk may replace the journal.
-    if (const QString problem = SystemFiles::replaceFile(path, QJsonDocument(array).toJson(QJsonDocument::Compact));
-        !problem.isEmpty()) {
-        if (error)
-            *error = problem;
+    if (!SystemFiles::replaceFile(path, QJsonDocument(array).toJson(QJsonDocument::Compact), error))
         return false;
-    }
     closeJournal();
     QFile::remove(journalFile());
     dirty = false;
@@ -195,7 +191,7 @@ bool FontLinkRecord::note(const QString& key, const Entry& entry)
     if (journalCutShort)
         line.prepend('\n');
     ++journalLines;
-    journalCutShort = SystemFiles::writeAll(journalFd, line.constData(), line.size()) != 0;
+    journalCutShort = !SystemFiles::writeAll(journalFd, line.constData(), line.size());
     return !journalCutShort;
 }
 

@@ -162,9 +162,10 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::openFile(const QString& path, qint64
     if (!d->library->library)
         return nullptr;
     qint64 size = 0;
-    d->fd = SystemFiles::openRegularFile(path, &size);
-    if (d->fd < 0)
+    const std::optional<int> fd = SystemFiles::openRegularFile(path, &size);
+    if (!fd)
         return nullptr;
+    d->fd = *fd;
     if (fileSize)
         *fileSize = size;
 

@@ -76,9 +76,10 @@ hb_draw_funcs_t* pathFuncs()
 std::shared_ptr<char> readRegularFile(const QString& path, qsizetype* length)
 {
     qint64 size = 0;
-    const int fd = SystemFiles::openRegularFile(path, &size);
-    if (fd < 0)
+    const std::optional<int> opened = SystemFiles::openRegularFile(path, &size);
+    if (!opened)
         return nullptr;
+    const int fd = *opened;
     std::shared_ptr<char> memory;
     if (size > 0 && size <= maximumFileSize) {
         memory = anonymousMemory(size_t(size));

@@ -182,12 +182,12 @@ QString displayPath(QStringView path)
     return text;
 }
 
-int openRegularFile(const QString& path, qint64* size, QString* problem)
+std::optional<int> openRegularFile(const QString& path, qint64* size, QString* problem)
 {
-    const auto fail = [problem](const QString& reason) {
+    const auto fail = [problem](const QString& reason) -> std::optional<int> {
         if (problem)
             *problem = reason;
-        return -1;
+        return std::nullopt;
     };
     // O_NONBLOCK: a named pipe called Font.ttf would otherwise block the open until
     // someone writes to it.
@@ -236,9 +236,13 @@ qint64 modifiedNanoseconds(const struct stat& info)
     return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
-bool syncToDisk(int fd)
+bool syncToDisk(int fd, QString* problem)
 {
-    return ::fsync(fd) == 0;
+    if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS)
+        return true;
+    if (problem)
+        *problem = errorText(errno);
+    return false;
 }
 
 } // namespace SystemFiles
@@ -250,25 +254,30 @@ void setSpaceLeftForTesting(qint64 bytes)
     simulatedSpaceLeft.store(bytes < 0 ? -1 : bytes);
 }
 
-int writeAll(int fd, const char* data, qint64 size)
+bool writeAll(int fd, const char* data, qint64 size, QString* problem)
 {
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = writeSome(fd, data + done, size_t(size - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (problem)
+                *problem = errorText(n < 0 ? errno : EIO);
+            return false;
         }
-        if (n == 0)
-            return EIO;
         done += n;
     }
-    return 0;
+    return true;
 }
 
-QString replaceFile(const QString& path, const QByteArray& bytes)
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* problem)
 {
+    const auto fail = [problem](const QString& reason) {
+        if (problem)
+            *problem = reason;
+        return false;
+    };
     // QSaveFile writes a temporary file beside the target and renames it over the old
     // one only on commit(). Its own buffered writes lose the reason for a short write
     // (a full disk then reads "Unknown error", whether or not the file was written), so
@@ -282,27 +291,26 @@ QString replaceFile(const QString& path, const QByteArray& bytes)
     if (::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode)
         && (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         && ::unlink(native.constData()) != 0)
-        return errorText(errno);
+        return fail(errorText(errno));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return fail(file.errorString());
     const int fd = file.handle();
-    int error = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 ? 0 : errno;
-    if (!error)
-        error = writeAll(fd, bytes.constData(), bytes.size());
-    // A file system that allocates late reports a full disk only here. One that cannot
-    // sync at all (EINVAL) has nothing to wait for.
-    if (!error && !syncToDisk(fd) && errno != EINVAL && errno != EROFS)
-        error = errno;
-    if (error) {
+    QString reason;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        reason = errorText(errno);
+    // A file system that allocates late reports a full disk only at the sync.
+    if (reason.isEmpty() && writeAll(fd, bytes.constData(), bytes.size(), &reason))
+        syncToDisk(fd, &reason);
+    if (!reason.isEmpty()) {
         file.cancelWriting();
-        return errorText(error);
+        return fail(reason);
     }
     if (!file.commit()) {
-        const QString problem = file.errorString();
-        return problem.isEmpty() ? errorText(EIO) : problem;
+        const QString committed = file.errorString();
+        return fail(committed.isEmpty() ? errorText(EIO) : committed);
     }
-    return {};
+    return true;
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize, QString* problem,
@@ -312,13 +320,14 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize, Q
     if (tooLarge)
         *tooLarge = false;
     qint64 size = 0;
-    const int fd = openRegularFile(path, &size, problem);
-    if (fd < 0) {
+    const std::optional<int> opened = openRegularFile(path, &size, problem);
+    if (!opened) {
         // Also a missing folder on the way, or a file where a folder should be.
         if (*problem == errorText(ENOENT) || *problem == errorText(ENOTDIR))
             problem->clear();
         return std::nullopt;
     }
+    const int fd = *opened;
     const auto tooBig = [&] {
         ::close(fd);
         *problem = QStringLiteral("Larger than %1 MB").arg(maxSize / (1024 * 1024));
@@ -375,7 +384,7 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
             continue;
         }
         // The next save replaces the original, so the copy must be on disk first.
-        const bool written = writeAll(fd, bytes.constData(), bytes.size()) == 0 && syncToDisk(fd);
+        const bool written = writeAll(fd, bytes.constData(), bytes.size()) && syncToDisk(fd);
         ::close(fd);
         if (written)
             return candidate;

@@ -10,7 +10,7 @@
 struct stat;
 
 // The few file-system calls that several parts make, each made one way. Safe to call
-// from any thread.
+// from any thread. Failures follow the convention in platform/console.h.
 namespace SystemFiles {
 
 // The system's text for an errno value ("No such file or directory").
@@ -32,10 +32,10 @@ QString displayPath(QStringView path);
 
 // Opens the file for reading and checks that it is a regular file. The open never
 // blocks on a named pipe or a device and never makes a terminal ours. Returns the
-// descriptor, which the caller closes, with the file's size in *size; or -1, with the
-// reason in *problem: the system's text for the error ("Permission denied", "Is a
+// descriptor, which the caller closes, with the file's size in *size; or nothing, with
+// the reason in *problem: the system's text for the error ("Permission denied", "Is a
 // directory") or "Not a regular file". Symbolic links are followed.
-int openRegularFile(const QString& path, qint64* size = nullptr, QString* problem = nullptr);
+std::optional<int> openRegularFile(const QString& path, qint64* size = nullptr, QString* problem = nullptr);
 
 // Whether the path names something, following symbolic links: a link to nothing does
 // not exist.
@@ -58,20 +58,19 @@ FileStamp stampOf(const QString& path);
 // The modification time of an already taken stat, in nanoseconds since the epoch.
 qint64 modifiedNanoseconds(const struct stat& info);
 
-// Waits until what was written through the descriptor is on the disk. False, with
-// errno set, when it could not be.
-bool syncToDisk(int fd);
+// Waits until what was written through the descriptor is on the disk. A file system
+// that cannot sync at all (a read-only one, or one with nothing to wait for) counts as
+// synced.
+bool syncToDisk(int fd, QString* problem = nullptr);
 
 // Writes all of the bytes to the descriptor. A disk that runs out of room first takes
 // part of a write without complaint; asking again for the rest gets the real reason.
-// Returns 0 or the errno of the write that failed.
-int writeAll(int fd, const char* data, qint64 size);
+bool writeAll(int fd, const char* data, qint64 size, QString* problem = nullptr);
 
 // Replaces the file at path with bytes in one step (through QSaveFile), the new file
 // readable and writable by its owner only. Every write and the flush to disk are
-// checked, so a full disk never leaves a file cut short. Returns an empty text on
-// success, else the system's description of the failure; the old file then stays.
-QString replaceFile(const QString& path, const QByteArray& bytes);
+// checked, so a full disk never leaves a file cut short. On failure the old file stays.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* problem = nullptr);
 
 // The largest file any stored list can sensibly be; anything bigger is not ours to read.
 inline constexpr qint64 largestStoredFile = qint64(256) * 1024 * 1024;

@@ -179,6 +179,17 @@ void FileSystemService::recordExistence(const QString& path)
         recordedPaths.insert(path);
 }
 
+QSet<QString> FileSystemService::existingOf(const QSet<QString>& paths)
+{
+    QSet<QString> existing;
+    existing.reserve(paths.size());
+    for (const QString& path : paths) {
+        if (SystemFiles::exists(path))
+            existing.insert(path);
+    }
+    return existing;
+}
+
 void FileSystemService::freeze()
 {
     frozen = true;

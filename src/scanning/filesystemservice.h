@@ -71,6 +71,11 @@ public:
     // Every folder that holds fonts below root, in stack-walk order; the root itself is
     // not included.
     QList<FontNode> allFolders(const QUrl& root) const;
+    // Which of the paths name something on disk now, symbolic links followed (a link to
+    // nothing does not exist). Looks at the disk once per path, outside any scan; safe
+    // on any thread.
+    static QSet<QString> existingOf(const QSet<QString>& paths);
+
     // The paths of every folder with a children entry (for diagnostics and benchmarks).
     QList<QString> scannedFolders() const { return folderCaches.keys(); }
     // The folder's modification time as it was when it was listed (see

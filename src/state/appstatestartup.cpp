@@ -4,7 +4,7 @@
 #include "state/appstate.h"
 
 #include "persistence/persistenceservice.h"
-#include "platform/systemfiles.h"
+#include "scanning/filesystemservice.h"
 #include "services/fontactivating.h"
 
 #include <QPointer>
@@ -15,22 +15,6 @@
 #include <QCoroTimer>
 
 #include <chrono>
-
-namespace {
-
-// Paths whose file or folder still exists; runs on a pool thread.
-QSet<QString> existingPaths(const QSet<QString>& paths)
-{
-    QSet<QString> kept;
-    kept.reserve(paths.size());
-    for (const QString& path : paths) {
-        if (SystemFiles::exists(path))
-            kept.insert(path);
-    }
-    return kept;
-}
-
-} // namespace
 
 void AppState::loadPersistedState()
 {
@@ -72,7 +56,7 @@ QCoro::Task<> AppState::runRestore(QSet<QString> fontsToRestore)
         co_return;
     // The existence check touches the disk once per font; it waits behind other pool work.
     QFuture<QSet<QString>> checked =
-        QtConcurrent::task(&existingPaths).withArguments(fontsToRestore).withPriority(-1).spawn();
+        QtConcurrent::task(&FileSystemService::existingOf).withArguments(fontsToRestore).withPriority(-1).spawn();
     const QSet<QString> kept = co_await checked;
     if (!self)
         co_return;

@@ -61,12 +61,12 @@ private Q_SLOTS:
         QFETCH(QString, problem);
         qint64 size = -1;
         QString reason;
-        const int fd = SystemFiles::openRegularFile(path(name), &size, &reason);
+        const std::optional<int> fd = SystemFiles::openRegularFile(path(name), &size, &reason);
         QCOMPARE(reason, problem);
-        QCOMPARE(fd >= 0, problem.isEmpty());
-        if (fd >= 0) {
+        QCOMPARE(fd.has_value(), problem.isEmpty());
+        if (fd) {
             QCOMPARE(size, 5);
-            ::close(fd);
+            ::close(*fd);
         }
         QCOMPARE(SystemFiles::exists(path(name)), name != u"missing.ttf" && name != u"dangling.ttf");
     }
@@ -104,9 +104,10 @@ private Q_SLOTS:
         QFETCH(int, size);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("list.json"));
-        QCOMPARE(SystemFiles::replaceFile(file, "old"), QString());
+        QVERIFY(SystemFiles::replaceFile(file, "old"));
         SystemFiles::setSpaceLeftForTesting(room);
-        const QString problem = SystemFiles::replaceFile(file, QByteArray(size, 'x'));
+        QString problem;
+        QVERIFY(!SystemFiles::replaceFile(file, QByteArray(size, 'x'), &problem));
         SystemFiles::setSpaceLeftForTesting(-1);
         QCOMPARE(problem, SystemFiles::errorText(ENOSPC));
         QFile old(file);
@@ -115,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.json")});
         // With room enough it is written.
         SystemFiles::setSpaceLeftForTesting(size);
-        QCOMPARE(SystemFiles::replaceFile(file, QByteArray(size, 'x')), QString());
+        QVERIFY(SystemFiles::replaceFile(file, QByteArray(size, 'x')));
         SystemFiles::setSpaceLeftForTesting(-1);
         QCOMPARE(QFileInfo(file).size(), size);
     }
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("list.json"));
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(SystemFiles::replaceFile(file, "[]"), QString());
+            QVERIFY(SystemFiles::replaceFile(file, "[]"));
             QCOMPARE(modeOf(file), 0600);
         }
     }
@@ -202,7 +203,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("list.json"));
-        QCOMPARE(SystemFiles::replaceFile(file, "[{"), QString());
+        QVERIFY(SystemFiles::replaceFile(file, "[{"));
         QCOMPARE(SystemFiles::keepAside(file, "[{"), file + QStringLiteral(".unreadable"));
         QCOMPARE(SystemFiles::keepAside(file, "[{"), file + QStringLiteral(".unreadable"));
         QCOMPARE(SystemFiles::keepAside(file, "[}"), file + QStringLiteral(".unreadable.1"));

@@ -145,7 +145,7 @@ void ColumnArea::apply()
             // A preview shown after the last column is the row's end: bringing only the
             // column to the trailing edge would cut off the preview that has just come on
             // screen (a font chosen in an earlier column drops the later ones).
-            QTimer::singleShot(delayedScrollMs, this, [this] {
+            scrollLater([this] {
                 if (m_preview)
                     scrollToTrailingEdge(m_preview);
                 else if (!m_columns.isEmpty())
@@ -155,7 +155,7 @@ void ColumnArea::apply()
     }
     if (active != m_lastActiveIndex) {
         m_lastActiveIndex = active;
-        QTimer::singleShot(delayedScrollMs, this, [this, active] {
+        scrollLater([this, active] {
             if (active >= 0 && active < m_columns.size())
                 scrollIntoView(m_columns.at(active).view);
         });
@@ -165,6 +165,20 @@ void ColumnArea::apply()
     // that only reused columns.
     if (m_state.shouldScrollToSelection())
         QTimer::singleShot(0, this, [this] { m_state.setShouldScrollToSelection(false); });
+}
+
+void ColumnArea::scrollLater(std::function<void()> scroll)
+{
+    ++m_delayedScrolls;
+    QTimer::singleShot(delayedScrollMs, this, [this, scroll = std::move(scroll)] {
+        --m_delayedScrolls;
+        scroll();
+    });
+}
+
+bool ColumnArea::isScrolling() const
+{
+    return m_delayedScrolls > 0 || m_animation->state() == QAbstractAnimation::Running;
 }
 
 void ColumnArea::removeColumnsFrom(int first)

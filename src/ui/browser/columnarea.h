@@ -58,6 +58,9 @@ public:
     QWidget* previewPane() const { return m_preview; }
     // "preview-<font id>" while a preview is shown, else empty.
     QString previewIdentity() const;
+    // Whether a horizontal scroll is still to come: a delayed one not yet run, or an
+    // animation still running.
+    bool isScrolling() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -79,6 +82,8 @@ private:
     // Scrolls as little as needed to show the widget whole, without animation.
     void scrollIntoView(QWidget* widget);
     void layOutNow();
+    // Runs scroll after delayedScrollMs, counted in isScrolling() until then.
+    void scrollLater(std::function<void()> scroll);
     // Where the scroll bar is going: the end of a running animation, else its value.
     int targetValue() const;
 
@@ -94,4 +99,5 @@ private:
     bool m_applyPending = false;
     qsizetype m_lastColumnCount = 0;
     int m_lastActiveIndex = 0;
+    int m_delayedScrolls = 0;
 };

@@ -36,7 +36,6 @@ public:
 
     BreadcrumbBar* breadcrumbBar() const { return m_breadcrumbs; }
     ColumnArea* columnArea() const { return m_area; }
-    bool isBrowserFocused() const { return hasFocus(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

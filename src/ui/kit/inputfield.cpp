@@ -17,6 +17,8 @@ constexpr int verticalInset = 6;
 constexpr int spacing = 6;
 constexpr qreal cornerRadius = 6;
 constexpr qreal borderWidth = 0.5;
+// The clear button's symbol.
+constexpr qreal clearPixelSize = 14;
 } // namespace
 
 InputField::InputField(Icons::Symbol icon, const QString& placeholder, QWidget* parent)
@@ -96,12 +98,6 @@ void InputField::setTextPixelSize(qreal pixelSize)
     updateIcons();
 }
 
-void InputField::setClearIconPixelSize(qreal pixelSize)
-{
-    m_clearPixelSize = pixelSize;
-    updateIcons();
-}
-
 void InputField::clear()
 {
     if (m_edit->text().isEmpty())
@@ -124,7 +120,7 @@ void InputField::updateIcons()
 {
     // A symbol set beside text at a given size is about that size.
     const qreal leading = m_textPixelSize + 1;
-    const qreal clear = m_clearPixelSize + 1;
+    const qreal clear = clearPixelSize + 1;
     const QPalette& pal = palette();
     m_iconSlot->setFixedSize(qCeil(leading), qCeil(leading));
     update();

@@ -33,10 +33,9 @@ public:
     QString placeholderText() const;
     void setPlaceholderText(const QString& text);
 
-    // The pixel size of the text and of the leading symbol (default 12), and of the
-    // clear button's symbol (default 14).
+    // The pixel size of the text and of the leading symbol (default 12); the clear
+    // button's symbol stays at 14.
     void setTextPixelSize(qreal pixelSize);
-    void setClearIconPixelSize(qreal pixelSize);
 
     QLineEdit* lineEdit() const { return m_edit; }
     QToolButton* clearButton() const { return m_clear; }
@@ -58,7 +57,6 @@ private:
 
     Icons::Symbol m_symbol;
     qreal m_textPixelSize = 12;
-    qreal m_clearPixelSize = 14;
     QWidget* m_iconSlot = nullptr;
     QLineEdit* m_edit = nullptr;
     QToolButton* m_clear = nullptr;

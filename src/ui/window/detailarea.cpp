@@ -53,5 +53,4 @@ void DetailArea::choose()
     // Keyboard users stay in the detail area when its pane is swapped under them.
     if (hadFocus)
         widget->setFocus(Qt::OtherFocusReason);
-    Q_EMIT paneChanged(pane);
 }

@@ -28,9 +28,6 @@ public:
     QWidget* paneWidget() const { return widget; }
     IndexingStrip* indexingStrip() const { return strip; }
 
-Q_SIGNALS:
-    void paneChanged(DetailPane pane);
-
 private:
     void choose();
 

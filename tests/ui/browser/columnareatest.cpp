@@ -147,8 +147,7 @@ private Q_SLOTS:
         ColumnArea* area = b->browser->columnArea();
         QScrollBar* bar = area->horizontalScrollBar();
         b->click(b->columns().at(0), 0);
-        // Wait for the delayed scroll of the new column count to have run.
-        QTest::qWait(100);
+        QTRY_VERIFY(!area->isScrolling());
         // top.ttf in column 0 drops column 1 and shows the preview, wider than the rest
         // of the row; the delayed scroll for the dropped column must not cut it off.
         b->click(b->columns().at(0), 2);
@@ -156,7 +155,7 @@ private Q_SLOTS:
         QWidget* preview = area->previewPane();
         QVERIFY(preview);
         QVERIFY(bar->maximum() > 0);
-        QTest::qWait(250);
+        QTRY_VERIFY(!area->isScrolling());
         QCOMPARE(bar->value() + area->viewport()->width(), preview->geometry().right() + 1);
     }
 
@@ -174,7 +173,7 @@ private Q_SLOTS:
         QWidget* preview = area->previewPane();
         QVERIFY(preview);
         // Both delayed scrolls (new active column, and the one before) have run.
-        QTest::qWait(250);
+        QTRY_VERIFY(!area->isScrolling());
         const QRect column = b->columns().at(1)->geometry();
         QVERIFY(preview->width() >= ColumnArea::minimumPreviewWidth);
         QCOMPARE(bar->value() + area->viewport()->width(), preview->geometry().right() + 1);

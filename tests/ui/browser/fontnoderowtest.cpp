@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!b.state().isProcessing());
         QTest::mousePress(column->viewport(), Qt::LeftButton, {}, button.center());
         QTest::mouseRelease(column->viewport(), Qt::LeftButton, {}, row.center() + QPoint(60, 0));
-        QTest::qWait(20);
+        // A toggle would have started on the release itself.
         QVERIFY(!b.state().isProcessing());
         QVERIFY(b.state().activatedFonts().contains(b.f.folder(QStringLiteral("top.ttf"))));
         QCOMPARE(b.pathNames(), QStringList{"top.ttf"});

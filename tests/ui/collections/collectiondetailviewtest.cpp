@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("Remove from Collection"));
         pane.clickAt(pane.layout(0).button.center());
-        QTest::qWait(50);
+        // A toggle would have started on the click itself.
+        QVERIFY(!f.state->isProcessing());
         QVERIFY(f.activation->calls().isEmpty());
         QVERIFY(f.state->activatedFonts().isEmpty());
     }

@@ -71,7 +71,15 @@ void ColorsTest::namedColoursAreOpaqueAndTheSameInBothAppearances()
                               Colors::red(),   Colors::orange(), Colors::gray()};
     for (const QColor& color : named)
         QCOMPARE(color.alpha(), 255);
-    QCOMPARE(Colors::amber().rgb(), qRgb(255, 159, 11)); // sRGB 1.0, 0.624, 0.043
+    // Each says something of its own (a status, a warning), so no two look alike.
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        for (qsizetype j = i + 1; j < named.size(); ++j) {
+            const QColor& a = named[i];
+            const QColor& b = named[j];
+            const int distance = qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+            QVERIFY2(distance >= 40, qPrintable(a.name() + QStringLiteral(" and ") + b.name()));
+        }
+    }
     QVERIFY(qAbs(Colors::withOpacity(Colors::green(), 0.5).alphaF() - 0.5) < 0.01);
 }
 

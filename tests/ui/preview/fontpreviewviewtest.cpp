@@ -543,7 +543,8 @@ void FontPreviewViewTest::aResultForAPaneThatIsGoneChangesNothing()
     QCOMPARE(second->metadata()->familyName, QStringLiteral("DejaVu Sans"));
     QCOMPARE(second->metadataSection()->title(), QStringLiteral("DejaVu Sans"));
     QVERIFY(second->axisSliders().isEmpty());
-    QTest::qWait(0);
+    // Whatever the first request still had queued arrives now.
+    QCoreApplication::processEvents();
     QCOMPARE(second->metadataSection()->title(), QStringLiteral("DejaVu Sans"));
 }
 
