@@ -29,8 +29,18 @@ QString FaceIndexSql::searchText(const FaceRecord& face)
 
 FaceRecord FaceIndexSql::recordAt(const SqliteDatabase::Statement& row)
 {
+    // Most faces share a few tag sets, and a language list runs to hundreds of tags:
+    // splitting each row's text anew would allocate them all again for every face, so
+    // the lists are kept per thread by their text and shared between records.
+    thread_local QHash<QString, QStringList> splitLists;
     const auto list = [&](int column) {
-        return row.text(column).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString text = row.text(column);
+        const auto known = splitLists.constFind(text);
+        if (known != splitLists.constEnd())
+            return *known;
+        if (splitLists.size() > 4096)
+            splitLists.clear();
+        return *splitLists.insert(text, text.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     };
     FaceRecord face;
     face.path = row.text(0);
@@ -266,7 +276,7 @@ QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToke
                          "(SELECT hash FROM file WHERE hash IS NOT NULL GROUP BY hash HAVING count(*) > 1) "
                          "ORDER BY file.hash, file.path, face.idx")
         : QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps != '' AND face.ps IN "
-                         "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(DISTINCT file) > 1) "
+                         "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(*) > 1) "
                          "ORDER BY face.ps, file.path, face.idx");
     SqliteDatabase::Statement rows = db->prepare(sql.arg(QLatin1String(FaceIndexSql::recordColumns)));
     while (rows.next()) {
@@ -278,5 +288,14 @@ QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToke
     }
     if (token.isCancelled())
         return {};
+    // Counting faces rather than distinct files keeps the grouping on the name index
+    // alone (a million faces in well under a second); names shared only by the faces of
+    // one collection file are dropped here.
+    if (!byContent) {
+        groups.removeIf([](const FaceGroup& group) {
+            return std::all_of(group.faces.begin(), group.faces.end(),
+                               [&](const FaceRecord& face) { return face.path == group.faces.first().path; });
+        });
+    }
     return groups;
 }

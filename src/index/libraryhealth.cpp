@@ -40,6 +40,25 @@ ParsedVersion parseVersion(const QString& version)
     return parsed;
 }
 
+int compareParsed(const ParsedVersion& x, const ParsedVersion& y)
+{
+    if (x.major != y.major)
+        return x.major < y.major ? -1 : 1;
+    // Equal-length digit strings compare as numbers; pad the shorter with zeros.
+    const qsizetype width = std::max(x.fraction.size(), y.fraction.size());
+    const int byFraction = x.fraction.leftJustified(width, QLatin1Char('0'))
+                               .compare(y.fraction.leftJustified(width, QLatin1Char('0')));
+    if (byFraction != 0)
+        return byFraction < 0 ? -1 : 1;
+    for (qsizetype i = 0; i < std::max(x.rest.size(), y.rest.size()); ++i) {
+        const qint64 p = i < x.rest.size() ? x.rest[i] : 0;
+        const qint64 q = i < y.rest.size() ? y.rest[i] : 0;
+        if (p != q)
+            return p < q ? -1 : 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace LibraryHealth {
@@ -91,8 +110,12 @@ QList<VersionGroup> versionGroups(const QList<FaceGroup>& samePostScriptName,
         // Newest first: the higher version, then the later file, then the path.
         QList<int> order(faces.size());
         std::iota(order.begin(), order.end(), 0);
+        QList<ParsedVersion> versions;
+        versions.reserve(faces.size());
+        for (const FaceRecord& face : faces)
+            versions.append(parseVersion(face.version));
         std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const int byVersion = compareVersions(faces[a].version, faces[b].version);
+            const int byVersion = compareParsed(versions[a], versions[b]);
             if (byVersion != 0)
                 return byVersion > 0;
             if (dates[a] != dates[b])
@@ -112,23 +135,7 @@ QList<VersionGroup> versionGroups(const QList<FaceGroup>& samePostScriptName,
 
 int compareVersions(const QString& a, const QString& b)
 {
-    const ParsedVersion x = parseVersion(a);
-    const ParsedVersion y = parseVersion(b);
-    if (x.major != y.major)
-        return x.major < y.major ? -1 : 1;
-    // Equal-length digit strings compare as numbers; pad the shorter with zeros.
-    const qsizetype width = std::max(x.fraction.size(), y.fraction.size());
-    const int byFraction = x.fraction.leftJustified(width, QLatin1Char('0'))
-                               .compare(y.fraction.leftJustified(width, QLatin1Char('0')));
-    if (byFraction != 0)
-        return byFraction < 0 ? -1 : 1;
-    for (qsizetype i = 0; i < std::max(x.rest.size(), y.rest.size()); ++i) {
-        const qint64 p = i < x.rest.size() ? x.rest[i] : 0;
-        const qint64 q = i < y.rest.size() ? y.rest[i] : 0;
-        if (p != q)
-            return p < q ? -1 : 1;
-    }
-    return 0;
+    return compareParsed(parseVersion(a), parseVersion(b));
 }
 
 QString nameKey(const QString& family, const QString& style)

@@ -341,8 +341,8 @@ private:
     void setIsIndexing(bool value);
     void activatedFontsDidChange();
 
-    // Adds or removes paths in place and empties the activation-state caches. Returns
-    // false, changing nothing, when no path changes membership. Tells nobody: the caller
+    // Adds or removes paths in place and keeps the activation counts. Returns false,
+    // changing nothing, when no path changes membership. Tells nobody: the caller
     // publishes the change with activatedFontsDidChange().
     bool updateActivatedFonts(const QList<QString>& paths, bool activate);
     // Keeps the active counts of folders and cached collections current for one font
