@@ -191,6 +191,15 @@ public:
     // refresh they wait for it.
     void refreshFolders(const QSet<QString>& folders);
 
+    // Fonts and folders dropped from a file manager: copied (or, with move, moved) into
+    // folder on a background thread, never replacing anything ("Serif (2).ttf"), and
+    // shown at once. From a few dozen items on, the progress card shows the copy. Items
+    // that fail are said in one line for the drop. Does nothing while a batch runs.
+    QCoro::Task<> dropFiles(QStringList paths, QString folder, bool move);
+    // The folder a browser column shows: the selected source's for the first, the
+    // path's folder before it for the others; empty when there is none.
+    QString columnFolder(int column) const;
+
     // Column navigation.
     QList<QList<FontNode>> buildColumns() const;
     std::optional<FontNode> selectedNode(int atColumn) const;

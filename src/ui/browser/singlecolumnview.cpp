@@ -5,6 +5,7 @@
 #include "ui/browser/columnmodel.h"
 #include "ui/browser/fontnoderowdelegate.h"
 #include "ui/kit/colors.h"
+#include "ui/kit/filedrop.h"
 #include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -45,6 +47,8 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::ClickFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     // The gap above the first row.
     setViewportMargins(0, 3, 0, 0);
     updateBackground();
@@ -183,6 +187,32 @@ void SingleColumnView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QListView::mouseReleaseEvent(event);
+}
+
+void SingleColumnView::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void SingleColumnView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (FileDrop::externalPaths(event).isEmpty() || m_state.columnFolder(m_columnIndex).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    FileDrop::accept(event, false);
+}
+
+void SingleColumnView::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = FileDrop::externalPaths(event);
+    const QString folder = m_state.columnFolder(m_columnIndex);
+    if (paths.isEmpty() || folder.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    FileDrop::accept(event, true);
+    m_state.dropFiles(paths, folder, FileDrop::wantsMove(event));
 }
 
 void SingleColumnView::mouseDoubleClickEvent(QMouseEvent* event)

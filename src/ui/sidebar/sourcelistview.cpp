@@ -11,6 +11,7 @@
 #include "ui/sidebar/sectionheader.h"
 #include "ui/sidebar/sidebardelegate.h"
 #include "ui/sidebar/sidebardrop.h"
+#include "ui/kit/filedrop.h"
 #include "ui/sidebar/sidebarmodel.h"
 #include "ui/sidebar/sidebarrowlayout.h"
 #include "ui/sidebar/sidebarselectionbinding.h"
@@ -237,10 +238,10 @@ void SourceListView::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
-SourceListView::DropKind SourceListView::dropKindAt(const QPoint& pos, const QMimeData* data,
-                                                     QModelIndex* target) const
+SourceListView::DropKind SourceListView::dropKindAt(const QDropEvent* event, QModelIndex* target) const
 {
-    const QModelIndex index = indexAt(pos);
+    const QMimeData* data = event->mimeData();
+    const QModelIndex index = indexAt(event->position().toPoint());
     *target = index;
     // Below the rows (where a new user sees "No Sources") folders count as sources too.
     if (!index.isValid())
@@ -248,6 +249,8 @@ SourceListView::DropKind SourceListView::dropKindAt(const QPoint& pos, const QMi
     const auto kind = index.data(SidebarModel::KindRole).value<SidebarModel::RowKind>();
     if (kind == SidebarModel::RowKind::collection)
         return SidebarDrop::mayHoldPaths(data) ? DropKind::toCollection : DropKind::none;
+    if (kind == SidebarModel::RowKind::source && !FileDrop::externalPaths(event).isEmpty())
+        return DropKind::intoSource;
     if (kind == SidebarModel::RowKind::sourcesHeader || kind == SidebarModel::RowKind::source)
         return SidebarDrop::hasFileUrls(data) ? DropKind::asSources : DropKind::none;
     return DropKind::none;
@@ -278,14 +281,18 @@ void SourceListView::dragMoveEvent(QDragMoveEvent* event)
     // decided here, afterwards.
     QListView::dragMoveEvent(event);
     QModelIndex target;
-    const DropKind kind = dropKindAt(event->position().toPoint(), event->mimeData(), &target);
+    const DropKind kind = dropKindAt(event, &target);
     const Qt::DropAction action = SidebarDrop::safeAction(event->possibleActions());
     if (kind == DropKind::none || action == Qt::IgnoreAction) {
         showDropTarget({});
         event->ignore();
         return;
     }
-    showDropTarget(kind == DropKind::toCollection ? target : QModelIndex());
+    showDropTarget(kind == DropKind::toCollection || kind == DropKind::intoSource ? target : QModelIndex());
+    if (kind == DropKind::intoSource) {
+        FileDrop::accept(event, false);
+        return;
+    }
     event->setDropAction(action);
     event->accept();
 }
@@ -302,10 +309,19 @@ void SourceListView::dropEvent(QDropEvent* event)
     stopAutoScroll();
     setState(NoState);
     QModelIndex target;
-    const DropKind kind = dropKindAt(event->position().toPoint(), event->mimeData(), &target);
+    const DropKind kind = dropKindAt(event, &target);
     const Qt::DropAction action = SidebarDrop::safeAction(event->possibleActions());
     if (kind == DropKind::none || action == Qt::IgnoreAction) {
         event->ignore();
+        return;
+    }
+    if (kind == DropKind::intoSource) {
+        if (const std::optional<FolderSource> source = m_model->sourceAt(target.row())) {
+            FileDrop::accept(event, true);
+            m_state.dropFiles(FileDrop::externalPaths(event), FileUrl::normalized(source->path), FileDrop::wantsMove(event));
+        } else {
+            event->ignore();
+        }
         return;
     }
     if (kind == DropKind::toCollection) {

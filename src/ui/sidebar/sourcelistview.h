@@ -17,7 +17,9 @@ class SidebarModel;
 // The sidebar: the sources and the collections in one list whose selection is the
 // state's sidebar selection. It adds sources (the "+" under Sources, or folders dropped
 // from a file manager onto the Sources part or below the rows), creates, renames, decorates and deletes
-// collections, adds dropped fonts and folders to a collection, toggles the activation of
+// collections, adds dropped fonts and folders to a collection, copies fonts and folders
+// dropped from a file manager onto a source row into that source (moves them with Shift
+// held), toggles the activation of
 // a whole source or collection, and hands the keyboard focus to the browser with the
 // right arrow key.
 //
@@ -65,8 +67,8 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
-    enum class DropKind { none, toCollection, asSources };
-    DropKind dropKindAt(const QPoint& pos, const QMimeData* data, QModelIndex* target) const;
+    enum class DropKind { none, toCollection, asSources, intoSource };
+    DropKind dropKindAt(const QDropEvent* event, QModelIndex* target) const;
     void showDropTarget(const QModelIndex& index);
     void toggleActivation(const QModelIndex& index);
     void placeHeaders();

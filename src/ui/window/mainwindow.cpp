@@ -2,7 +2,9 @@
 #include "ui/window/mainwindow.h"
 
 #include "persistence/persistenceservice.h"
+#include "model/fileurl.h"
 #include "state/appstate.h"
+#include "ui/kit/filedrop.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/inputfield.h"
 #include "ui/menus/menuactionhandler.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -215,9 +218,12 @@ void MainWindow::saveLayout()
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     // Only drops from other applications: rows dragged inside the window carry paths for
-    // collections, not new sources.
-    if (!event->source() && !droppedFolders(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    // collections, not new sources. With sources, fonts can be copied into one of them.
+    if (event->source())
+        return;
+    if (!droppedFolders(event->mimeData()).isEmpty()
+        || (!state.sources().isEmpty() && !FileDrop::externalPaths(event).isEmpty()))
+        FileDrop::accept(event, false);
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
@@ -225,10 +231,42 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (event->source())
         return;
     const QList<QUrl> folders = droppedFolders(event->mimeData());
-    for (const QUrl& folder : folders)
-        state.addSource(folder);
-    if (!folders.isEmpty())
-        event->acceptProposedAction();
+    const QStringList paths = FileDrop::externalPaths(event);
+    if (state.sources().isEmpty()) {
+        for (const QUrl& folder : folders)
+            state.addSource(folder);
+        if (!folders.isEmpty())
+            event->acceptProposedAction();
+        return;
+    }
+    if (paths.isEmpty())
+        return;
+    FileDrop::accept(event, true);
+    // Which source the drop is for is asked in a menu at the pointer.
+    QMenu* menu = dropMenu(paths, folders, FileDrop::wantsMove(event));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(event->position().toPoint()));
+}
+
+QMenu* MainWindow::dropMenu(const QStringList& paths, const QList<QUrl>& folders, bool move)
+{
+    auto* menu = new QMenu(this);
+    menu->setAccessibleName(tr("Dropped fonts"));
+    for (const FolderSource& source : state.sources()) {
+        const QString text = move ? tr("Move into %1").arg(source.name) : tr("Copy into %1").arg(source.name);
+        QAction* action = menu->addAction(text);
+        const QString folder = FileUrl::normalized(source.path);
+        connect(action, &QAction::triggered, this, [this, paths, folder, move] { state.dropFiles(paths, folder, move); });
+    }
+    if (!folders.isEmpty()) {
+        menu->addSeparator();
+        QAction* add = menu->addAction(folders.size() == 1 ? tr("Add as Source") : tr("Add as Sources"));
+        connect(add, &QAction::triggered, this, [this, folders] {
+            for (const QUrl& folder : folders)
+                state.addSource(folder);
+        });
+    }
+    return menu;
 }
 
 QMenu* MainWindow::createPopupMenu()

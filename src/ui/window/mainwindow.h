@@ -2,13 +2,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 class AppState;
 class DetailArea;
 class InputField;
 class MenuActionHandler;
 class ProcessingOverlay;
+class QMenu;
 class QSplitter;
 class SearchBinding;
 
@@ -56,6 +59,13 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+public:
+    // The menu a drop of files from a file manager elsewhere on the window opens: copy
+    // (or move) them into one of the sources, or add the dropped folders as sources.
+    QMenu* dropMenu(const QStringList& paths, const QList<QUrl>& folders, bool move);
+
+protected:
 
 private:
     void buildToolbar();

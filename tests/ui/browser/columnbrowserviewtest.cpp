@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browserfixture.h"
+#include "../kit/panetesting.h"
 
 #include "ui/browser/breadcrumbbar.h"
 #include "ui/browser/breadcrumbbutton.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 
 class ColumnBrowserViewTest : public QObject
@@ -43,6 +45,29 @@ private Q_SLOTS:
         QVERIFY(b->start());
     }
     void cleanup() { b.reset(); }
+
+    void fontsDroppedOnAColumnAreCopiedIntoItsFolder()
+    {
+        const QString dropped = b->f.temp.filePath(QStringLiteral("top.ttf"));
+        QFile file(dropped);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dropped)});
+        SingleColumnView* first = b->columns().value(0);
+        QVERIFY(first);
+        Qt::DropAction action = Qt::IgnoreAction;
+        QVERIFY(PaneTesting::drop(first->viewport(), QPoint(20, 20), &mime, Qt::CopyAction | Qt::MoveAction, &action));
+        QCOMPARE(action, Qt::CopyAction);
+        // The name is taken there: the copy gets a number, and shows at once.
+        QTRY_COMPARE(first->model()->rowCount(), 4);
+        QVERIFY(QFile::exists(dropped));
+
+        // Rows dragged inside the window are no file drop.
+        QMimeData text;
+        text.setText(dropped);
+        QVERIFY(!PaneTesting::drop(first->viewport(), QPoint(20, 20), &text, Qt::CopyAction));
+    }
 
     void withoutASourceNothingIsShown()
     {

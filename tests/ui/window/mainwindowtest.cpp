@@ -5,8 +5,10 @@
 #include "ui/kit/inputfield.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/welcomepanel.h"
+#include "scanning/filesystemservice.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QEventLoop>
 #include <QMimeData>
@@ -330,10 +332,18 @@ private Q_SLOTS:
         f.openWindow();
         QTRY_VERIFY(!f.state->isProcessing());
 
+        const QPoint centre = f.window->rect().center();
+        // Without sources, a font file alone is not a folder to add.
+        QMimeData fileOnly;
+        fileOnly.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("/Serif.ttf"))});
+        QDragEnterEvent refused(centre, Qt::CopyAction, &fileOnly, Qt::LeftButton, Qt::NoModifier);
+        refused.setAccepted(false);
+        QApplication::sendEvent(f.window.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(folder + QStringLiteral("/Serif.ttf")),
                       QUrl(QStringLiteral("https://example.org/fonts"))});
-        const QPoint centre = f.window->rect().center();
         QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.window.get(), &enter);
         QVERIFY(enter.isAccepted());
@@ -342,13 +352,18 @@ private Q_SLOTS:
         QCOMPARE(f.state->sources().size(), 1);
         QCOMPARE(f.state->sources().first().path, folder);
 
-        // A font file alone is not a folder to add.
-        QMimeData fileOnly;
-        fileOnly.setUrls({QUrl::fromLocalFile(folder + QStringLiteral("/Serif.ttf"))});
-        QDragEnterEvent refused(centre, Qt::CopyAction, &fileOnly, Qt::LeftButton, Qt::NoModifier);
-        refused.setAccepted(false);
-        QApplication::sendEvent(f.window.get(), &refused);
-        QVERIFY(!refused.isAccepted());
+        // With a source, dropped fonts are offered to the sources in a menu.
+        QVERIFY(f.waitUntilIdle());
+        const QString loose = f.temp.filePath(QStringLiteral("Loose.ttf"));
+        QFile looseFile(loose);
+        QVERIFY(looseFile.open(QIODevice::WriteOnly));
+        looseFile.close();
+        std::unique_ptr<QMenu> menu(f.window->dropMenu({loose}, {}, false));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Copy into Dropped"));
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(f.state->fileSystemService()->existingPathsContains(folder + QStringLiteral("/Loose.ttf")));
+        QVERIFY(QFile::exists(loose));
         QVERIFY(f.waitUntilIdle());
     }
 

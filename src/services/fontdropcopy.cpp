@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/fontdropcopy.h"
+
+#include "model/fileurl.h"
+#include "model/fontnode.h"
+#include "platform/systemfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FontDropCopy {
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FontDropCopy", text);
+}
+
+bool exists(const QString& path)
+{
+    struct stat info;
+    return ::lstat(native(path).constData(), &info) == 0;
+}
+
+// rename() that fails with EEXIST instead of replacing what is at to.
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const int result = ::renameat2(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(), RENAME_NOREPLACE);
+    if (result == 0 || errno != EINVAL)
+        return result;
+    // File systems without the flag: a hard link cannot replace either. Folders cannot
+    // be linked; for those a check just before the rename has to do.
+    struct stat info;
+    if (::lstat(native(from).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (exists(to)) {
+            errno = EEXIST;
+            return -1;
+        }
+        return ::rename(native(from).constData(), native(to).constData());
+    }
+    if (::link(native(from).constData(), native(to).constData()) != 0)
+        return -1;
+    return ::unlink(native(from).constData());
+}
+
+// Renames from into folder under name or the next free numbered name.
+QString settle(const QString& from, const QString& folder, const QString& name, bool isDirectory, QString& problem)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString to = FileUrl::appending(folder, freeName(folder, name, isDirectory));
+        if (renameNoReplace(from, to) == 0)
+            return to;
+        if (errno != EEXIST) {
+            problem = SystemFiles::errorText(errno);
+            return {};
+        }
+    }
+    problem = SystemFiles::errorText(EEXIST);
+    return {};
+}
+
+// A hidden name in folder for a copy in progress; the scanner skips hidden entries.
+QString temporaryName(const QString& folder, const QString& name)
+{
+    return FileUrl::appending(folder, QStringLiteral(".") + name + QStringLiteral(".quillery-drop-XXXXXX"));
+}
+
+bool copyContents(const QString& from, int to, QString& problem)
+{
+    const int in = SystemFiles::openRegularFile(from, nullptr, &problem);
+    if (in < 0)
+        return false;
+    char buffer[256 * 1024];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = SystemFiles::errorText(errno);
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = ::write(to, buffer + written, size_t(got - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = SystemFiles::errorText(errno);
+                ok = false;
+                break;
+            }
+            written += n;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (ok && !SystemFiles::syncToDisk(to)) {
+        problem = SystemFiles::errorText(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+// Copies a file to a new temporary file in folder; returns its path, or empty.
+QString copyToTemporary(const QString& from, const QString& folder, const QString& name, QString& problem)
+{
+    QByteArray pattern = native(temporaryName(folder, name));
+    const int out = ::mkstemp(pattern.data());
+    if (out < 0) {
+        problem = SystemFiles::errorText(errno);
+        return {};
+    }
+    const QString temporary = QFile::decodeName(pattern);
+    const bool copied = copyContents(from, out, problem);
+    if (::close(out) != 0 && copied) {
+        problem = SystemFiles::errorText(errno);
+        ::unlink(pattern.constData());
+        return {};
+    }
+    if (!copied) {
+        ::unlink(pattern.constData());
+        return {};
+    }
+    ::chmod(pattern.constData(), 0644);
+    return temporary;
+}
+
+// Fills the existing folder to with a copy of what from holds.
+bool copyTree(const QString& from, const QString& to, QString& problem)
+{
+    const QDir source(from);
+    if (!source.exists()) {
+        problem = SystemFiles::errorText(ENOENT);
+        return false;
+    }
+    const QFileInfoList entries = source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        const QString target = FileUrl::appending(to, entry.fileName());
+        if (entry.isDir()) {
+            if (::mkdir(native(target).constData(), 0755) != 0) {
+                problem = SystemFiles::errorText(errno);
+                return false;
+            }
+            if (!copyTree(entry.filePath(), target, problem))
+                return false;
+            continue;
+        }
+        const int out = ::open(native(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (out < 0) {
+            problem = SystemFiles::errorText(errno);
+            return false;
+        }
+        const bool copied = copyContents(entry.filePath(), out, problem);
+        ::close(out);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return folder == path || folder.startsWith(path.endsWith(u'/') ? path : path + u'/');
+}
+
+} // namespace
+
+QString freeName(const QString& folder, const QString& name, bool isDirectory)
+{
+    if (!exists(FileUrl::appending(folder, name)))
+        return name;
+    const qsizetype dot = isDirectory ? -1 : name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.first(dot) : name;
+    const QString extension = dot > 0 ? name.sliced(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString candidate = stem + QStringLiteral(" (") + QString::number(number) + u')' + extension;
+        if (!exists(FileUrl::appending(folder, candidate)))
+            return candidate;
+    }
+}
+
+Outcome dropInto(const QString& item, const QString& folder, bool move)
+{
+    struct stat info;
+    if (::stat(native(item).constData(), &info) != 0)
+        return {{}, SystemFiles::errorText(errno)};
+    const bool isDirectory = S_ISDIR(info.st_mode);
+    const QString name = FileUrl::lastComponent(item);
+    if (!isDirectory && !FontNode::fromPath(item, false).isFont())
+        return {{}, tr("Not a font file")};
+    if (isDirectory && isInside(item, folder))
+        return {{}, tr("A folder cannot go into itself")};
+    if (move && FileUrl::deletingLastComponent(item) == folder)
+        return {item, {}};
+
+    QString problem;
+    if (move) {
+        const QString moved = settle(item, folder, name, isDirectory, problem);
+        if (!moved.isEmpty())
+            return {moved, {}};
+        // Another file system: copied, then the original goes.
+        if (problem != SystemFiles::errorText(EXDEV))
+            return {{}, problem};
+        problem.clear();
+    }
+
+    QString made;
+    if (isDirectory) {
+        QByteArray pattern = native(temporaryName(folder, name));
+        if (!::mkdtemp(pattern.data()))
+            return {{}, SystemFiles::errorText(errno)};
+        const QString temporary = QFile::decodeName(pattern);
+        ::chmod(pattern.constData(), 0755);
+        if (copyTree(item, temporary, problem))
+            made = settle(temporary, folder, name, true, problem);
+        if (made.isEmpty()) {
+            QDir(temporary).removeRecursively();
+            return {{}, problem};
+        }
+    } else {
+        const QString temporary = copyToTemporary(item, folder, name, problem);
+        if (temporary.isEmpty())
+            return {{}, problem};
+        made = settle(temporary, folder, name, false, problem);
+        if (made.isEmpty()) {
+            ::unlink(native(temporary).constData());
+            return {{}, problem};
+        }
+    }
+    if (move) {
+        const bool removed = isDirectory ? QDir(item).removeRecursively() : QFile::remove(item);
+        if (!removed)
+            return {made, tr("Copied, but the original could not be removed")};
+    }
+    return {made, {}};
+}
+
+} // namespace FontDropCopy
