@@ -81,9 +81,10 @@ QString temporaryName(const QString& folder, const QString& name)
 
 bool copyContents(const QString& from, int to, QString& problem)
 {
-    const int in = SystemFiles::openRegularFile(from, nullptr, &problem);
-    if (in < 0)
+    const std::optional<int> opened = SystemFiles::openRegularFile(from, nullptr, &problem);
+    if (!opened)
         return false;
+    const int in = *opened;
     char buffer[256 * 1024];
     bool ok = true;
     for (;;) {
