@@ -4,10 +4,11 @@
 #include <QHashFunctions>
 #include <QUuid>
 
-// What is selected in the sidebar: a source or a collection, by id.
+// What is selected in the sidebar: a source or a collection, by id, or the comparison
+// (there is one; its id is null).
 struct SidebarItem
 {
-    enum class Kind { source = 0, collection = 1 };
+    enum class Kind { source = 0, collection = 1, comparison = 2 };
 
     Kind kind = Kind::source;
     QUuid id;
@@ -15,7 +16,9 @@ struct SidebarItem
     static SidebarItem source(const QUuid& id) { return {Kind::source, id}; }
     static SidebarItem collection(const QUuid& id) { return {Kind::collection, id}; }
     bool isSource() const { return kind == Kind::source; }
+    static SidebarItem comparison() { return {Kind::comparison, QUuid()}; }
     bool isCollection() const { return kind == Kind::collection; }
+    bool isComparison() const { return kind == Kind::comparison; }
 
     friend bool operator==(const SidebarItem&, const SidebarItem&) = default;
 };

@@ -429,4 +429,35 @@ std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QStri
     return withBytes(std::move(paths));
 }
 
+QByteArray encodeComparison(const QList<QString>& paths)
+{
+    QByteArray out("[");
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        JsonText::appendString(out, paths[i]);
+    }
+    out.append(']');
+    return out;
+}
+
+std::optional<QList<QString>> decodeComparison(const QByteArray& bytes, QString* error)
+{
+    const std::optional<Json> document = parse(bytes, error);
+    if (!document || !requireArray(*document, error))
+        return std::nullopt;
+    QList<QString> paths;
+    for (size_t i = 0; i < document->size(); ++i) {
+        const Json& value = (*document)[i];
+        if (!value.is_string()) {
+            *error = elementPlace(i) + QStringLiteral(" is not a string");
+            return std::nullopt;
+        }
+        QString path = fromStd(value.get_ref<const std::string&>());
+        if (!paths.contains(path))
+            paths.append(std::move(path));
+    }
+    return paths;
+}
+
 } // namespace JsonFormat

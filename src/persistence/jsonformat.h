@@ -11,7 +11,8 @@
 
 #include <optional>
 
-// The three stored files: sources.json, collections.json and activated_fonts.json.
+// The stored files: sources.json, collections.json, activated_fonts.json and
+// comparison.json.
 //
 // Writers produce compact UTF-8 JSON with the keys in a fixed order, every "/" inside a
 // string written as "\/", control characters escaped and UUIDs in their 36-character
@@ -39,6 +40,11 @@ std::optional<QList<FolderSource>> decodeSources(const QByteArray& bytes, QStrin
 std::optional<QList<FontCollection>> decodeCollections(const QByteArray& bytes, QString* error);
 // Duplicate paths collapse into one.
 std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QString* error);
+
+// The compared fonts: an array of paths in the comparison's order. Reading keeps the
+// first of repeated paths.
+QByteArray encodeComparison(const QList<QString>& paths);
+std::optional<QList<QString>> decodeComparison(const QByteArray& bytes, QString* error);
 
 // True for the canonical 36-character hyphenated form in either letter case.
 bool isCanonicalUuid(QStringView text);

@@ -18,6 +18,7 @@ namespace {
 const QString sourcesFile = QStringLiteral("sources.json");
 const QString collectionsFile = QStringLiteral("collections.json");
 const QString activatedFontsFile = QStringLiteral("activated_fonts.json");
+const QString comparisonFile = QStringLiteral("comparison.json");
 
 void report(const QString& prefix, const QString& description)
 {
@@ -164,6 +165,11 @@ void PersistenceService::saveActivatedFonts(const QSet<QString>& paths) const
     writeFile(activatedFontsFile, JsonFormat::encodeActivatedFonts(paths), QStringLiteral("Failed to save activated fonts: "));
 }
 
+void PersistenceService::saveComparison(const QList<QString>& paths) const
+{
+    writeFile(comparisonFile, JsonFormat::encodeComparison(paths), QStringLiteral("Failed to save comparison: "));
+}
+
 template<typename Result>
 Result PersistenceService::loadFile(const QString& name, const QString& failurePrefix,
                                     std::optional<Result> (*decode)(const QByteArray&, QString*)) const
@@ -224,6 +230,11 @@ QSet<QString> PersistenceService::loadActivatedFonts() const
 {
     return loadFile(activatedFontsFile, QStringLiteral("Failed to load activated fonts: "),
                     &JsonFormat::decodeActivatedFonts);
+}
+
+QList<QString> PersistenceService::loadComparison() const
+{
+    return loadFile(comparisonFile, QStringLiteral("Failed to load comparison: "), &JsonFormat::decodeComparison);
 }
 
 std::optional<QString> PersistenceService::storeCollectionIcon(

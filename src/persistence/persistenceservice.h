@@ -14,8 +14,8 @@
 #include <memory>
 #include <optional>
 
-// Everything kept between runs: sources.json, collections.json and activated_fonts.json
-// in the storage directory, the CollectionIcons folder beside them, and the two preview
+// Everything kept between runs: sources.json, collections.json, activated_fonts.json and
+// comparison.json in the storage directory, the CollectionIcons folder beside them, and the two preview
 // preferences in the settings store. Every operation goes straight to disk and reports
 // a failure as one line on standard output with a fixed prefix; nothing throws.
 //
@@ -54,10 +54,13 @@ public:
     void saveSources(const QList<FolderSource>& sources) const;
     void saveCollections(const QList<FontCollection>& collections) const;
     void saveActivatedFonts(const QSet<QString>& paths) const;
+    // comparison.json: the compared fonts' paths in order.
+    void saveComparison(const QList<QString>& paths) const;
 
     QList<FolderSource> loadSources() const;
     QList<FontCollection> loadCollections() const;
     QSet<QString> loadActivatedFonts() const;
+    QList<QString> loadComparison() const;
 
     // Replaces the collection's icon file (CollectionIcons/<ID>.<extension of sourcePath>)
     // with a copy of sourcePath and returns the copy's path; with no path (or an empty

@@ -237,6 +237,22 @@ public:
     // The favourites rule: a name equal to "Favorites", ignoring case.
     bool isFavorites(const QString& name) const;
 
+    // Comparison: the font files shown side by side, by path, in the user's order, kept
+    // in comparison.json. Every change is saved at once and announced with
+    // comparisonChanged(). When it empties while selected, the first source is selected.
+    const QList<QString>& comparison() const { return m_comparison; }
+    bool isInComparison(const QString& path) const { return m_comparison.contains(path); }
+    bool isComparisonSelected() const;
+    // Appends the fonts that are not compared yet; folders are left out. Returns how
+    // many were added.
+    qsizetype addToComparison(const QList<FontNode>& nodes);
+    void removeFromComparison(const QString& path);
+    // Moves the font at from to index to (both clamped to the list).
+    void moveInComparison(qsizetype from, qsizetype to);
+    void clearComparison();
+    // Shows a compared font in the browser, as a collection member would.
+    void openComparedFont(const QString& path);
+
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
 
@@ -327,6 +343,7 @@ Q_SIGNALS:
     void isIndexingChanged();
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
+    void comparisonChanged();
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
@@ -348,6 +365,7 @@ private:
     void setSearchResults(const QList<FolderSearchResult>& results);
     void setIsSearchingFolders(bool value);
     void setIsIndexing(bool value);
+    void setComparison(const QList<QString>& paths);
     void activatedFontsDidChange();
 
     // Adds or removes paths in place and keeps the activation counts. Returns false,
@@ -429,6 +447,7 @@ private:
     bool m_isIndexing = false;
     bool m_shouldFocusBrowser = false;
     bool m_shouldFocusSidebar = false;
+    QList<QString> m_comparison;
 
     // Working state.
     ActiveFontCounts m_activeCounts;

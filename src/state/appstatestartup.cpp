@@ -28,6 +28,8 @@ void AppState::loadPersistedState()
     setActivatedFonts(m_persistenceService->loadActivatedFonts());
     setPreviewText(m_persistenceService->loadPreviewText());
     setPreviewSize(m_persistenceService->loadPreviewSize());
+    m_comparison = m_persistenceService->loadComparison();
+    Q_EMIT comparisonChanged();
     if (!m_sources.isEmpty())
         setSidebarSelection(SidebarItem::source(m_sources.first().id));
     refreshFileSystem();

@@ -48,7 +48,7 @@ QList<FolderSource> oneSource()
     return {FolderSource{sourceId, QStringLiteral("/Users/me/Fonts"), QStringLiteral("Fonts")}};
 }
 
-enum class ListFile { Sources, Collections, ActivatedFonts };
+enum class ListFile { Sources, Collections, ActivatedFonts, Comparison };
 
 } // namespace
 
@@ -73,6 +73,7 @@ private:
         case ListFile::Sources: service->saveSources({}); break;
         case ListFile::Collections: service->saveCollections({}); break;
         case ListFile::ActivatedFonts: service->saveActivatedFonts({}); break;
+        case ListFile::Comparison: service->saveComparison({}); break;
         }
     }
 
@@ -82,6 +83,7 @@ private:
         case ListFile::Sources: return service->loadSources().isEmpty();
         case ListFile::Collections: return service->loadCollections().isEmpty();
         case ListFile::ActivatedFonts: return service->loadActivatedFonts().isEmpty();
+        case ListFile::Comparison: return service->loadComparison().isEmpty();
         }
         return false;
     }
@@ -275,6 +277,17 @@ private Q_SLOTS:
         QCOMPARE(capture.lines(), QStringList());
     }
 
+    void comparisonKeepsItsOrderAndDropsRepeats()
+    {
+        const QList<QString> paths{QStringLiteral("/F/B.otf"), QStringLiteral("/F/A.otf"), QStringLiteral("/F/C é.ttf")};
+        service->saveComparison(paths);
+        QCOMPARE(readBytes(stored(QStringLiteral("comparison.json"))),
+                 QByteArray("[\"\\/F\\/B.otf\",\"\\/F\\/A.otf\",\"\\/F\\/C \xc3\xa9.ttf\"]"));
+        QCOMPARE(service->loadComparison(), paths);
+        writeBytes(stored(QStringLiteral("comparison.json")), "[\"/F/B.otf\", \"/F/A.otf\", \"\\/F\\/B.otf\"]");
+        QCOMPARE(service->loadComparison(), (QList<QString>{QStringLiteral("/F/B.otf"), QStringLiteral("/F/A.otf")}));
+    }
+
     void duplicateActivatedFontsCollapse()
     {
         QDir().mkpath(storage);
@@ -326,6 +339,9 @@ private Q_SLOTS:
         QTest::newRow("encoded surrogate") << A << af << QByteArray("[\"\\/F\\/\xed\xa0\x80.otf\"]") << a;
         QTest::newRow("raw control character") << A << af << QByteArray("[\"\\/F\\/\x01.otf\"]") << a;
         QTest::newRow("invalid escape") << A << af << QByteArray("[\"\\/F\\/\\x41.otf\"]") << a;
+        QTest::newRow("compared font a number")
+            << ListFile::Comparison << QStringLiteral("comparison.json") << QByteArray("[\"\\/F\\/A.otf\",1]")
+            << QStringLiteral("Failed to load comparison: ");
     }
     void malformedFileReadsAsEmptyAndIsKept()
     {

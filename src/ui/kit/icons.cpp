@@ -42,6 +42,7 @@ constexpr std::array entries{
     Entry{Symbol::warningTriangle, "exclamationmark.triangle.fill", "triangle-bang"},
     Entry{Symbol::characterBox, "character.textbox", "boxed-letter"},
     Entry{Symbol::folderPlus, "folder.badge.plus", "folder-plus"},
+    Entry{Symbol::sideBySide, "rectangle.split.2x1.fill", "side-by-side"},
 };
 
 const Entry& entryOf(Symbol symbol)

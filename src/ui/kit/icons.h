@@ -34,6 +34,7 @@ enum class Symbol {
     warningTriangle,        // "exclamationmark.triangle.fill"
     characterBox,           // "character.textbox"
     folderPlus,             // "folder.badge.plus"
+    sideBySide,             // "rectangle.split.2x1.fill": the comparison
 };
 
 // Every symbol, in declaration order.

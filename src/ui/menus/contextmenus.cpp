@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPen>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -83,6 +84,18 @@ void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& u
     }
 }
 
+// "Add to Comparison", disabled while the font is compared.
+void addComparisonItem(MenuActionHandler& handler, QMenu* menu, const FontNode& font, AppState& appState)
+{
+    const QPointer<AppState> target(&appState);
+    QAction* item = handler.addItem(menu, QCoreApplication::translate("ContextMenus", "Add to Comparison"),
+                                    [target, font] {
+                                        if (target)
+                                            target->addToComparison({font});
+                                    });
+    item->setEnabled(!appState.isInComparison(font.id()));
+}
+
 } // namespace
 
 std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const FontNode& node,
@@ -108,6 +121,11 @@ std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const Fo
             });
             item->setEnabled(!collection.contains(node.id()));
         }
+    }
+    if (node.isFont()) {
+        if (collections.isEmpty())
+            menu->addSeparator();
+        addComparisonItem(handler, menu.get(), node, appState);
     }
     if (node.isDirectory()) {
         menu->addSeparator();
@@ -145,6 +163,9 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
         if (member.isDirectory) {
             menu->addSeparator();
             addLicenseStatusMenu(handler, menu.get(), url, appState);
+        } else {
+            menu->addSeparator();
+            addComparisonItem(handler, menu.get(), FontNode::fromPath(FileUrl::pathOf(url), false), appState);
         }
         menu->addSeparator();
     }

@@ -33,6 +33,8 @@ struct FolderSource;
 //   which runs `onToggleActivation`,
 //   with collections: separator, "Add to Collection" > one item per collection in list
 //   order, disabled where the collection already holds the node's path,
+//   for a font: "Add to Comparison" (after a separator when there is no collection),
+//   disabled while the font is compared,
 //   for a folder: separator, "License Status" > statuses.
 std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const FontNode& node,
                                             ActivationState state, AppState& appState,
@@ -46,7 +48,8 @@ std::unique_ptr<QMenu> buildSourceContextMenu(MenuActionHandler& handler, const 
 
 // A member row of the collection pane. A member the last library scan found:
 //   "Show in File Manager" (selected in its folder), for a folder also separator and
-//   "License Status" > statuses, then separator, "Remove from Collection".
+//   "License Status" > statuses, for a font separator and "Add to Comparison", then
+//   separator, "Remove from Collection".
 // A member that no longer exists gets "Remove from Collection" alone.
 std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handler,
                                                         const CollectionMember& member,

@@ -3,6 +3,7 @@
 
 #include "ui/kit/icons.h"
 #include "ui/kit/colors.h"
+#include "ui/kit/counttext.h"
 #include "ui/kit/inputfield.h"
 #include "ui/kit/rolelabel.h"
 #include "ui/kit/typography.h"
@@ -151,8 +152,8 @@ void GlyphMapSection::fill()
         m_blocks->addItem(GlyphMapModel::coverageText(block), block.firstRow);
     const int unmapped = m_model->rowCount() - m_model->mappedCount();
     if (unmapped > 0)
-        m_blocks->addItem(tr("Unmapped glyphs: %n", nullptr, unmapped), m_model->mappedCount());
-    m_status->setText(tr("%n glyph(s)", nullptr, m_model->rowCount()));
+        m_blocks->addItem(tr("Unmapped glyphs: %1").arg(unmapped), m_model->mappedCount());
+    m_status->setText(CountText::withEnglishPlural(tr("%n glyph(s)", nullptr, m_model->rowCount()), m_model->rowCount()));
 }
 
 void GlyphMapSection::showGlyph(const QModelIndex& index)

@@ -92,6 +92,9 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         // The licence colour stays on the accent band, where a tinted glyph still reads.
         const QRectF glyph = QRectF(layout.icon).adjusted(1, 1, -1, -1);
         Icons::paint(painter, glyph, Icons::Symbol::archiveBox, index.data(SidebarModel::LicenseColorRole).value<QColor>());
+    } else if (kindOf(index) == RowKind::comparison) {
+        Icons::paint(painter, QRectF(layout.icon).adjusted(1, 1, -1, -1), Icons::Symbol::sideBySide,
+                     onAccent ? Colors::accentText(palette) : Colors::accent(palette));
     } else {
         const CollectionIcon icon{index.data(SidebarModel::IconImageRole).value<QImage>(),
                                   index.data(SidebarModel::IconIsSvgRole).toBool(),
@@ -118,15 +121,18 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawText(layout.count, Qt::AlignLeft | Qt::AlignVCenter, count);
     }
 
-    const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
-    ActivationButtonPainter::paint(painter, layout.button, state, palette, onAccent);
+    // The comparison activates nothing: it has no button.
+    if (kindOf(index) != RowKind::comparison) {
+        const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
+        ActivationButtonPainter::paint(painter, layout.button, state, palette, onAccent);
+    }
     painter->restore();
 }
 
 bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                   const QModelIndex& index)
 {
-    if (isHeader(index))
+    if (isHeader(index) || kindOf(index) == RowKind::comparison)
         return false;
     const QRect button = layoutFor(option.rect).button;
     const RowButtonClicks::Result result =
@@ -139,7 +145,7 @@ bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
 bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                 const QModelIndex& index)
 {
-    if (event->type() == QEvent::ToolTip && !isHeader(index)
+    if (event->type() == QEvent::ToolTip && !isHeader(index) && kindOf(index) != RowKind::comparison
         && layoutFor(option.rect).button.contains(event->pos())) {
         const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
         QToolTip::showText(event->globalPos(), ActivationButtonPainter::toolTip(state), view);

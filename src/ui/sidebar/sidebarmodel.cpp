@@ -15,9 +15,35 @@ SidebarModel::SidebarModel(AppState& state, QObject* parent)
                      LicenseColorRole, parent)
     , m_sources(state.sources())
     , m_collections(state.collections())
+    , m_comparisonCount(state.comparison().size())
 {
     connect(&state, &AppState::sourcesChanged, this, &SidebarModel::reload);
     connect(&state, &AppState::collectionsChanged, this, &SidebarModel::reload);
+    connect(&state, &AppState::comparisonChanged, this, &SidebarModel::reloadComparison);
+}
+
+void SidebarModel::reloadComparison()
+{
+    const qsizetype count = m_state.comparison().size();
+    const int row = collectionsHeaderRow() + 1;
+    if ((count > 0) == (m_comparisonCount > 0)) {
+        m_comparisonCount = count;
+        if (count > 0)
+            Q_EMIT dataChanged(index(row), index(row));
+        return;
+    }
+    m_replacing = true;
+    if (count > 0) {
+        beginInsertRows({}, row, row);
+        m_comparisonCount = count;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        m_comparisonCount = 0;
+        endRemoveRows();
+    }
+    m_replacing = false;
+    Q_EMIT rowsReplaced();
 }
 
 template<typename T>
@@ -56,7 +82,7 @@ void SidebarModel::reload()
 {
     m_replacing = true;
     replaceSection(m_sources, m_state.sources(), 1);
-    replaceSection(m_collections, m_state.collections(), collectionsHeaderRow() + 1);
+    replaceSection(m_collections, m_state.collections(), firstCollectionRow());
     m_replacing = false;
     Q_EMIT rowsReplaced();
 }
@@ -69,7 +95,7 @@ QString SidebarModel::licensePath(int row) const
 
 int SidebarModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_sources.size() + m_collections.size()) + 2;
+    return parent.isValid() ? 0 : int(m_sources.size() + m_collections.size()) + 2 + (m_comparisonCount > 0 ? 1 : 0);
 }
 
 SidebarModel::RowKind SidebarModel::kind(int row) const
@@ -80,6 +106,8 @@ SidebarModel::RowKind SidebarModel::kind(int row) const
         return RowKind::source;
     if (row == collectionsHeaderRow())
         return RowKind::collectionsHeader;
+    if (row == comparisonRow())
+        return RowKind::comparison;
     return RowKind::collection;
 }
 
@@ -94,7 +122,7 @@ std::optional<FontCollection> SidebarModel::collectionAt(int row) const
 {
     if (row < 0 || row >= rowCount() || kind(row) != RowKind::collection)
         return std::nullopt;
-    return m_collections.at(row - collectionsHeaderRow() - 1);
+    return m_collections.at(row - firstCollectionRow());
 }
 
 std::optional<SidebarItem> SidebarModel::itemAt(int row) const
@@ -103,6 +131,8 @@ std::optional<SidebarItem> SidebarModel::itemAt(int row) const
         return SidebarItem::source(source->id);
     if (const auto collection = collectionAt(row))
         return SidebarItem::collection(collection->id);
+    if (row >= 0 && row == comparisonRow())
+        return SidebarItem::comparison();
     return std::nullopt;
 }
 
@@ -115,9 +145,11 @@ int SidebarModel::rowOf(const SidebarItem& item) const
         }
         return -1;
     }
+    if (item.isComparison())
+        return comparisonRow();
     for (qsizetype i = 0; i < m_collections.size(); ++i) {
         if (m_collections.at(i).id == item.id)
-            return collectionsHeaderRow() + 1 + int(i);
+            return firstCollectionRow() + int(i);
     }
     return -1;
 }
@@ -143,7 +175,9 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case RowKind::source:
         return sourceData(m_sources.at(row - 1), role);
     case RowKind::collection:
-        return collectionData(m_collections.at(row - collectionsHeaderRow() - 1), role);
+        return collectionData(m_collections.at(row - firstCollectionRow()), role);
+    case RowKind::comparison:
+        return comparisonData(role);
     }
     return {};
 }
@@ -204,6 +238,22 @@ QVariant SidebarModel::collectionData(const FontCollection& collection, int role
     }
 }
 
+QVariant SidebarModel::comparisonData(int role) const
+{
+    const int count = int(m_comparisonCount);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return tr("Comparison");
+    case CountTextRole:
+        return CountText::fonts(count);
+    case Qt::AccessibleTextRole:
+        return tr("Comparison") + QStringLiteral(", ") + CountText::fonts(count);
+    default:
+        return {};
+    }
+}
+
 QString SidebarModel::trimmedName(const QString& text)
 {
     qsizetype start = 0;
@@ -241,6 +291,7 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     case RowKind::collectionsHeader:
         return Qt::ItemIsEnabled;
     case RowKind::source:
+    case RowKind::comparison:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case RowKind::collection:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;

@@ -12,7 +12,8 @@
 #include <optional>
 
 // The rows of the sidebar: the "Sources" header, one row per source in list order, the
-// "Collections" header, one row per collection in list order. Header rows can be neither
+// "Collections" header, the "Comparison" row while the comparison holds fonts, one row
+// per collection in list order. Header rows can be neither
 // selected nor dropped on by themselves; the view decides what a drop on them means.
 //
 // The model keeps a copy of the two lists and replaces a list's rows when it is
@@ -31,7 +32,7 @@ class SidebarModel final : public StateListModel
     Q_DISABLE_COPY_MOVE(SidebarModel)
 
 public:
-    enum class RowKind { sourcesHeader, source, collectionsHeader, collection };
+    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison };
     Q_ENUM(RowKind)
 
     enum Role {
@@ -62,6 +63,8 @@ public:
     std::optional<SidebarItem> itemAt(int row) const;
     int sourcesHeaderRow() const { return 0; }
     int collectionsHeaderRow() const { return int(m_sources.size()) + 1; }
+    // The comparison's row, or -1 while it is empty.
+    int comparisonRow() const { return m_comparisonCount > 0 ? collectionsHeaderRow() + 1 : -1; }
     std::optional<FolderSource> sourceAt(int row) const;
     std::optional<FontCollection> collectionAt(int row) const;
     bool isEmpty() const { return m_sources.isEmpty() && m_collections.isEmpty(); }
@@ -78,6 +81,9 @@ Q_SIGNALS:
 
 private:
     void reload();
+    void reloadComparison();
+    QVariant comparisonData(int role) const;
+    int firstCollectionRow() const { return collectionsHeaderRow() + 1 + (m_comparisonCount > 0 ? 1 : 0); }
     QString licensePath(int row) const override;
     template<typename T>
     void replaceSection(QList<T>& rows, const QList<T>& next, int firstRow);
@@ -86,5 +92,6 @@ private:
 
     QList<FolderSource> m_sources;
     QList<FontCollection> m_collections;
+    qsizetype m_comparisonCount = 0;
     bool m_replacing = false;
 };

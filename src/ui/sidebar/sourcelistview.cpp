@@ -21,6 +21,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QMimeData>
 
 namespace {
@@ -207,6 +208,15 @@ std::unique_ptr<QMenu> SourceListView::contextMenuFor(const QModelIndex& index)
             }
         };
         return buildCollectionContextMenu(*collection, actions);
+    }
+    if (index.row() == m_model->comparisonRow()) {
+        auto menu = std::make_unique<QMenu>();
+        const QPointer<AppState> state(&m_state);
+        menu->addAction(tr("Clear Comparison"), [state] {
+            if (state)
+                state->clearComparison();
+        });
+        return menu;
     }
     return nullptr;
 }

@@ -24,6 +24,7 @@ DetailArea::DetailArea(AppState& state, MenuActionHandler& menus, QWidget* paren
     connect(&state, &AppState::sidebarSelectionChanged, this, &DetailArea::choose);
     connect(&state, &AppState::sourcesChanged, this, &DetailArea::choose);
     connect(&state, &AppState::collectionsChanged, this, &DetailArea::choose);
+    connect(&state, &AppState::comparisonChanged, this, &DetailArea::choose);
     choose();
 }
 

@@ -11,5 +11,7 @@ DetailPane chooseDetailPane(const AppState& state)
         return DetailPane::browser;
     if (state.selectedCollection())
         return DetailPane::collection;
+    if (state.isComparisonSelected() && !state.comparison().isEmpty())
+        return DetailPane::comparison;
     return DetailPane::welcome;
 }

@@ -3,6 +3,7 @@
 
 #include "state/appstate.h"
 #include "ui/browser/columnbrowserview.h"
+#include "ui/compare/comparisonview.h"
 #include "ui/collections/collectiondetailview.h"
 #include "ui/search/searchresultsview.h"
 #include "ui/sidebar/sourcelistview.h"
@@ -28,6 +29,8 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
             view->setCollectionId(collection->id);
         return view;
     }
+    case DetailPane::comparison:
+        return new ComparisonView(state, parent);
     case DetailPane::welcome:
         break;
     }

@@ -325,7 +325,7 @@ private Q_SLOTS:
         QStringList titles;
         for (const QAction* action : menu->actions())
             titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(titles, (QStringList{"Show in File Manager", "-", "Activate Font"}));
+        QCOMPARE(titles, (QStringList{"Show in File Manager", "-", "Activate Font", "-", "Add to Comparison"}));
         // A secondary click does not select.
         QVERIFY(b->state().navigationPath().isEmpty());
         menu->close();

@@ -105,9 +105,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QStringList head{"Show in File Manager", "-"};
         QTest::newRow("inactive font, no collections")
-            << false << ActivationState::inactive << false << head + QStringList{"Activate Font"};
+            << false << ActivationState::inactive << false
+            << head + QStringList{"Activate Font", "-", "Add to Comparison"};
         QTest::newRow("active font") << false << ActivationState::active << false
-                                     << head + QStringList{"Deactivate Font"};
+                                     << head + QStringList{"Deactivate Font", "-", "Add to Comparison"};
         QTest::newRow("partly active folder ends with the licence status")
             << true << ActivationState::mixed << false
             << head + QStringList{"Activate All Fonts in Folder", "-", "License Status >"};
@@ -115,7 +116,7 @@ private Q_SLOTS:
                                        << head + QStringList{"Deactivate All Fonts in Folder", "-", "License Status >"};
         QTest::newRow("font with collections")
             << false << ActivationState::inactive << true
-            << head + QStringList{"Activate Font", "-", "Add to Collection >"};
+            << head + QStringList{"Activate Font", "-", "Add to Collection >", "Add to Comparison"};
         QTest::newRow("folder with collections")
             << true << ActivationState::inactive << true
             << head + QStringList{"Activate All Fonts in Folder", "-", "Add to Collection >", "-", "License Status >"};
@@ -246,6 +247,23 @@ private Q_SLOTS:
         QTRY_VERIFY(s.sources().isEmpty());
     }
 
+    void addToComparisonAddsTheFontOnce()
+    {
+        AppState& s = *f->state;
+        auto menu = buildNodeContextMenu(handler, top(), ActivationState::inactive, s, [] {});
+        item(menu.get(), QStringLiteral("Add to Comparison"))->trigger();
+        QCOMPARE(s.comparison(), QList<QString>{top().id()});
+        menu = buildNodeContextMenu(handler, top(), ActivationState::inactive, s, [] {});
+        QVERIFY(!item(menu.get(), QStringLiteral("Add to Comparison"))->isEnabled());
+
+        s.createCollection(QStringLiteral("Work"));
+        const CollectionMember member{top().id(), false};
+        s.removeFromComparison(top().id());
+        menu = buildCollectionMemberContextMenu(handler, member, s.collections().first().id, s);
+        item(menu.get(), QStringLiteral("Add to Comparison"))->trigger();
+        QCOMPARE(s.comparison(), QList<QString>{top().id()});
+    }
+
     void memberMenu_data()
     {
         QTest::addColumn<QString>("relative");
@@ -253,7 +271,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("existing font")
             << QStringLiteral("top.ttf") << false
-            << QStringList{"Show in File Manager", "-", "Remove from Collection"};
+            << QStringList{"Show in File Manager", "-", "Add to Comparison", "-", "Remove from Collection"};
         QTest::newRow("existing folder")
             << QStringLiteral("Family") << true
             << QStringList{"Show in File Manager", "-", "License Status >", "-", "Remove from Collection"};

@@ -49,6 +49,38 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 4);
     }
 
+    void comparisonRowLeadsTheCollectionsWhileItHoldsFonts()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("A/a.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("A"))));
+        f.state->createCollection(QStringLiteral("Sans"));
+        SidebarModel model(*f.state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.comparisonRow(), -1);
+        QCOMPARE(model.rowOf(SidebarItem::comparison()), -1);
+
+        f.state->addToComparison({f.node(QStringLiteral("A/a.ttf")), f.node(QStringLiteral("A/b.ttf"))});
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.comparisonRow(), 3);
+        QCOMPARE(model.kind(3), SidebarModel::RowKind::comparison);
+        QCOMPARE(model.index(3).data().toString(), QStringLiteral("Comparison"));
+        QCOMPARE(model.index(3).data(SidebarModel::CountTextRole).toString(), QStringLiteral("2 fonts"));
+        QCOMPARE(model.index(3).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Comparison, 2 fonts"));
+        QCOMPARE(model.itemAt(3), std::optional<SidebarItem>(SidebarItem::comparison()));
+        QCOMPARE(model.index(4).data().toString(), QStringLiteral("Sans"));
+        QCOMPARE(model.rowOf(SidebarItem::collection(f.state->collections().first().id)), 4);
+        QVERIFY(model.flags(model.index(3)) & Qt::ItemIsSelectable);
+        QVERIFY(!(model.flags(model.index(3)) & Qt::ItemIsEditable));
+
+        f.state->removeFromComparison(f.node(QStringLiteral("A/b.ttf")).id());
+        QCOMPARE(model.index(3).data(SidebarModel::CountTextRole).toString(), QStringLiteral("1 font"));
+        f.state->clearComparison();
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.kind(3), SidebarModel::RowKind::collection);
+    }
+
     void countTexts_data()
     {
         QTest::addColumn<int>("fonts");
