@@ -13,6 +13,7 @@
 #include "ui/browser/singlecolumnview.h"
 #include "ui/menus/menuactionhandler.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -169,6 +170,22 @@ int main(int argc, char* argv[])
         frames.append(ms(timer));
     }
 
+    // What a screen reader reads: every row's accessible name, as the platform bridge
+    // asks the list for them one by one.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(column);
+    const int readRows = int(qMin<qint64>(count, 5000));
+    timer.restart();
+    qsizetype spoken = 0;
+    for (int row = 0; row < readRows; ++row) {
+        if (QAccessibleInterface* cell = list ? list->child(row) : nullptr) {
+            spoken += cell->text(QAccessible::Name).size() + cell->text(QAccessible::Description).size();
+            spoken += cell->state().selected + cell->rect().width() * 0 + int(cell->role()) * 0;
+        }
+    }
+    const double readUsPerRow = ms(timer) * 1000.0 / readRows;
+    if (spoken == 0)
+        return 1;
+
     const double rssMbPer100k = double(rssAfter - rssBefore) / (1024.0 * 1024.0) * 100000.0 / count;
     Bench::print("fonts", qint64(count));
     Bench::print("open_ms", openMs, 1);
@@ -179,6 +196,8 @@ int main(int argc, char* argv[])
     Bench::print("uniform_ratio", openMs / uniformBareMs, 2);
     Bench::print("scroll_frame_ms", Bench::median(frames), 3);
     Bench::print("scroll_frame_limit_ms", 8.0, 1);
+    Bench::print("accessible_name_us_per_row", readUsPerRow, 1);
+    Bench::print("accessible_name_limit_us_per_row", 50.0, 1);
     Bench::print("rss_mb_per_100k", rssMbPer100k, 2);
     Bench::print("rss_limit_mb_per_100k", 20.0, 1);
     return 0;

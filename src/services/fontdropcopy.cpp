@@ -113,10 +113,8 @@ bool copyContents(const QString& from, int to, QString& problem)
             break;
     }
     ::close(in);
-    if (ok && !SystemFiles::syncToDisk(to)) {
-        problem = SystemFiles::errorText(errno);
+    if (ok && !SystemFiles::syncToDisk(to, &problem))
         ok = false;
-    }
     return ok;
 }
 

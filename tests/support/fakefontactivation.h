@@ -46,6 +46,23 @@ public:
         QMutexLocker lock(&mutex);
         return log;
     }
+    // Where entries would be, for the check of what other programs see; the fake makes
+    // none, so every activated font is reported missing there. Empty: no check.
+    void setEntryFolder(const QString& folder)
+    {
+        QMutexLocker lock(&mutex);
+        entries = folder;
+    }
+    QString entryFolder() const override
+    {
+        QMutexLocker lock(&mutex);
+        return entries;
+    }
+    QString entryFor(const QString& fontPath) const override
+    {
+        QMutexLocker lock(&mutex);
+        return entries.isEmpty() ? QString() : entries + QLatin1Char('/') + fontPath.section(QLatin1Char('/'), -1);
+    }
     int flushCount() const
     {
         QMutexLocker lock(&mutex);
@@ -80,4 +97,5 @@ private:
     QStringList log;
     QSet<QString> failing;
     int flushes = 0;
+    QString entries;
 };

@@ -4,6 +4,7 @@
 #include "state/appstate.h"
 #include "ui/window/indexingstrip.h"
 #include "ui/window/panes.h"
+#include "ui/window/visibilitystrip.h"
 
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@ DetailArea::DetailArea(AppState& state, MenuActionHandler& menus, QWidget* paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(strip);
+    column->addWidget(new VisibilityStrip(state, this));
     // The choice reads the query, the selection, the sources (a selected source that is
     // removed) and the collections (a selected collection that is deleted).
     connect(&state, &AppState::searchQueryChanged, this, &DetailArea::choose);

@@ -6,9 +6,11 @@
 #include "ui/kit/inputfield.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/indexingstrip.h"
+#include "ui/window/visibilitystrip.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +43,29 @@ class DetailAreaTest : public QObject
     };
 
 private Q_SLOTS:
+    // After a batch, a font that other programs do not list (here: its entry was never
+    // made) is shown above the pane with the reason, until the user dismisses it.
+    void fontsOtherProgramsDoNotSeeAreShownUntilDismissed()
+    {
+        Library f;
+        f.activation->setEntryFolder(f.temp.filePath(QStringLiteral("entries")));
+        auto* strip = f.window->detailArea()->findChild<VisibilityStrip*>();
+        QVERIFY(strip);
+        QVERIFY(strip->isHidden());
+
+        f.state->toggleActivation(f.node(QStringLiteral("Sans/Grotesk/Grotesk-Regular.ttf")));
+        QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible(), 30000);
+        QVERIFY2(strip->currentText().startsWith(QStringLiteral("1 font not seen by other applications. Grotesk-Regular.ttf: ")),
+                 qPrintable(strip->currentText()));
+        QVERIFY2(strip->currentText().contains(QStringLiteral("missing")), qPrintable(strip->currentText()));
+
+        auto* dismiss = strip->findChild<QPushButton*>();
+        QVERIFY(dismiss && !dismiss->accessibleName().isEmpty());
+        QTest::mouseClick(dismiss, Qt::LeftButton);
+        QVERIFY(strip->isHidden());
+        QVERIFY(f.state->visibilityProblems().isEmpty());
+    }
+
     void theFirstMatchingRuleChoosesThePane()
     {
         Library f;
@@ -59,7 +84,13 @@ private Q_SLOTS:
         // Only one pane exists at a time.
         f.state->setSearchQuery(QString());
         QCOMPARE(f.pane(), DetailPane::browser);
-        QTRY_COMPARE(area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+        const auto panes = [area] {
+            qsizetype count = 0;
+            for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                count += !qobject_cast<IndexingStrip*>(child) && !qobject_cast<VisibilityStrip*>(child);
+            return count;
+        };
+        QTRY_COMPARE(panes(), 1);
 
         // Deleting the selected collection with no sources left shows the welcome panel.
         f.state->setSidebarSelection(SidebarItem::collection(f.collection.id));

@@ -8,7 +8,7 @@
 // bring the window to the pane. The check then reads what the user can see and hear
 // in the whole window: labels, buttons, tooltips, placeholders, accessible names, the
 // string roles of the first rows of every visible item view, the context menu of each
-// view's first row, and the menu bar. Texts a pane builds from pieces must be one tr()
+// view's first rows, and the menu bar. Texts a pane builds from pieces must be one tr()
 // with %1 placeholders, or the pieces will be found untranslated.
 #include "windowfixture.h"
 
@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTranslator>
 
 namespace {
@@ -106,7 +107,7 @@ public:
         }
     }
 
-    // What the window shows, and the context menu of each item view's first row.
+    // What the window shows, and the context menus of each item view's first rows.
     void checkWindow(QWidget* window)
     {
         const QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -123,17 +124,19 @@ public:
         for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
             if (!view->isVisibleTo(window) || !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
                 continue;
-            QModelIndex first = view->model()->index(0, 0, view->rootIndex());
-            // Lists that start with a header row: the first row that is an item.
-            for (int row = 1; !(first.flags() & Qt::ItemIsEnabled) && row < view->model()->rowCount(); ++row)
-                first = view->model()->index(row, 0, view->rootIndex());
-            const QPoint at = view->visualRect(first).center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-            QApplication::sendEvent(view->viewport(), &event);
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
-                    checkMenu(menu, QStringLiteral("context menu of ") + QString::fromLatin1(view->metaObject()->className()));
-                    menu->close();
+            // The first rows, so that each kind of row a list starts with (a header, a
+            // source, a collection) has its menu read.
+            for (int row = 0; row < qMin(view->model()->rowCount(view->rootIndex()), 6); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                const QPoint at = view->visualRect(index).center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(view->viewport(), &event);
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
+                        checkMenu(menu, QStringLiteral("context menu of ")
+                                            + QString::fromLatin1(view->metaObject()->className()));
+                        menu->close();
+                    }
                 }
             }
         }
@@ -215,22 +218,23 @@ private Q_SLOTS:
     void scenes_data()
     {
         QTest::addColumn<Scene>("scene");
+        QTest::addColumn<bool>("busy"); // the scene leaves a batch running, held
         QTest::newRow("browser and font preview") << Scene([](Library& f) {
             const FontNode grotesk = f.node(QStringLiteral("Sans/Grotesk"), true);
             f.state->selectNode(grotesk, 0);
             f.state->selectNode(f.node(QStringLiteral("Sans/Grotesk/DejaVuSans.ttf")), 1);
-        });
+        }) << false;
         QTest::newRow("collection") << Scene([](Library& f) {
             f.state->setSidebarSelection(SidebarItem::collection(f.state->collections().first().id));
-        });
+        }) << false;
         QTest::newRow("search results") << Scene([](Library& f) {
             QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("Grot"));
             QTRY_VERIFY(!f.state->isSearchingFolders());
-        });
+        }) << false;
         QTest::newRow("search without hits") << Scene([](Library& f) {
             QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("nothing like it"));
             QTRY_VERIFY(!f.state->isSearchingFolders());
-        });
+        }) << false;
         QTest::newRow("welcome") << Scene([](Library& f) {
             const QList<FolderSource> sources = f.state->sources();
             for (const FolderSource& source : sources) {
@@ -238,16 +242,27 @@ private Q_SLOTS:
                 QVERIFY(f.waitUntilIdle());
             }
             f.state->deleteCollection(f.state->collections().first());
-        });
+        }) << false;
+        QTest::newRow("activation in progress") << Scene([](Library& f) {
+            f.activation->hold();
+            f.state->toggleActivation(f.node(QStringLiteral("Sans/Grotesk"), true));
+            QVERIFY(f.state->isProcessing());
+        }) << true;
     }
     void scenes()
     {
         QFETCH(Scene, scene);
+        QFETCH(bool, busy);
         Library f;
+        const auto releaseBatch = qScopeGuard([&] {
+            if (busy)
+                f.activation->release();
+        });
         scene(f);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(f.waitUntilIdle());
+        if (!busy)
+            QVERIFY(f.waitUntilIdle());
         // Panes fill in as their data arrives (the preview loads its font off the GUI
         // thread): look again until nothing is found or the time is up.
         Checker checker(f.data());
@@ -256,6 +271,11 @@ private Q_SLOTS:
             checker.checkWindow(f.window.get());
             return checker.found().isEmpty();
         }, 2000);
+        if (busy) {
+            f.activation->release();
+            busy = false;
+            QVERIFY(f.waitUntilIdle());
+        }
         for (const QString& text : checker.found())
             qWarning().noquote() << "untranslated:" << text;
         QVERIFY2(checker.found().isEmpty(), "texts left untranslated, listed above");
