@@ -346,7 +346,28 @@ bool FaceIndex::remove(const QStringList& paths)
         if (findFile.bind({file}).next())
             forgetFile(*db, findFile.integer(0));
     }
+    findFile = {};
+    // Dictionary entries are shared by many faces; the ones left without any go now.
+    const bool ok = db->exec(QStringLiteral(
+        "DELETE FROM coverage WHERE id NOT IN (SELECT coverage FROM face WHERE coverage IS NOT NULL);"
+        "DELETE FROM tagset WHERE id NOT IN (SELECT langs FROM face WHERE langs IS NOT NULL UNION "
+        "SELECT scripts FROM face WHERE scripts IS NOT NULL UNION SELECT features FROM face WHERE features IS NOT NULL);"
+        "DELETE FROM text WHERE id NOT IN (SELECT version FROM face WHERE version IS NOT NULL UNION "
+        "SELECT designer FROM face WHERE designer IS NOT NULL UNION SELECT manufacturer FROM face WHERE manufacturer IS NOT NULL "
+        "UNION SELECT license FROM face WHERE license IS NOT NULL UNION SELECT license_url FROM face WHERE license_url IS NOT NULL);"));
+    if (!ok) {
+        db->exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
     return db->exec(QStringLiteral("COMMIT"));
+}
+
+void FaceIndex::checkpoint()
+{
+    std::lock_guard write(writeMutex);
+    Lease db(*this);
+    if (db)
+        db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 qint64 FaceIndex::faceCount()

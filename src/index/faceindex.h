@@ -62,16 +62,21 @@ public:
     // transaction: a file with an error is stored as unreadable with its reason; a
     // file that was gone is dropped. False when the transaction failed.
     bool store(const QList<FontFileRead>& files);
-    // Forgets these files and their faces, in one transaction.
+    // Forgets these files and their faces, in one transaction, and then the names, tag
+    // sets and coverages no face uses any more.
     bool remove(const QStringList& paths);
+
+    // Moves the write-ahead log into the database file and empties it; the update calls
+    // it after a pass that wrote, so the log does not keep the size of the largest pass.
+    void checkpoint();
 
     qint64 faceCount();
     qint64 unreadableCount();
     // Every unreadable file with its reason, sorted by path.
     QList<UnreadableFontFile> unreadableFiles();
 
-    // The faces that match, sorted by family, style, path and face index (families and
-    // styles ignoring ASCII case). A cancelled query stops soon and returns nothing
+    // The faces that match, sorted by family and style (ignoring ASCII case), then in
+    // the order they were indexed (the faces of one file by face index). A cancelled query stops soon and returns nothing
     // with cancelled set. The state-level fields of query (active, licenseStatuses,
     // sources) are ignored here: scope carries what they mean.
     FaceQueryResult query(const FaceQuery& query, const FaceScope& scope = {},

@@ -12,13 +12,39 @@
 #include <algorithm>
 
 const char* const FaceIndexSql::recordColumns =
-    "file.path, face.idx, face.family, face.style, face.full, face.ps, "
-    "(SELECT value FROM text WHERE id = face.version), (SELECT value FROM text WHERE id = face.designer), "
-    "(SELECT value FROM text WHERE id = face.manufacturer), (SELECT value FROM text WHERE id = face.license), "
-    "(SELECT value FROM text WHERE id = face.license_url), face.vendor, face.weight, face.width, face.flags, "
-    "face.axes, face.instances, face.format, face.glyphs, face.codepoints, "
-    "(SELECT value FROM tagset WHERE id = face.langs), (SELECT value FROM tagset WHERE id = face.scripts), "
-    "(SELECT value FROM tagset WHERE id = face.features), file.size, file.hash";
+    "file.path, face.idx, face.family, face.style, face.full, face.ps, face.version, face.designer, "
+    "face.manufacturer, face.license, face.license_url, face.vendor, face.weight, face.width, face.flags, "
+    "face.axes, face.instances, face.format, face.glyphs, face.codepoints, face.langs, face.scripts, "
+    "face.features, file.size, file.hash";
+
+FaceIndexSql::RecordReader::RecordReader(SqliteDatabase& db)
+    : findText(db.prepare(QStringLiteral("SELECT value FROM text WHERE id = ?1")))
+    , findTags(db.prepare(QStringLiteral("SELECT value FROM tagset WHERE id = ?1")))
+{
+}
+
+QString FaceIndexSql::RecordReader::text(qint64 id)
+{
+    if (id == 0)
+        return {};
+    if (const auto it = texts.constFind(id); it != texts.constEnd())
+        return *it;
+    const QString value = findText.bind({id}).next() ? findText.text(0) : QString();
+    texts.insert(id, value);
+    return value;
+}
+
+QStringList FaceIndexSql::RecordReader::tags(qint64 id)
+{
+    if (id == 0)
+        return {};
+    if (const auto it = tagLists.constFind(id); it != tagLists.constEnd())
+        return *it;
+    const QStringList value = findTags.bind({id}).next()
+        ? findTags.text(0).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+    tagLists.insert(id, value);
+    return value;
+}
 
 QString FaceIndexSql::searchText(const FaceRecord& face)
 {
@@ -27,7 +53,7 @@ QString FaceIndexSql::searchText(const FaceRecord& face)
         .join(QLatin1Char('\n'));
 }
 
-FaceRecord FaceIndexSql::recordAt(const SqliteDatabase::Statement& row)
+FaceRecord FaceIndexSql::RecordReader::recordAt(const SqliteDatabase::Statement& row)
 {
     // Most faces share a few tag sets, and a language list runs to hundreds of tags:
     // splitting each row's text anew would allocate them all again for every face, so
@@ -49,11 +75,11 @@ FaceRecord FaceIndexSql::recordAt(const SqliteDatabase::Statement& row)
     face.style = row.text(3);
     face.fullName = row.text(4);
     face.postScriptName = row.text(5);
-    face.version = row.text(6);
-    face.designer = row.text(7);
-    face.manufacturer = row.text(8);
-    face.licenseDescription = row.text(9);
-    face.licenseUrl = row.text(10);
+    face.version = text(row.integer(6));
+    face.designer = text(row.integer(7));
+    face.manufacturer = text(row.integer(8));
+    face.licenseDescription = text(row.integer(9));
+    face.licenseUrl = text(row.integer(10));
     face.vendorId = row.text(11);
     face.weightClass = int(row.integer(12));
     face.widthClass = int(row.integer(13));
@@ -67,9 +93,9 @@ FaceRecord FaceIndexSql::recordAt(const SqliteDatabase::Statement& row)
     face.format = row.text(17);
     face.glyphCount = int(row.integer(18));
     face.codePointCount = row.integer(19);
-    face.languages = list(20);
-    face.scripts = list(21);
-    face.features = list(22);
+    face.languages = tags(row.integer(20));
+    face.scripts = tags(row.integer(21));
+    face.features = tags(row.integer(22));
     face.fileSize = row.integer(23);
     face.contentHash = row.blob(24);
     return face;
@@ -223,15 +249,23 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
         where.conditions.append(QStringLiteral("face.format IN (%1)").arg(slots.join(QLatin1Char(','))));
     }
 
-    if (!scope.folders.isEmpty()) {
+    const auto below = [&](const QStringList& folders) {
         QStringList any;
-        for (QString folder : scope.folders) {
+        for (QString folder : folders) {
             if (!folder.endsWith(QLatin1Char('/')))
                 folder.append(QLatin1Char('/'));
             const QString from = where.next(folder);
             any.append(QStringLiteral("(file.path >= %1 AND file.path < %2)").arg(from, where.next(afterPrefix(folder))));
         }
-        where.conditions.append(QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    };
+    if (!scope.folders.isEmpty())
+        where.conditions.append(below(scope.folders));
+    for (const FaceScope::Exclusion& exclusion : scope.excludedFolders) {
+        QString condition = below({exclusion.folder});
+        if (!exclusion.except.isEmpty())
+            condition = QStringLiteral("(%1 AND NOT %2)").arg(condition, below(exclusion.except));
+        where.conditions.append(QStringLiteral("NOT ") + condition);
     }
     if (scope.files) {
         fillPathTable(*db, QStringLiteral("scope_file"), *scope.files);
@@ -245,18 +279,20 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
     QString sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file").arg(QLatin1String(FaceIndexSql::recordColumns));
     if (!where.conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY face.family, face.style, file.path, face.idx");
+    // The order the family index already has, so a query with a limit stops early.
+    sql += QStringLiteral(" ORDER BY face.family, face.style, face.id");
     if (query.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(qint64(query.limit) + 1);
 
     SqliteDatabase::Statement rows = db->prepare(sql);
     bindAll(rows, where.values);
+    FaceIndexSql::RecordReader reader(*db);
     while (rows.next()) {
         if (query.limit > 0 && result.faces.size() == query.limit) {
             result.truncated = true;
             break;
         }
-        result.faces.append(FaceIndexSql::recordAt(rows));
+        result.faces.append(reader.recordAt(rows));
     }
     if (token.isCancelled())
         return FaceQueryResult{{}, false, true};
@@ -279,8 +315,9 @@ QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToke
                          "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(*) > 1) "
                          "ORDER BY face.ps, file.path, face.idx");
     SqliteDatabase::Statement rows = db->prepare(sql.arg(QLatin1String(FaceIndexSql::recordColumns)));
+    FaceIndexSql::RecordReader reader(*db);
     while (rows.next()) {
-        FaceRecord face = FaceIndexSql::recordAt(rows);
+        FaceRecord face = reader.recordAt(rows);
         const QString key = byContent ? QString::fromLatin1(face.contentHash.toHex()) : face.postScriptName;
         if (groups.isEmpty() || groups.last().key.compare(key, byContent ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
             groups.append(FaceGroup{key, {}});

@@ -35,8 +35,26 @@ enum Flag { italicFlag = 1, obliqueFlag = 2, monospaceFlag = 4, colorFlag = 8 };
 // file name.
 QString searchText(const FaceRecord& face);
 
-// The columns that recordAt() reads, for "SELECT <recordColumns> FROM face JOIN file ...".
+// The columns that RecordReader reads, for "SELECT <recordColumns> FROM face JOIN file ...".
 extern const char* const recordColumns;
-FaceRecord recordAt(const SqliteDatabase::Statement& row);
+
+// Makes records of result rows. Texts and tag lists are shared by many faces, so each
+// is looked up once per reader and then shared (QString and QStringList are implicitly
+// shared): a page of 500 faces does not decode the same 200 languages 500 times.
+class RecordReader
+{
+public:
+    explicit RecordReader(SqliteDatabase& db);
+    FaceRecord recordAt(const SqliteDatabase::Statement& row);
+
+private:
+    QString text(qint64 id);
+    QStringList tags(qint64 id);
+
+    SqliteDatabase::Statement findText;
+    SqliteDatabase::Statement findTags;
+    QHash<qint64, QString> texts;
+    QHash<qint64, QStringList> tagLists;
+};
 
 } // namespace FaceIndexSql

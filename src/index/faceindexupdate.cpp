@@ -17,6 +17,7 @@ namespace {
 // Files per transaction: small enough that progress moves and a kill loses little,
 // large enough that commits do not dominate.
 constexpr qsizetype batchSize = 64;
+constexpr qsizetype parallelStatCount = 2048;
 
 } // namespace
 
@@ -34,24 +35,43 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
         return result;
     }
     const QHash<QString, FaceIndex::StoredFile> stored = index.storedFiles();
+    QStringList unique;
+    unique.reserve(files.size());
     QSet<QString> wanted;
     wanted.reserve(files.size());
+    for (const QString& file : files) {
+        if (!wanted.contains(file)) {
+            wanted.insert(file);
+            unique.append(file);
+        }
+    }
+    if (token.isCancelled()) {
+        result.cancelled = true;
+        return result;
+    }
+
+    // On a large library the stat() calls are most of an update that finds nothing
+    // changed, so they are spread over the reading threads too; a small one is quicker
+    // done here than handed out.
+    QThreadPool pool;
+    pool.setMaxThreadCount(qMax(1, threads));
+    QList<std::optional<FileStamp>> stamps;
+    if (unique.size() >= parallelStatCount) {
+        stamps = QtConcurrent::blockingMapped(&pool, unique, &FaceReader::stamp);
+    } else {
+        stamps.reserve(unique.size());
+        for (const QString& file : unique)
+            stamps.append(FaceReader::stamp(file));
+    }
     QStringList toRead;
     QStringList toForget;
-    for (const QString& file : files) {
-        if (wanted.contains(file))
-            continue;
-        wanted.insert(file);
-        if (token.isCancelled()) {
-            result.cancelled = true;
-            return result;
-        }
-        const std::optional<FileStamp> stamp = FaceReader::stamp(file);
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        const QString& file = unique[i];
         const auto known = stored.constFind(file);
-        if (!stamp) {
+        if (!stamps[i]) {
             if (known != stored.constEnd())
                 toForget.append(file);
-        } else if (known != stored.constEnd() && known->stamp == *stamp) {
+        } else if (known != stored.constEnd() && known->stamp == *stamps[i]) {
             ++result.unchanged;
         } else {
             toRead.append(file);
@@ -73,8 +93,6 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
     if (progress)
         progress(result.unchanged, total);
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(qMax(1, threads));
     for (qsizetype from = 0; from < toRead.size(); from += batchSize) {
         if (token.isCancelled()) {
             result.cancelled = true;
@@ -98,6 +116,8 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
         if (progress)
             progress(result.unchanged + result.read, total);
     }
+    if (result.read > 0 || result.removed > 0)
+        index.checkpoint();
     return result;
 }
 

@@ -54,8 +54,8 @@ struct FaceQuery
     QList<LicenseStatus> licenseStatuses;   // the folder's licence status is one of these
     QList<QUuid> sources;                   // below one of these sources
 
-    // At most this many faces come back (0: no limit), sorted by family, style, path and
-    // face index.
+    // At most this many faces come back (0: no limit), sorted by family and style, then
+    // in the order they were indexed.
     int limit = 500;
 };
 
@@ -64,6 +64,14 @@ struct FaceQuery
 struct FaceScope
 {
     QStringList folders;                  // below one of these folders; empty: anywhere
+    // Never below one of these folders, except below one of its exceptions (folders
+    // inside it): licence statuses can alternate down a tree.
+    struct Exclusion
+    {
+        QString folder;
+        QStringList except;
+    };
+    QList<Exclusion> excludedFolders;
     std::optional<QSet<QString>> files;   // only these files
     QSet<QString> excludedFiles;          // never these files
 };

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr qsizetype keptBufferSize = 64 << 20;
+
 FileStamp stampOf(const struct stat& info)
 {
     return FileStamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
@@ -25,6 +27,15 @@ FileStamp stampOf(const struct stat& info)
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Errors that say nothing about the file itself: it is gone, or its file system is
+// (an unplugged disk, a lost network share). Such a file is not stored as unreadable,
+// so it is read again once it is back.
+bool isTransient(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == EIO || error == ENXIO || error == ENODEV
+        || error == ESTALE || error == ENOTCONN || error == EHOSTDOWN || error == ETIMEDOUT || error == EINTR;
 }
 
 QByteArray hashOf(const QByteArray& bytes)
@@ -52,7 +63,7 @@ FontFileRead FaceReader::read(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (isTransient(errno))
             result.gone = true;
         else
             result.error = errnoText(errno);
@@ -83,14 +94,33 @@ FontFileRead FaceReader::read(const QString& path)
         return result;
     }
 
-    QByteArray bytes(qsizetype(before.st_size), Qt::Uninitialized);
+    // Each thread reads into one buffer it keeps: fresh memory for every file would cost
+    // a page fault per 4 kB, as much again as copying the bytes. A buffer grown for a
+    // very large file is not kept.
+    thread_local QByteArray buffer;
+    struct Release
+    {
+        ~Release()
+        {
+            if (buffer.capacity() > keptBufferSize)
+                buffer = QByteArray();
+        }
+    } release;
+    if (buffer.size() < before.st_size)
+        buffer.resize(qsizetype(before.st_size));
+    char* into = buffer.data();
+    // A view of the first st_size bytes: the faces read from it never outlive this call.
+    const QByteArray bytes = QByteArray::fromRawData(into, qsizetype(before.st_size));
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        const ssize_t n = ::pread(fd, into + done, size_t(bytes.size() - done), off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            result.error = errnoText(errno);
+            if (isTransient(errno))
+                result.gone = true;
+            else
+                result.error = errnoText(errno);
             return result;
         }
         if (n == 0)

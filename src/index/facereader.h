@@ -29,8 +29,8 @@ struct FontFileRead
     QList<FaceRecord> faces;       // with path and file facts filled in
     QList<QByteArray> coverage;    // each face's coverage in FaceCoverage's encoding
     QString error;                 // why the file has no faces; empty when it has some
-    // The file disappeared, or changed while it was read: nothing to store; the next
-    // update looks again.
+    // The file disappeared, changed while it was read, or its file system failed
+    // (an I/O error, a vanished mount): nothing to store; the next update looks again.
     bool gone = false;
 };
 

@@ -10,8 +10,6 @@
 #include FT_MULTIPLE_MASTERS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
-#include <hb.h>
-#include <hb-ot.h>
 
 #include <algorithm>
 #include <array>
@@ -110,58 +108,67 @@ QString patternString(FcPattern* pattern, const char* object)
     return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
 
-QString tagText(hb_tag_t tag)
+QString tagText(FT_ULong tag)
 {
-    char chars[4];
-    hb_tag_to_string(tag, chars);
+    const char chars[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
     return QString::fromLatin1(chars, 4).trimmed();
 }
 
-QStringList layoutTags(hb_face_t* face, bool features)
+// The script and feature tags of GSUB and GPOS, read from the two lists' records
+// alone: asking HarfBuzz would first check the whole of both tables, which in a large
+// CJK font costs more than everything else we read.
+void readLayoutTags(FT_Face face, QStringList& scripts, QStringList& features)
 {
-    QStringList tags;
-    for (hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
-        std::array<hb_tag_t, 64> buffer;
-        unsigned int offset = 0;
-        for (;;) {
-            unsigned int count = buffer.size();
-            const unsigned int total = features
-                ? hb_ot_layout_table_get_feature_tags(face, table, offset, &count, buffer.data())
-                : hb_ot_layout_table_get_script_tags(face, table, offset, &count, buffer.data());
-            for (unsigned int i = 0; i < count; ++i)
-                tags.append(tagText(buffer[i]));
-            offset += count;
-            if (count == 0 || offset >= total || offset > 4096)
-                break;
+    const auto readAt = [face](FT_ULong tag, FT_ULong offset, FT_ULong length, unsigned char* into) {
+        FT_ULong size = length;
+        return FT_Load_Sfnt_Table(face, tag, FT_Long(offset), into, &size) == 0 && size == length;
+    };
+    const auto listTags = [&](FT_ULong table, FT_ULong listOffset, QStringList& into) {
+        unsigned char countBytes[2];
+        if (listOffset == 0 || !readAt(table, listOffset, 2, countBytes))
+            return;
+        const quint16 count = be16(countBytes);
+        QByteArray records(qsizetype(count) * 6, Qt::Uninitialized);
+        if (count == 0 || !readAt(table, listOffset + 2, FT_ULong(records.size()), reinterpret_cast<unsigned char*>(records.data())))
+            return;
+        for (quint16 i = 0; i < count; ++i) {
+            const QString tag = QString::fromLatin1(records.constData() + i * 6, 4).trimmed();
+            if (!tag.isEmpty() && std::all_of(tag.begin(), tag.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; }))
+                into.append(tag);
         }
+    };
+    for (FT_ULong table : {FT_ULong(TTAG_GSUB), FT_ULong(TTAG_GPOS)}) {
+        unsigned char header[10];
+        if (!readAt(table, 0, 10, header) || be16(header) != 1)
+            continue;
+        listTags(table, be16(header + 4), scripts);
+        listTags(table, be16(header + 6), features);
     }
-    tags.sort();
-    tags.removeDuplicates();
-    tags.removeAll(QString());
-    return tags;
+    for (QStringList* tags : {&scripts, &features}) {
+        tags->sort();
+        tags->removeDuplicates();
+    }
 }
 
-QList<FontFaces::CodePointRange> coverageOf(FcCharSet* charset)
+// The Unicode code points the face maps to a glyph, as ranges.
+QList<FontFaces::CodePointRange> coverageOf(FT_Face face, qint64& count)
 {
     QList<FontFaces::CodePointRange> ranges;
-    if (!charset)
+    count = 0;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
         return ranges;
-    FcChar32 map[FC_CHARSET_MAP_SIZE];
-    FcChar32 next = 0;
-    for (FcChar32 base = FcCharSetFirstPage(charset, map, &next); base != FC_CHARSET_DONE;
-         base = FcCharSetNextPage(charset, map, &next)) {
-        for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word) {
-            FcChar32 bits = map[word];
-            while (bits) {
-                const int bit = __builtin_ctz(bits);
-                const char32_t codePoint = char32_t(base + FcChar32(word) * 32 + FcChar32(bit));
-                if (!ranges.isEmpty() && ranges.last().last + 1 == codePoint)
-                    ranges.last().last = codePoint;
-                else
-                    ranges.append({codePoint, codePoint});
-                bits &= bits - 1;
-            }
-        }
+    FT_UInt glyph = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph)) {
+        if (code > 0x10FFFF)
+            break;
+        const auto codePoint = char32_t(code);
+        if (!ranges.isEmpty() && ranges.last().last + 1 == codePoint)
+            ranges.last().last = codePoint;
+        else if (ranges.isEmpty() || codePoint > ranges.last().last)
+            ranges.append({codePoint, codePoint});
+        else
+            continue;   // a damaged map that goes backwards
+        ++count;
     }
     return ranges;
 }
@@ -186,11 +193,6 @@ void readFontconfig(FT_Face face, const QString& path, int index, FontFaces::Fac
         }
         record.languages.sort();
     }
-    FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
-        out.coverage = coverageOf(charset);
-        record.codePointCount = FcCharSetCount(charset);
-    }
     int spacing = FC_PROPORTIONAL;
     if (FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing) == FcResultMatch)
         record.monospace = spacing == FC_MONO || spacing == FC_CHARCELL;
@@ -210,7 +212,18 @@ void readFontconfig(FT_Face face, const QString& path, int index, FontFaces::Fac
     FcPatternDestroy(pattern);
 }
 
-FontFaces::Face readFace(FT_Face face, const QByteArray& bytes, const QString& path, int index)
+bool hasColorTables(FT_Face face)
+{
+    for (FT_ULong tag : {FT_MAKE_TAG('C', 'O', 'L', 'R'), FT_MAKE_TAG('C', 'B', 'D', 'T'), FT_MAKE_TAG('s', 'b', 'i', 'x'),
+                         FT_MAKE_TAG('S', 'V', 'G', ' ')}) {
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0)
+            return true;
+    }
+    return false;
+}
+
+FontFaces::Face readFace(FT_Face face, const QString& path, int index, const FontFaces::Face* first)
 {
     FontFaces::Face out;
     FaceRecord& record = out.record;
@@ -253,23 +266,32 @@ FontFaces::Face readFace(FT_Face face, const QByteArray& bytes, const QString& p
         FT_MM_Var* mm = nullptr;
         if (FT_Get_MM_Var(face, &mm) == 0 && mm) {
             for (FT_UInt i = 0; i < mm->num_axis && i < 64; ++i)
-                record.axes.append(tagText(hb_tag_t(mm->axis[i].tag)));
+                record.axes.append(tagText(mm->axis[i].tag));
             record.namedInstances = int(mm->num_namedstyles);
             FT_Done_MM_Var(threadLibrary(), mm);
         }
     }
 
-    readFontconfig(face, path, index, out);
-
-    if (FT_IS_SFNT(face)) {
-        hb_blob_t* blob = hb_blob_create(bytes.constData(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY,
-                                         nullptr, nullptr);
-        hb_face_t* hbFace = hb_face_create(blob, unsigned(index));
-        record.scripts = layoutTags(hbFace, false);
-        record.features = layoutTags(hbFace, true);
-        hb_face_destroy(hbFace);
-        hb_blob_destroy(blob);
+    if (first) {
+        // A later face of a collection: fontconfig gives every face of a collection the
+        // languages of its first (so does the desktop's font cache), and working out the
+        // character set it would throw away is the most costly step of all.
+        record.languages = first->record.languages;
+        record.format = first->record.format;
+        record.monospace = FT_IS_FIXED_WIDTH(face);
+        record.color = hasColorTables(face);
+        if (record.family.isEmpty() && face->family_name)
+            record.family = QString::fromUtf8(face->family_name);
+        if (record.style.isEmpty() && face->style_name)
+            record.style = QString::fromUtf8(face->style_name);
+    } else {
+        readFontconfig(face, path, index, out);
     }
+    // The coverage is each face's own, from its character map.
+    out.coverage = coverageOf(face, record.codePointCount);
+
+    if (FT_IS_SFNT(face))
+        readLayoutTags(face, record.scripts, record.features);
     return out;
 }
 
@@ -291,7 +313,7 @@ FontFaces::Result FontFaces::read(const QByteArray& bytes, const QString& path)
     for (int index = 0; index < count; ++index) {
         FacePtr face = index == 0 ? std::move(first) : openFace(bytes, index);
         if (face)
-            result.faces.append(readFace(face.get(), bytes, path, index));
+            result.faces.append(readFace(face.get(), path, index, result.faces.isEmpty() ? nullptr : &result.faces.first()));
     }
     return result;
 }

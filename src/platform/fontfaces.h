@@ -8,9 +8,10 @@
 #include <QString>
 
 // Reads every face of a font held in memory: fontconfig (FcFreeTypeQueryFace, the
-// per-face form of what the desktop's font cache stores) gives languages, coverage,
-// spacing, format and colour; the name, OS/2 and variation tables come through FreeType
-// and the OpenType layout tables through HarfBuzz.
+// per-face form of what the desktop's font cache stores) gives languages, spacing,
+// format and colour; the character map, the name, OS/2, variation and OpenType layout
+// tables come through FreeType. As in fontconfig's own cache, the later faces of a
+// collection get the languages of the first; their coverage is their own.
 //
 // Safe on any number of threads at once (each thread uses its own FreeType library).
 // Never prints; a damaged font yields fewer faces or fewer facts, never a crash.

@@ -8,6 +8,7 @@
 #include "model/fileurl.h"
 #include "platform/console.h"
 #include "scanning/filesystemservice.h"
+#include "services/findertagservice.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -164,6 +165,8 @@ FaceScope AppState::faceScopeFor(const FaceQuery& query) const
         else
             scope.excludedFiles = m_activatedFonts;
     }
+    if (!query.licenseStatuses.isEmpty())
+        addLicenseScope(scope, QSet<LicenseStatus>(query.licenseStatuses.begin(), query.licenseStatuses.end()));
     for (const QUuid& id : query.sources) {
         bool found = false;
         for (const FolderSource& source : m_sources) {
@@ -176,6 +179,44 @@ FaceScope AppState::faceScopeFor(const FaceQuery& query) const
             scope.folders.append(QStringLiteral("/\x01nothing"));
     }
     return scope;
+}
+
+// A font's licence status is that of the nearest folder above it, up to its source,
+// that has one; none when no such folder has. The folders whose status is wanted and
+// whose parent's is not become the scope's folders; the folders below them whose status
+// is not wanted are excluded again, except where the status is wanted further down.
+void AppState::addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const
+{
+    for (const FolderSource& source : m_sources) {
+        const QString root = FileUrl::normalized(source.path);
+        QHash<QString, bool> matches;            // folder: whether its status is wanted
+        QHash<QString, qsizetype> exclusionOf;   // folder: the innermost exclusion it lies in
+        const auto visit = [&](const QString& folder, const QString& parent) {
+            const bool hasParent = !parent.isEmpty();
+            const bool parentMatches = hasParent && matches.value(parent);
+            const LicenseStatus own = licenseStatus(folder);
+            const bool match = own == LicenseStatus::none && hasParent ? parentMatches : wanted.contains(own);
+            matches.insert(folder, match);
+            const qsizetype inside = hasParent ? exclusionOf.value(parent, -1) : -1;
+            exclusionOf.insert(folder, inside);
+            if (match && !parentMatches) {
+                scope.folders.append(folder);
+                if (inside >= 0)
+                    scope.excludedFolders[inside].except.append(folder);
+            } else if (!match && parentMatches) {
+                scope.excludedFolders.append({folder, {}});
+                exclusionOf.insert(folder, scope.excludedFolders.size() - 1);
+            }
+        };
+        visit(root, QString());
+        // Parents come before their children in this list.
+        for (const FontNode& folder : m_fileSystemService->allFolders(QUrl::fromLocalFile(root))) {
+            const QString path = folder.id();
+            visit(path, path.left(path.lastIndexOf(QLatin1Char('/'))));
+        }
+    }
+    if (scope.folders.isEmpty())   // nothing has a wanted status
+        scope.folders.append(QStringLiteral("/\x01nothing"));
 }
 
 QCoro::Task<FaceQueryResult> AppState::queryFaces(FaceQuery query, CancellationToken token)

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -163,6 +166,44 @@ private Q_SLOTS:
         FaceQuery all;
         all.limit = 0;
         QCOMPARE(index.query(all).faces.size(), index.faceCount());
+    }
+
+    void fileRewrittenWhileReadIsNeverStoredHalfWay()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Changing.ttf"));
+        const QByteArray sans = contentOf(TestFonts::dejaVuSans());
+        const QByteArray cantarell = contentOf(TestFonts::cantarell());
+        writeFile(path, sans);
+        std::atomic_bool stop = false;
+        std::thread writer([&] {
+            for (int round = 0; !stop; ++round) {
+                const QByteArray& bytes = round % 2 ? cantarell : sans;
+                if (round % 3 == 0) {   // in place, as a font editor saving over the file
+                    QFile file(path);
+                    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        file.write(bytes);
+                } else {   // replaced by a new file
+                    const QString temp = dir.filePath(QStringLiteral("temp"));
+                    writeFile(temp, bytes);
+                    ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData());
+                }
+            }
+        });
+        const QByteArray sansHash = FaceReader::read(TestFonts::dejaVuSans()).contentHash;
+        int whole = 0;
+        for (int i = 0; i < 300; ++i) {
+            const FontFileRead read = FaceReader::read(path);
+            if (read.faces.isEmpty())
+                continue;
+            ++whole;
+            // What was read is one version of the file, never a mix of two.
+            QCOMPARE(read.faces.first().family == QStringLiteral("DejaVu Sans"), read.contentHash == sansHash);
+            QCOMPARE(read.faces.first().fileSize, read.stamp.size);
+        }
+        stop = true;
+        writer.join();
+        QVERIFY(whole > 0);
     }
 
     void unreadableListIsWritten()

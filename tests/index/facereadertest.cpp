@@ -128,6 +128,26 @@ private Q_SLOTS:
         QCOMPARE(read.stamp, *FaceReader::stamp(path));
     }
 
+    void hugeFileIsNotRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Huge.ttf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(FaceReader::maxFileSize + 1));   // sparse: takes no disk space
+        file.close();
+        const FontFileRead read = FaceReader::read(path);
+        QVERIFY(read.faces.isEmpty());
+        QVERIFY2(read.error.startsWith(QStringLiteral("File is too large")), qPrintable(read.error));
+    }
+
+    void folderIsNotAFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!FaceReader::stamp(dir.path()));
+        QCOMPARE(FaceReader::read(dir.path()).error, QStringLiteral("Not a regular file"));
+    }
+
     void missingFileIsGone()
     {
         const FontFileRead read = FaceReader::read(QStringLiteral("/nonexistent/Font.ttf"));

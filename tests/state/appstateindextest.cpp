@@ -85,6 +85,37 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(f->queryFaces(query)).faces.isEmpty());
     }
 
+    void licenceStatusIsTheNearestTaggedFolders()
+    {
+        TestAppState f;
+        const QString plain = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Plain.otf"));
+        const QString bought = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Bought/Sans.ttf"));
+        const QString trial = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Bought/Trials/Mono.ttf"));
+        const QString deep = f.copyFont(TestFonts::dejaVuSerif(), QStringLiteral("Lib/Bought/Trials/Kept/Serif.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(waitForFaceIndex(f, 4));
+        f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought")))}, LicenseStatus::licensed);
+        f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials")))}, LicenseStatus::trial);
+        f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials/Kept")))}, LicenseStatus::licensed);
+        if (f->licenseStatus(f.folder(QStringLiteral("Lib/Bought"))) != LicenseStatus::licensed)
+            QSKIP("the file system keeps no extended attributes");
+
+        FaceQuery query;
+        query.limit = 0;
+        query.licenseStatuses = {LicenseStatus::licensed};
+        QStringList found = paths(QCoro::waitFor(f->queryFaces(query)).faces);
+        found.sort();
+        QStringList expected{bought, deep};
+        expected.sort();
+        QCOMPARE(found, expected);
+        query.licenseStatuses = {LicenseStatus::trial};
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{trial});
+        query.licenseStatuses = {LicenseStatus::none};
+        QCOMPARE(paths(QCoro::waitFor(f->queryFaces(query)).faces), QStringList{plain});
+        query.licenseStatuses = {LicenseStatus::openSource};
+        QVERIFY(QCoro::waitFor(f->queryFaces(query)).faces.isEmpty());
+    }
+
     void unreadableFontsGiveOneLine()
     {
         TestAppState f;

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// quillery-bench-index DIR: the face index over the real fonts under DIR.
+//
+//   faces, fontconfig_faces       faces in the index, and what fontconfig finds in the same
+//                                 files (a variable font's named instances counted once)
+//   index_ms, floor_ms            indexing DIR from nothing, against FcFreeTypeQueryAll
+//                                 alone over the same files on as many threads
+//   reindex_unchanged_ms          an update that finds nothing changed, against
+//   stat_walk_ms                  stat() of every file, one after the other
+//   bytes_per_face                the database's size over its faces
+//   query_*_ms                    queries over 1,000,000 faces (synthetic ones made from
+//                                 the real ones): a two-letter prefix, a substring, a
+//                                 language, and name + language + weight + italic
+//   rss_mb_1m                     the resident memory the index added at 1,000,000 faces
+//   gui_stall_ms                  the longest wait of a running state's GUI thread while
+//                                 it indexes DIR
+#include "benchstate.h"
+#include "benchsupport.h"
+
+#include "index/faceindex.h"
+#include "index/faceindexupdate.h"
+#include "model/fontextensions.h"
+#include "state/appstate.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
+
+#include <numeric>
+#include <random>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr qint64 syntheticFaces = 1000000;
+constexpr int runs = 3;
+
+QStringList fontFiles(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (FontExtensions::matchesAscii(QFileInfo(path).suffix().toStdString()))
+            files.append(path);
+    }
+    files.sort();
+    return files;
+}
+
+// Distinct faces fontconfig reports for one file: named instances share their face.
+int fontconfigFaces(const QString& path)
+{
+    FcFontSet* set = FcFontSetCreate();
+    int count = 0;
+    FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(QFile::encodeName(path).constData()), -1, nullptr,
+                       &count, set);
+    QSet<int> faces;
+    for (int i = 0; i < set->nfont; ++i) {
+        int index = 0;
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch)
+            faces.insert(index & 0xFFFF);
+    }
+    FcFontSetDestroy(set);
+    return int(faces.size());
+}
+
+double elapsedMs(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void warm(const QStringList& files)
+{
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            file.readAll();
+    }
+}
+
+// A pronounceable made-up word, so that synthetic families are as varied as real ones.
+QString word(std::mt19937& random, int syllables)
+{
+    static const char* const parts[] = {"ka", "lo", "mi", "ner", "vo", "sa", "tel", "ru", "ben", "do", "fi",
+                                        "gar", "hu", "jo", "pex", "qua", "ri", "sto", "ul", "wen", "xa", "yo", "zen",
+                                        "bri", "cor", "dra", "el", "fon", "gro", "tesk"};
+    QString text;
+    for (int i = 0; i < syllables; ++i)
+        text += QLatin1String(parts[std::uniform_int_distribution<int>(0, 29)(random)]);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+// Fills index with syntheticFaces faces made from the real reads: same facts, new names
+// and paths.
+void addSyntheticFaces(FaceIndex& index, const QList<FontFileRead>& real)
+{
+    std::mt19937 random(20);
+    QList<FontFileRead> batch;
+    qint64 made = 0;
+    qint64 family = 0;
+    while (made < syntheticFaces) {
+        const QString familyName = word(random, 2) + QLatin1Char(' ') + word(random, 1 + int(family % 2));
+        ++family;
+        // A family of a few styles, each a face of a real file.
+        const int styles = 1 + int(family % 8);
+        for (int s = 0; s < styles && made < syntheticFaces; ++s) {
+            FontFileRead file = real[int((made * 7919) % real.size())];
+            file.path = QStringLiteral("/synthetic/%1/%2-%3.ttf").arg(family).arg(familyName).arg(s);
+            file.stamp.inode = quint64(made);
+            file.faces = {file.faces.first()};
+            file.coverage = {file.coverage.first()};
+            FaceRecord& face = file.faces.first();
+            face.path = file.path;
+            face.family = familyName;
+            face.fullName = familyName + QLatin1Char(' ') + face.style;
+            face.postScriptName = QString(familyName).remove(QLatin1Char(' ')) + QLatin1Char('-') + QString(face.style).remove(QLatin1Char(' '));
+            batch.append(std::move(file));
+            ++made;
+        }
+        if (batch.size() >= 20000) {
+            index.store(batch);
+            batch.clear();
+        }
+    }
+    index.store(batch);
+}
+
+double medianQueryMs(FaceIndex& index, const FaceQuery& query, qsizetype* found = nullptr)
+{
+    QList<double> samples;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const FaceQueryResult result = index.query(query);
+        samples.append(elapsedMs(timer));
+        if (found)
+            *found = result.faces.size();
+    }
+    return Bench::median(samples);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The state part keeps its store and its index in a folder of the benchmark's own.
+    QTemporaryDir home(QStringLiteral("/tmp/quillery-bench-index-XXXXXX"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString root = Bench::folderArgument(argc, argv, 1, 1, "usage: quillery-bench-index DIR");
+    if (root.isEmpty())
+        return 2;
+    const QStringList files = fontFiles(root);
+    if (files.isEmpty()) {
+        fprintf(stderr, "No font files under %s\n", qPrintable(root));
+        return 1;
+    }
+    const int threads = FaceIndexUpdate::defaultThreadCount();
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    warm(files);
+
+    // What fontconfig alone does with the files, on as many threads.
+    QList<double> floors;
+    qint64 fontconfigCount = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<int> counts = QtConcurrent::blockingMapped(&pool, files, &fontconfigFaces);
+        floors.append(elapsedMs(timer));
+        fontconfigCount = std::accumulate(counts.begin(), counts.end(), qint64(0));
+    }
+
+    QList<double> indexTimes;
+    qint64 faces = 0;
+    qint64 databaseBytes = 0;
+    const QString databasePath = home.filePath(QStringLiteral("bench/faces.sqlite"));
+    for (int run = 0; run < runs; ++run) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(databasePath + QLatin1String(suffix));
+        FaceIndex index(databasePath);
+        index.open();
+        QElapsedTimer timer;
+        timer.start();
+        FaceIndexUpdate::run(index, files, {}, {}, threads);
+        indexTimes.append(elapsedMs(timer));
+        faces = index.faceCount();
+        index.checkpoint();
+        databaseBytes = QFileInfo(databasePath).size() + QFileInfo(databasePath + QStringLiteral("-wal")).size();
+    }
+
+    FaceIndex index(databasePath);
+    index.open();
+    QList<double> reindexTimes;
+    QList<double> walkTimes;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer walk;
+        walk.start();
+        for (const QString& path : files) {
+            struct stat info;
+            ::stat(QFile::encodeName(path).constData(), &info);
+        }
+        walkTimes.append(elapsedMs(walk));
+        QElapsedTimer timer;
+        timer.start();
+        FaceIndexUpdate::run(index, files, {}, {}, threads);
+        reindexTimes.append(elapsedMs(timer));
+    }
+
+    const double indexMs = Bench::median(indexTimes);
+    const double floorMs = Bench::median(floors);
+    const double reindexMs = Bench::median(reindexTimes);
+    const double walkMs = Bench::median(walkTimes);
+    Bench::print("faces", faces);
+    Bench::print("fontconfig_faces", fontconfigCount);
+    Bench::print("index_ms", indexMs);
+    Bench::print("floor_ms", floorMs);
+    Bench::print("index_ratio", indexMs / floorMs);
+    Bench::print("reindex_unchanged_ms", reindexMs);
+    Bench::print("stat_walk_ms", walkMs);
+    Bench::print("reindex_ratio", reindexMs / walkMs);
+    Bench::print("bytes_per_face", faces > 0 ? databaseBytes / faces : 0);
+
+    // A million faces.
+    QList<FontFileRead> real;
+    for (const QString& path : files.mid(0, 200)) {
+        FontFileRead read = FaceReader::read(path);
+        if (!read.faces.isEmpty())
+            real.append(std::move(read));
+    }
+    // QUILLERY_BENCH_INDEX_1M names a database of a million faces to reuse (made when
+    // missing), to look at the queries without building it again.
+    const QString keptBig = qEnvironmentVariable("QUILLERY_BENCH_INDEX_1M");
+    const QString bigPath = keptBig.isEmpty() ? home.filePath(QStringLiteral("big/faces.sqlite")) : keptBig;
+    if (!QFileInfo::exists(bigPath)) {
+        FaceIndex big(bigPath);
+        addSyntheticFaces(big, real);
+        big.checkpoint();
+    }
+    const qint64 rssBefore = Bench::residentBytes();
+    {
+        FaceIndex big(bigPath);
+        FaceQuery prefix;
+        prefix.text = QStringLiteral("Ka");
+        FaceQuery substring;
+        substring.text = QStringLiteral("rotesk");
+        FaceQuery language;
+        language.languages = {QStringLiteral("ru")};
+        FaceQuery combined;
+        combined.text = QStringLiteral("grotesk");
+        combined.languages = {QStringLiteral("ru")};
+        combined.minWeight = 600;
+        combined.maxWeight = 900;
+        combined.italic = true;
+        qsizetype found[4] = {};
+        Bench::print("query_prefix_ms", medianQueryMs(big, prefix, &found[0]));
+        Bench::print("query_substring_ms", medianQueryMs(big, substring, &found[1]));
+        Bench::print("query_language_ms", medianQueryMs(big, language, &found[2]));
+        Bench::print("query_combined_ms", medianQueryMs(big, combined, &found[3]));
+        fprintf(stderr, "1m faces: %lld; found %lld, %lld, %lld, %lld\n", big.faceCount(), (long long)found[0],
+                (long long)found[1], (long long)found[2], (long long)found[3]);
+        Bench::print("rss_mb_1m", double(Bench::residentBytes() - rssBefore) / (1024 * 1024), 1);
+    }
+
+    // The GUI thread of a running state while it indexes DIR from nothing.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+    std::unique_ptr<AppState> state = Bench::scannedState(home.filePath(QStringLiteral("state")), root);
+    const bool indexed = state && QTest::qWaitFor([&] {
+        return !state->faceIndexProgress().updating && state->faceIndexProgress().faces > 0;
+    }, 600000);
+    tick.stop();
+    Bench::print("gui_stall_ms", indexed ? double(longest) / 1e6 : -1.0);
+    return 0;
+}
