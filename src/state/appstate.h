@@ -21,11 +21,13 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 #include <QUuid>
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -170,6 +172,17 @@ public:
     void addSource(const QUrl& url);
     void removeSource(FolderSource source);
     void refreshFileSystem();
+
+    // Undo and redo of the library's changes: activation and deactivation (also of a
+    // collection and "Deactivate All Fonts") and the collections' creation, names,
+    // deletion and members. Each command is named for its menu item ("Deactivate All
+    // Fonts"). Undoing a batch runs as a batch, with its progress; fonts whose files went
+    // since cannot be restored, which one line says. Nothing happens while a batch or a
+    // refresh runs (canUndoNow()).
+    const QUndoStack& undoStack() const { return m_undoStack; }
+    bool canUndoNow() const;
+    void undo();
+    void redo();
 
     // Folders that stay current. Off until switched on (the application does at start;
     // tests that want it too). While on, changes in the scanned folders reach the tree
@@ -408,6 +421,13 @@ private:
     // The folders whose columns are shown: the selected source's and the path's.
     QList<QString> shownFolders() const;
     void withdrawVanishedFonts(const QList<QString>& paths);
+    // Pushes a command whose operation is already done; not while a command replays.
+    void record(const QString& text, std::function<void()> undo, std::function<void()> redo);
+    void recordCollections(const QString& text, const QList<FontCollection>& before);
+    void recordActivation(const QString& text, const QList<QString>& changed, bool activated);
+    // Records the change of the active fonts since before, as activation or deactivation.
+    void recordActivationSince(const QString& activateText, const QString& deactivateText, const QSet<QString>& before);
+    QCoro::Task<> replayActivation(QList<QString> paths, bool activate);
     QCoro::Task<> runLibraryRefresh(QList<FolderSource> sources, QList<CollectionMember> members,
                                     int generation, CancellationToken token);
     QCoro::Task<> runRestore(QSet<QString> fontsToRestore);
@@ -470,6 +490,8 @@ private:
     QSet<QString> m_changedFolders;
     bool m_folderRefreshRunning = false;
     bool m_stampCheckRunning = false;
+    QUndoStack m_undoStack;
+    bool m_replaying = false;
     bool m_hasLoaded = false;
     // A collection's fonts as allFontsInCollection() gives them, their paths, and how
     // many of them are active (-1 until a row asks).

@@ -209,6 +209,7 @@ QCoro::Task<> AppState::toggleActivation(FontNode node)
     if (m_isProcessing || m_isIndexing)
         co_return;
     QPointer<AppState> self(this);
+    const QSet<QString> before = m_activatedFonts;
     if (node.isFont()) {
         const bool activate = !m_activatedFonts.contains(node.id());
         const QString label = QStringLiteral("Updating");
@@ -223,6 +224,7 @@ QCoro::Task<> AppState::toggleActivation(FontNode node)
     if (!self)
         co_return;
     m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    recordActivationSince(tr("Activate %1").arg(node.name()), tr("Deactivate %1").arg(node.name()), before);
 }
 
 QCoro::Task<> AppState::toggleFolder(FontNode folder)
@@ -245,9 +247,11 @@ QCoro::Task<> AppState::deactivateAllFonts()
     if (active.isEmpty())
         co_return;
     QPointer<AppState> self(this);
+    const QSet<QString> before = m_activatedFonts;
     const QString label = QStringLiteral("Deactivating");
     co_await batchProcess(active, false, label);
     if (!self)
         co_return;
     m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    recordActivationSince(tr("Deactivate All Fonts"), tr("Deactivate All Fonts"), before);
 }

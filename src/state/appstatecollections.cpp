@@ -65,6 +65,7 @@ bool AppState::isFavorites(const QString& name) const
 
 void AppState::createCollection(const QString& name)
 {
+    const QList<FontCollection> before = m_collections;
     QString candidate = name;
     const auto taken = [this](const QString& text) {
         return std::any_of(m_collections.cbegin(), m_collections.cend(),
@@ -78,25 +79,31 @@ void AppState::createCollection(const QString& name)
     setCollections(collections);
     setSidebarSelection(SidebarItem::collection(collection.id));
     m_persistenceService->saveCollections(m_collections);
+    recordCollections(tr("New Collection"), before);
 }
 
 void AppState::deleteCollection(const FontCollection& collection)
 {
     const QUuid id = collection.id;
+    const QList<FontCollection> before = m_collections;
     QList<FontCollection> collections = m_collections;
     collections.removeIf([&](const FontCollection& c) { return c.id == id; });
     setCollections(collections);
     if (m_sidebarSelection == SidebarItem::collection(id))
         selectFirstSource();
     m_persistenceService->saveCollections(m_collections);
+    if (before.size() != m_collections.size())
+        recordCollections(tr("Delete Collection"), before);
 }
 
 void AppState::renameCollection(const QUuid& id, const QString& to)
 {
+    const QList<FontCollection> before = m_collections;
     if (!editCollection(id, [&](FontCollection& c) { c.name = to; return true; }))
         return;
     sortCollections();
     m_persistenceService->saveCollections(m_collections);
+    recordCollections(tr("Rename Collection"), before);
 }
 
 void AppState::sortCollections()
@@ -127,6 +134,7 @@ void AppState::setCollectionIcon(const QUuid& id, const std::optional<QString>& 
 void AppState::addToCollection(const QUuid& id, const FontNode& node)
 {
     const QString path = node.id();
+    const QList<FontCollection> before = m_collections;
     const bool added = editCollection(id, [&](FontCollection& c) {
         if (c.contains(path))
             return false;
@@ -138,16 +146,20 @@ void AppState::addToCollection(const QUuid& id, const FontNode& node)
     if (!m_fileSystemService->existingPathsContains(FileUrl::normalized(path)))
         refreshFileSystem();
     m_persistenceService->saveCollections(m_collections);
+    recordCollections(tr("Add to Collection"), before);
 }
 
 void AppState::removeFromCollection(const QUuid& id, const CollectionMember& member)
 {
+    const QList<FontCollection> before = m_collections;
     const bool found = editCollection(id, [&](FontCollection& c) {
         c.members.removeIf([&](const CollectionMember& m) { return m.path == member.path; });
         return true;
     });
-    if (found)
+    if (found) {
         m_persistenceService->saveCollections(m_collections);
+        recordCollections(tr("Remove from Collection"), before);
+    }
 }
 
 QList<FontNode> AppState::allFontsInCollection(const FontCollection& collection) const
@@ -242,9 +254,12 @@ QCoro::Task<> AppState::toggleCollectionActivation(FontCollection collection)
         co_return;
     const bool activate = collectionActivationState(collection) != ActivationState::active;
     QPointer<AppState> self(this);
+    const QSet<QString> before = m_activatedFonts;
+    const QString name = collection.name;
     const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
     co_await batchProcess(fonts, activate, label);
     if (!self)
         co_return;
     m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    recordActivationSince(tr("Activate %1").arg(name), tr("Deactivate %1").arg(name), before);
 }

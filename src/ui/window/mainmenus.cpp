@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QUndoStack>
 
 namespace {
 
@@ -47,6 +48,11 @@ void applyToFocused(QWidget* window, TextCommand command, const QKeySequence& ke
         QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
         QCoreApplication::sendEvent(focused, &press);
     }
+}
+
+bool isTextField(QWidget* widget)
+{
+    return qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
 }
 
 QAction* addItem(QMenu* menu, const QString& text, const QKeySequence& shortcut)
@@ -105,6 +111,33 @@ QMenu* buildEditMenu(QWidget* window, AppState& state)
         action->setShortcuts(item.key);
         const TextCommand command = item.command;
         const QKeySequence key(item.key);
+        if (command == TextCommand::undo || command == TextCommand::redo) {
+            // A text field keeps its own undo while it has the focus; everywhere else
+            // Undo and Redo take back the library's last change.
+            const bool isUndo = command == TextCommand::undo;
+            QObject::connect(action, &QAction::triggered, window, [window, &state, command, key, isUndo] {
+                if (isTextField(window->focusWidget()))
+                    applyToFocused(window, command, key);
+                else if (isUndo)
+                    state.undo();
+                else
+                    state.redo();
+            });
+            QObject::connect(menu, &QMenu::aboutToShow, action, [window, &state, action, isUndo] {
+                const QUndoStack& stack = state.undoStack();
+                const bool text = isTextField(window->focusWidget());
+                const bool can = isUndo ? stack.canUndo() : stack.canRedo();
+                // The shortcut works while the menu is closed, so the item is never
+                // disabled; the state refuses what it cannot do.
+                if (text || !can) {
+                    action->setText(isUndo ? QMenu::tr("&Undo") : QMenu::tr("&Redo"));
+                    return;
+                }
+                action->setText((isUndo ? QMenu::tr("Undo %1") : QMenu::tr("Redo %1"))
+                                    .arg(isUndo ? stack.undoText() : stack.redoText()));
+            });
+            continue;
+        }
         QObject::connect(action, &QAction::triggered, window,
                          [window, command, key] { applyToFocused(window, command, key); });
     }
