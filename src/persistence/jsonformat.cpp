@@ -2,6 +2,7 @@
 #include "persistence/jsonformat.h"
 
 #include "persistence/jsontext.h"
+#include "platform/systemfiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -162,6 +163,35 @@ bool requireArray(const Json& document, QString* error)
     return false;
 }
 
+// A path whose bytes are not all UTF-8 cannot be a JSON string as it is: it is written as
+// "bytes:" and the base64url form of its bytes. No stored path is relative, so the form
+// cannot be mistaken for one, and a reader that does not know it still reads the file
+// (it only finds no file at that "path").
+const QString pathBytesPrefix = QStringLiteral("bytes:");
+
+void appendPath(QByteArray& out, const QString& path)
+{
+    if (!SystemFiles::hasForeignBytes(path)) {
+        JsonText::appendString(out, path);
+        return;
+    }
+    const QByteArray bytes = SystemFiles::encodePath(path);
+    JsonText::appendString(out, pathBytesPrefix
+                                    + QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+}
+
+QString pathFrom(QString text)
+{
+    if (!text.startsWith(pathBytesPrefix))
+        return text;
+    const auto decoded = QByteArray::fromBase64Encoding(text.sliced(pathBytesPrefix.size()).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
+                                                            | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || !decoded.decoded.startsWith('/'))
+        return text;
+    return SystemFiles::decodePath(decoded.decoded);
+}
+
 QString elementPlace(size_t index)
 {
     return QStringLiteral("element %1").arg(index);
@@ -227,7 +257,7 @@ QByteArray encodeSources(const QList<FolderSource>& sources)
         out.append("{\"id\":");
         JsonText::appendString(out, uuidText(source.id));
         out.append(",\"path\":");
-        JsonText::appendString(out, source.path);
+        appendPath(out, source.path);
         out.append(",\"name\":");
         JsonText::appendString(out, source.name);
         out.append('}');
@@ -252,7 +282,7 @@ QByteArray encodeCollections(const QList<FontCollection>& collections)
         for (const CollectionMember& member : collection.members) {
             out.append(first ? "{\"path\":" : ",{\"path\":");
             first = false;
-            JsonText::appendString(out, member.path);
+            appendPath(out, member.path);
             out.append(member.isDirectory ? ",\"isDirectory\":true}" : ",\"isDirectory\":false}");
         }
         out.append(']');
@@ -276,7 +306,7 @@ QByteArray encodeActivatedFonts(const QSet<QString>& paths)
     pieces.reserve(size_t(paths.size()));
     for (const QString& path : paths) {
         const qsizetype offset = encoded.size();
-        JsonText::appendString(encoded, path);
+        appendPath(encoded, path);
         pieces.emplace_back(offset, encoded.size() - offset);
     }
     const char* const base = encoded.constData();
@@ -312,7 +342,7 @@ std::optional<QList<FolderSource>> decodeSources(const QByteArray& bytes, QStrin
         ObjectReader reader((*document)[i], elementPlace(i), &fault);
         FolderSource source;
         source.id = reader.uuid("id");
-        source.path = reader.string("path");
+        source.path = pathFrom(reader.string("path"));
         source.name = reader.string("name");
         if (!reader.ok()) {
             skipped.add(fault);
@@ -350,7 +380,7 @@ std::optional<QList<FontCollection>> decodeCollections(const QByteArray& bytes, 
                                       elementPlace(i) + QStringLiteral(", member %1").arg(m),
                                       &fault);
             CollectionMember member;
-            member.path = memberReader.string("path");
+            member.path = pathFrom(memberReader.string("path"));
             member.isDirectory = memberReader.boolean("isDirectory");
             if (!memberReader.ok()) {
                 skipped.add(fault);
@@ -368,8 +398,20 @@ std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QStri
     // The list can hold tens of thousands of paths and is read at every start; the
     // library's reader is several times slower than the direct one, which takes the
     // file whenever it is a plain array of strings.
-    if (std::optional<QSet<QString>> paths = JsonText::readStringSet(bytes))
+    const auto withBytes = [](QSet<QString> paths) {
+        QStringList encoded;
+        for (const QString& path : std::as_const(paths)) {
+            if (path.startsWith(pathBytesPrefix))
+                encoded.append(path);
+        }
+        for (const QString& path : std::as_const(encoded)) {
+            paths.remove(path);
+            paths.insert(pathFrom(path));
+        }
         return paths;
+    };
+    if (std::optional<QSet<QString>> paths = JsonText::readStringSet(bytes))
+        return withBytes(std::move(*paths));
     const std::optional<Json> document = parse(bytes, error);
     if (!document || !requireArray(*document, error))
         return std::nullopt;
@@ -384,7 +426,7 @@ std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QStri
         }
         paths.insert(fromStd(value.get_ref<const std::string&>()));
     }
-    return paths;
+    return withBytes(std::move(paths));
 }
 
 QByteArray encodeComparison(const QList<QString>& paths)

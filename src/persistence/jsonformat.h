@@ -17,7 +17,9 @@
 // Writers produce compact UTF-8 JSON with the keys in a fixed order, every "/" inside a
 // string written as "\/", control characters escaped and UUIDs in their 36-character
 // upper-case form; every string reads back the same (except a lone UTF-16 surrogate,
-// which UTF-8 cannot carry and which becomes U+FFFD). Readers accept any valid JSON of
+// which UTF-8 cannot carry and which becomes U+FFFD). A path that holds bytes that are
+// not UTF-8 (see SystemFiles::decodePath()) is written as "bytes:" and the base64url
+// form of its bytes, and reads back as the same bytes; other paths are plain strings. Readers accept any valid JSON of
 // the right shape (any key order, whitespace and escaping, unknown keys ignored, UUIDs in
 // either case). A file that is not JSON or not an array gives no value, with a one-line
 // description of what is wrong in *error. An element that does not fit (a missing

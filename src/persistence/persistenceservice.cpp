@@ -47,9 +47,36 @@ PersistenceService::PersistenceService(std::optional<QString> directory,
     // Every path handed out must be absolute, whatever the working folder is later.
     if (this->directory && !this->directory->isEmpty() && QDir::isRelativePath(*this->directory))
         this->directory = QDir::current().absoluteFilePath(*this->directory);
-    if (!settings)
+    if (!settings) {
+        makeSettingsFileReadable();
         settings = std::make_shared<QSettings>(QStringLiteral("Quillery"),
                                                QStringLiteral("Quillery"));
+    }
+}
+
+void PersistenceService::makeSettingsFileReadable()
+{
+    // QSettings reads its file as it is made, whatever it is: a named pipe there would
+    // hang the start, a link to /dev/zero fill memory, and its next save would rename a
+    // new file over the device the link names. What is not a regular file holds no
+    // preferences: it goes, with one line, and the defaults apply.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        return;
+    const QString path = base + QStringLiteral("/Quillery/Quillery.conf");
+    QString problem;
+    bool tooLarge = false;
+    // Reading stops at the first byte past the limit and never blocks.
+    if (SystemFiles::readRegularFile(path, SystemFiles::largestStoredFile, &problem, &tooLarge) || problem.isEmpty())
+        return;
+    const QString prefix = QStringLiteral("Failed to load preferences: ");
+    if (tooLarge) {
+        if (const std::optional<QString> moved = SystemFiles::moveAside(path))
+            problem += QStringLiteral(" (it was moved to %1)").arg(*moved);
+    } else if (!SystemFiles::removeUnlessFileOrFolder(path)) {
+        return; // unreadable for another reason (permissions): QSettings copes with that
+    }
+    report(prefix, problem);
 }
 
 QString PersistenceService::storageDirectory() const

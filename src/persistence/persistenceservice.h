@@ -34,7 +34,9 @@ class PersistenceService final
 public:
     // directory overrides the standard storage folder (the generic data location plus
     // "/Quillery"). defaults is the settings store; without one, QSettings("Quillery",
-    // "Quillery") is used.
+    // "Quillery") is used, after a file of its that is not a regular file (a named pipe,
+    // a link to a device) was removed, or one larger than 256 MB moved aside, with one
+    // line "Failed to load preferences: ".
     explicit PersistenceService(std::optional<QString> directory = std::nullopt,
                                 std::shared_ptr<QSettings> defaults = nullptr);
 
@@ -74,6 +76,8 @@ public:
     QString storageDirectory() const;
 
 private:
+    // Clears the way for the settings store (see the constructor).
+    static void makeSettingsFileReadable();
     // Writes bytes atomically to the named file of the storage folder; on failure prints
     // prefix + the reason, and the old file stays as it was.
     void writeFile(const QString& name, const QByteArray& bytes, const QString& prefix) const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/console.h"
 
+#include "platform/systemfiles.h"
+
 #include <QMutex>
 
 #include <cstdio>
@@ -19,6 +21,8 @@ namespace {
 
 QString folded(QString text)
 {
+    // A byte of a file name that was not UTF-8 shows as U+FFFD, as in the window.
+    text = SystemFiles::displayPath(text);
     for (QChar& c : text) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c == QChar::LineSeparator

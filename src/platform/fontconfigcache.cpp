@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontconfigcache.h"
 
+#include "platform/systemfiles.h"
+
 #include <QFile>
 
 #include <fontconfig/fontconfig.h>
@@ -48,7 +50,7 @@ bool FontconfigCache::rebuild(const QString& directory)
     if (!config)
         return false;
     // force = true skips the existing cache, scans the folder and writes a new cache.
-    FcCache* cache = FcDirCacheRead(fc(QFile::encodeName(directory)), FcTrue, config);
+    FcCache* cache = FcDirCacheRead(fc(SystemFiles::encodePath(directory)), FcTrue, config);
     if (!cache)
         return false;
     FcDirCacheUnload(cache);
@@ -59,7 +61,7 @@ bool FontconfigCache::isValid(const QString& directory)
 {
     if (!config)
         return false;
-    FcCache* cache = FcDirCacheLoad(fc(QFile::encodeName(directory)), config, nullptr);
+    FcCache* cache = FcDirCacheLoad(fc(SystemFiles::encodePath(directory)), config, nullptr);
     if (!cache)
         return false;
     FcDirCacheUnload(cache);
@@ -69,5 +71,5 @@ bool FontconfigCache::isValid(const QString& directory)
 void FontconfigCache::remove(const QString& directory)
 {
     if (config)
-        FcDirCacheUnlink(fc(QFile::encodeName(directory)), config);
+        FcDirCacheUnlink(fc(SystemFiles::encodePath(directory)), config);
 }

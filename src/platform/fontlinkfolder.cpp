@@ -45,7 +45,7 @@ bool isGone(const QByteArray& path)
 // at every start.
 bool mayHardLink(const QString& fontPath, const QByteArray& folder)
 {
-    const QByteArray path = QFile::encodeName(fontPath);
+    const QByteArray path = SystemFiles::encodePath(fontPath);
     struct stat font {}, here {};
     if (::stat(path.constData(), &font) != 0 || ::stat(folder.constData(), &here) != 0
         || font.st_dev != here.st_dev)
@@ -71,7 +71,7 @@ int checkRealDirectory(const QByteArray& path)
 
 int makeDirectory(const QString& path, bool* created)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = SystemFiles::encodePath(path);
     *created = false;
     if (::mkdir(name.constData(), 0755) == 0) {
         *created = true;
@@ -155,7 +155,7 @@ bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owne
         // short. A link the user made at this name is theirs.
         int error = 0;
         const QByteArray target = FontEntry::readSymbolicLink(entryPath, &error);
-        owner->source = QFile::decodeName(target);
+        owner->source = SystemFiles::decodePath(target);
         owner->kind = Kind::symbolicLink;
         return !error && recorded && recorded->source == owner->source;
     }
@@ -172,7 +172,7 @@ bool FontLinkFolder::owned(const QByteArray& entryPath, const QString& key, Owne
     const QByteArray mark = FontEntry::sourceMark(entryPath);
     if (mark.isEmpty())
         return false;
-    owner->source = QFile::decodeName(mark);
+    owner->source = SystemFiles::decodePath(mark);
     owner->kind = Kind::clone;
     return true;
 }
@@ -183,10 +183,10 @@ bool FontLinkFolder::adopt(const QByteArray& entryPath, const QString& key, cons
     if (::lstat(entryPath.constData(), &entry) != 0)
         return false;
     struct stat font {};
-    const bool fontThere = ::stat(QFile::encodeName(fontPath).constData(), &font) == 0;
+    const bool fontThere = ::stat(SystemFiles::encodePath(fontPath).constData(), &font) == 0;
     if (S_ISLNK(entry.st_mode)) {
         int error = 0;
-        if (FontEntry::readSymbolicLink(entryPath, &error) != QFile::encodeName(fontPath) || error)
+        if (FontEntry::readSymbolicLink(entryPath, &error) != SystemFiles::encodePath(fontPath) || error)
             return false;
         entries.note(key, fontThere ? entryFor(fontPath, Kind::symbolicLink, font)
                                     : FontLinkRecord::Entry{fontPath, Kind::symbolicLink});
@@ -203,7 +203,7 @@ bool FontLinkFolder::isCurrent(const Owned& owner, const QByteArray& entryPath) 
     if (owner.kind == Kind::symbolicLink)
         return !isGone(entryPath);
     struct stat st {};
-    if (::stat(QFile::encodeName(owner.source).constData(), &st) != 0)
+    if (::stat(SystemFiles::encodePath(owner.source).constData(), &st) != 0)
         return !(errno == ENOENT || errno == ENOTDIR);
     if (owner.kind == Kind::hardLink)
         return st.st_dev == owner.entry.st_dev && st.st_ino == owner.entry.st_ino;
@@ -214,7 +214,7 @@ bool FontLinkFolder::isCurrent(const Owned& owner, const QByteArray& entryPath) 
 FontLinkFolder::LinkState FontLinkFolder::stateOf(const QString& fontPath, int* error) const
 {
     *error = 0;
-    const QByteArray entryPath = QFile::encodeName(linkFor(fontPath));
+    const QByteArray entryPath = SystemFiles::encodePath(linkFor(fontPath));
     struct stat st {};
     if (::lstat(entryPath.constData(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
@@ -236,7 +236,7 @@ int FontLinkFolder::ensureBucket(const QString& fontPath, QStringList* changedFo
 {
     // The user font directory may be missing entirely (no user has ever installed a
     // font); its own parent is not a font folder, so creating it changes no font cache.
-    if (const int error = makePath(QFile::encodeName(fontDirectory)))
+    if (const int error = makePath(SystemFiles::encodePath(fontDirectory)))
         return error;
     bool created = false;
     if (const int error = makeDirectory(rootDirectory, &created))
@@ -252,10 +252,10 @@ int FontLinkFolder::ensureBucket(const QString& fontPath, QStringList* changedFo
 
 int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
 {
-    const QByteArray source = QFile::encodeName(fontPath);
+    const QByteArray source = SystemFiles::encodePath(fontPath);
     const QString key = keyFor(fontPath);
     const QString bucket = bucketFor(fontPath);
-    const QByteArray entryPath = QFile::encodeName(linkFor(fontPath));
+    const QByteArray entryPath = SystemFiles::encodePath(linkFor(fontPath));
     struct stat existing {};
     bool replacing = false;
     if (::lstat(entryPath.constData(), &existing) == 0) {
@@ -287,7 +287,7 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
     const auto attempt = [&](Kind kind, const auto& make) {
         const QByteArray temporary = temporaryName();
         const bool direct = !replacing && kind != Kind::clone;
-        const QByteArray target = direct ? entryPath : QFile::encodeName(bucket) + '/' + temporary;
+        const QByteArray target = direct ? entryPath : SystemFiles::encodePath(bucket) + '/' + temporary;
         const QString temporaryKey = key.left(key.indexOf(u'/') + 1) + QString::fromLatin1(temporary);
         const FontLinkRecord::Entry entry = entryFor(fontPath, kind, st);
         bool noted = entries.note(key, entry);
@@ -309,7 +309,7 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
     // spares the record notes about entries that are never made.
     struct stat folder {};
     const bool sameFileSystem =
-        ::stat(QFile::encodeName(bucket).constData(), &folder) == 0 && folder.st_dev == st.st_dev;
+        ::stat(SystemFiles::encodePath(bucket).constData(), &folder) == 0 && folder.st_dev == st.st_dev;
     int error = EXDEV;
     if (sameFileSystem) {
         error = attempt(Kind::hardLink, [&](const QByteArray& target) {
@@ -339,7 +339,7 @@ int FontLinkFolder::link(const QString& fontPath, Kind* made, Kind lastResort)
 int FontLinkFolder::unlink(const QString& fontPath)
 {
     const QString key = keyFor(fontPath);
-    const QByteArray entryPath = QFile::encodeName(linkFor(fontPath));
+    const QByteArray entryPath = SystemFiles::encodePath(linkFor(fontPath));
     struct stat st {};
     if (::lstat(entryPath.constData(), &st) != 0) {
         if (errno != ENOENT)
@@ -360,11 +360,11 @@ QStringList FontLinkFolder::buckets() const
 {
     QStringList result;
     DirectoryListing listing;
-    if (!listing.read(QFile::encodeName(rootDirectory).constData(), false, false))
+    if (!listing.read(SystemFiles::encodePath(rootDirectory).constData(), false, false))
         return result;
     for (const DirectoryListing::Entry& entry : listing.entries()) {
         if (entry.isDirectory && !entry.isSymbolicLink)
-            result.append(rootDirectory + u'/' + QFile::decodeName(QByteArray(entry.name.data(), qsizetype(entry.name.size()))));
+            result.append(rootDirectory + u'/' + SystemFiles::decodePath(QByteArray(entry.name.data(), qsizetype(entry.name.size()))));
     }
     result.sort();
     return result;
@@ -387,14 +387,14 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
     qsizetype undecided = 0;
     DirectoryListing listing;
     for (const QString& bucket : buckets()) {
-        const QByteArray bucketPath = QFile::encodeName(bucket);
+        const QByteArray bucketPath = SystemFiles::encodePath(bucket);
         if (!listing.read(bucketPath.constData(), false, false))
             continue;
         const QString bucketName = bucket.mid(rootDirectory.size() + 1);
         bool touched = false;
         for (const DirectoryListing::Entry& listed : listing.entries()) {
             const QByteArray name(listed.name.data(), qsizetype(listed.name.size()));
-            const QString entryName = QFile::decodeName(name);
+            const QString entryName = SystemFiles::decodePath(name);
             const QString key = bucketName + u'/' + entryName;
             seen.insert(key);
             const QByteArray path = bucketPath + '/' + name;
@@ -421,7 +421,7 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
                     && link(owner.source, nullptr, Kind::hardLink) == 0)
                     touched = true;
             } else {
-                remove = remove || !atItsPlace || unwanted || isGone(QFile::encodeName(owner.source));
+                remove = remove || !atItsPlace || unwanted || isGone(SystemFiles::encodePath(owner.source));
                 // A replaced font is shown again; if it can no longer be linked, the old
                 // bytes must not stay visible either.
                 if (!remove && !isCurrent(owner, path)) {
@@ -454,7 +454,7 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
 bool FontLinkFolder::removeIfEmpty(const QString& bucket) const
 {
     // rmdir() removes nothing but an empty folder, so this cannot lose a file.
-    return ::rmdir(QFile::encodeName(bucket).constData()) == 0;
+    return ::rmdir(SystemFiles::encodePath(bucket).constData()) == 0;
 }
 
 QString FontLinkFolder::saveRecord(bool evenIfShort)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontlinkname.h"
 
+#include "platform/systemfiles.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -15,7 +17,7 @@ constexpr qsizetype longestKeptExtension = 16;
 
 QByteArray pathHash(const QString& fontPath)
 {
-    return QCryptographicHash::hash(QFile::encodeName(fontPath), QCryptographicHash::Sha1);
+    return QCryptographicHash::hash(SystemFiles::encodePath(fontPath), QCryptographicHash::Sha1);
 }
 
 QString withoutControlCharacters(QString name)

@@ -181,7 +181,7 @@ bool FontLinkRecord::note(const QString& key, const Entry& entry)
     // line whole even if another process of ours writes at the same time.
     if (journalFd < 0) {
         QDir().mkpath(QFileInfo(path).path());
-        journalFd = ::open(QFile::encodeName(journalFile()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        journalFd = ::open(SystemFiles::encodePath(journalFile()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (journalFd < 0)
             return false;
     }

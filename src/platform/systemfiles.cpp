@@ -52,6 +52,136 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+namespace {
+
+constexpr char16_t firstEscape = 0xDC80;
+constexpr char16_t lastEscape = 0xDCFF;
+
+bool isEscape(char16_t c)
+{
+    return c >= firstEscape && c <= lastEscape;
+}
+
+// The length of the well-formed UTF-8 sequence at bytes[i], or 0 when there is none
+// (no overlong forms, no surrogates, nothing past U+10FFFF).
+qsizetype sequenceLength(QByteArrayView bytes, qsizetype i, char32_t* code)
+{
+    const auto b = [&](qsizetype k) { return static_cast<unsigned char>(bytes[i + k]); };
+    const unsigned char lead = b(0);
+    qsizetype length = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+        *code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    for (qsizetype k = 1; k < length; ++k) {
+        if ((b(k) & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (b(k) & 0x3F);
+    }
+    if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF))
+        || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *code = value;
+    return length;
+}
+
+} // namespace
+
+QString decodePath(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        char32_t code = 0;
+        const qsizetype length = sequenceLength(bytes, i, &code);
+        if (length == 0) {
+            text.append(QChar(char16_t(firstEscape + static_cast<unsigned char>(bytes[i]) - 0x80)));
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            text.append(QChar(QChar::highSurrogate(code)));
+            text.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            text.append(QChar(char16_t(code)));
+        }
+        i += length;
+    }
+    return text;
+}
+
+QByteArray encodePath(QStringView path)
+{
+    if (!hasForeignBytes(path))
+        return path.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(path.size() * 3);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!isEscape(path[i].unicode()) || (i > 0 && QChar::isHighSurrogate(path[i - 1].unicode())))
+            continue;
+        bytes.append(path.sliced(start, i - start).toUtf8());
+        bytes.append(char(path[i].unicode() - firstEscape + 0x80));
+        start = i + 1;
+    }
+    bytes.append(path.sliced(start).toUtf8());
+    return bytes;
+}
+
+bool hasForeignBytes(QStringView path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        // Only a lone one: after a high surrogate it is half of a real character.
+        if (isEscape(path[i].unicode()) && (i == 0 || !QChar::isHighSurrogate(path[i - 1].unicode())))
+            return true;
+    }
+    return false;
+}
+
+bool canEncode(QStringView path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < path.size() && QChar::isLowSurrogate(path[i + 1].unicode())) {
+                ++i;
+                continue;
+            }
+            return false;
+        }
+        if (QChar::isLowSurrogate(c) && !isEscape(c))
+            return false;
+    }
+    return true;
+}
+
+QString displayPath(QStringView path)
+{
+    QString text = path.toString();
+    if (!hasForeignBytes(path))
+        return text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isEscape(text[i].unicode()) && (i == 0 || !text[i - 1].isHighSurrogate()))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 std::optional<int> openRegularFile(const QString& path, qint64* size, QString* problem)
 {
     const auto fail = [problem](const QString& reason) -> std::optional<int> {
@@ -61,7 +191,7 @@ std::optional<int> openRegularFile(const QString& path, qint64* size, QString* p
     };
     // O_NONBLOCK: a named pipe called Font.ttf would otherwise block the open until
     // someone writes to it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return fail(errorText(errno));
     struct stat info {};
@@ -84,19 +214,19 @@ std::optional<int> openRegularFile(const QString& path, qint64* size, QString* p
 bool exists(const QString& path)
 {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::stat(encodePath(path).constData(), &info) == 0;
 }
 
 bool isFolder(const QString& path)
 {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(encodePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 FileStamp stampOf(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encodePath(path).constData(), &info) != 0)
         return {};
     return {modifiedNanoseconds(info), qint64(info.st_size)};
 }
@@ -156,7 +286,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* problem)
     // the user links from elsewhere. A link to anything but a regular file (a device, a
     // pipe, nothing) holds no list: the link itself is replaced, and the thing it names
     // is never renamed over.
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodePath(path);
     struct stat info {};
     if (::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode)
         && (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -243,7 +373,7 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
         return std::nullopt; // Nothing to recover from an empty file.
     for (int n = 0; n < asideNames; ++n) {
         const QString candidate = asideName(path, n);
-        const QByteArray name = QFile::encodeName(candidate);
+        const QByteArray name = encodePath(candidate);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0) {
             if (errno != EEXIST)
@@ -264,13 +394,24 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
+bool removeUnlessFileOrFolder(const QString& path)
+{
+    const QByteArray native = encodePath(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return false;
+    if (::stat(native.constData(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
+
 std::optional<QString> moveAside(const QString& path)
 {
-    const QByteArray from = QFile::encodeName(path);
+    const QByteArray from = encodePath(path);
     for (int n = 0; n < asideNames; ++n) {
         const QString candidate = asideName(path, n);
         // link() and unlink() rather than rename(): never over an older copy.
-        if (::link(from.constData(), QFile::encodeName(candidate).constData()) == 0) {
+        if (::link(from.constData(), encodePath(candidate).constData()) == 0) {
             ::unlink(from.constData());
             return candidate;
         }

@@ -16,6 +16,20 @@ namespace SystemFiles {
 // The system's text for an errno value ("No such file or directory").
 QString errorText(int error);
 
+// Paths are bytes to the kernel and text to the rest of the program. decodePath() reads
+// the bytes as UTF-8 and carries every byte that is not part of valid UTF-8 as the lone
+// surrogate U+DC80 to U+DCFF (byte 0x80 to 0xFF), so a name from an old archive of
+// another system keeps its exact bytes; encodePath() turns such a text back into the
+// same bytes. Every path given to the kernel goes through these two. A lone surrogate
+// outside that range names no file (it is written as U+FFFD); hasForeignBytes() finds
+// the texts that hold such escapes, canEncode() those that are all bytes.
+QString decodePath(QByteArrayView bytes);
+QByteArray encodePath(QStringView path);
+bool hasForeignBytes(QStringView path);
+bool canEncode(QStringView path);
+// The path for a person to read: each byte that was not UTF-8 shows as U+FFFD.
+QString displayPath(QStringView path);
+
 // Opens the file for reading and checks that it is a regular file. The open never
 // blocks on a named pipe or a device and never makes a terminal ours. Returns the
 // descriptor, which the caller closes, with the file's size in *size; or nothing, with
@@ -77,6 +91,11 @@ std::optional<QString> keepAside(const QString& path, const QByteArray& bytes);
 // Renames the file at path to the first free name of the same series. Returns the new
 // name, or nothing when it could not be moved.
 std::optional<QString> moveAside(const QString& path);
+
+// Removes what is at path when it is neither a regular file nor a folder, following
+// symbolic links to decide (a named pipe, a device, a link to one or to nothing; the
+// link itself goes, never what it names). True when something was removed.
+bool removeUnlessFileOrFolder(const QString& path);
 
 // For tests: makes the disk seem to have only `bytes` of room left for writeAll() and
 // replaceFile(), as a disk that fills up at that point; a negative value lifts it.

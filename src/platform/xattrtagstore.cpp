@@ -17,7 +17,7 @@ const char* XattrTagStore::attributeName()
 bool XattrTagStore::readTags(const QString& path, QStringList* tags, QString* error)
 {
     tags->clear();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = SystemFiles::encodePath(path);
     // Read straight into a buffer that fits any usual list; only a longer one needs its
     // size asked for. Asking first for every read would let a list another program writes
     // in between look empty (a zero size makes the second call a size query again).
@@ -52,7 +52,7 @@ bool XattrTagStore::readTags(const QString& path, QStringList* tags, QString* er
 
 bool XattrTagStore::writeTags(const QString& path, const QStringList& tags, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = SystemFiles::encodePath(path);
     if (tags.isEmpty()) {
         if (::removexattr(name.constData(), attributeName()) == 0 || errno == ENODATA)
             return true;

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <memory>
@@ -34,10 +33,10 @@ bool isAscii(std::string_view bytes)
 }
 
 // A child's path made in one allocation of exactly the right size: the scanner keeps
-// every path it builds, so spare capacity would be kept too. Returns false for a name
-// that is not valid UTF-8: QString would replace the bad bytes, and the path would then
-// name a file that does not exist.
-bool makeChildPath(const QString& parent, std::string_view name, QString& path, qsizetype& nameStart)
+// every path it builds, so spare capacity would be kept too. A name that is not valid
+// UTF-8 keeps its bytes through SystemFiles::decodePath(), so the path still names the
+// file.
+void makeChildPath(const QString& parent, std::string_view name, QString& path, qsizetype& nameStart)
 {
     const bool needsSlash = !parent.endsWith(u'/');
     nameStart = parent.size() + (needsSlash ? 1 : 0);
@@ -50,21 +49,15 @@ bool makeChildPath(const QString& parent, std::string_view name, QString& path, 
         out += nameStart;
         for (const char c : name)
             *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));
-        return true;
+        return;
     }
-    // QString::fromUtf8() would drop a leading U+FEFF as a byte-order mark, and the
-    // name would then fail the round trip although it is valid UTF-8.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString decoded = decoder(QByteArrayView(name.data(), qsizetype(name.size())));
-    if (decoded.toUtf8() != QByteArrayView(name.data(), qsizetype(name.size())))
-        return false;
+    const QString decoded = SystemFiles::decodePath(QByteArrayView(name.data(), qsizetype(name.size())));
     path = QString(nameStart + decoded.size(), Qt::Uninitialized);
     QChar* out = path.data();
     std::copy(parent.constBegin(), parent.constEnd(), out);
     if (needsSlash)
         out[parent.size()] = u'/';
     std::copy(decoded.constBegin(), decoded.constEnd(), out + nameStart);
-    return true;
 }
 
 // A quick look at the raw name so that most non-font files never become nodes. It must
@@ -165,7 +158,7 @@ void FileSystemService::preScan(const QUrl& root)
         return;
     preScannedRoots.insert(path);
     Walk walk;
-    walk.nativePath = QFile::encodeName(path).toStdString();
+    walk.nativePath = SystemFiles::encodePath(path).toStdString();
     // File systems keep times in ticks of a few milliseconds; an entry added within the
     // tick of the listing would leave the stamp unchanged.
     walk.recentFrom = (QDateTime::currentMSecsSinceEpoch() - 2000) * 1000000;
@@ -275,8 +268,7 @@ bool FileSystemService::classifyEntries(Walk& walk, const QString& path, FolderC
         // A link to nothing names no file: it is neither shown nor counted as existing.
         if (entry.isDanglingLink)
             continue;
-        if (!makeChildPath(path, entry.name, childPath, nameStart))
-            continue;
+        makeChildPath(path, entry.name, childPath, nameStart);
 
         bool listedAsChild = false;
         if (isDirectory) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/persistenceservice.h"
 
+#include "platform/systemfiles.h"
 #include "stdoutcapture.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -190,6 +192,24 @@ private Q_SLOTS:
         QCOMPARE(readBytes(stored(file)), QByteArray("[]"));
         QVERIFY(loadsEmpty(which));
         QCOMPARE(capture.lines(), QStringList());
+    }
+
+    // Paths whose names are not UTF-8 come back as the same bytes; the files stay JSON
+    // that any reader takes, and ordinary paths stay plain strings.
+    void pathsThatAreNotUtf8RoundTrip()
+    {
+        const QString odd = SystemFiles::decodePath("/Archive/Caf\xe9/\x83\x65.ttf");
+        const QString plain = QStringLiteral("/Fonts/Café.ttf");
+        service->saveSources({FolderSource{sourceId, odd, QStringLiteral("Caf\uFFFD")}});
+        service->saveCollections({FontCollection{collectionId, QStringLiteral("C"), {{odd, false}, {plain, false}}, std::nullopt}});
+        service->saveActivatedFonts({odd, plain});
+        QCOMPARE(service->loadSources().first().path, odd);
+        QCOMPARE(service->loadCollections().first().members.first().path, odd);
+        QCOMPARE(service->loadActivatedFonts(), (QSet<QString>{odd, plain}));
+        QCOMPARE(SystemFiles::encodePath(*service->loadActivatedFonts().constFind(odd)), QByteArray("/Archive/Caf\xe9/\x83\x65.ttf"));
+        const QByteArray fonts = readBytes(stored(QStringLiteral("activated_fonts.json")));
+        QVERIFY2(QJsonDocument::fromJson(fonts).isArray(), fonts.constData());
+        QVERIFY2(fonts.contains("\"\\/Fonts\\/Caf\xc3\xa9.ttf\""), fonts.constData());
     }
 
     void listsRoundTrip()
@@ -401,6 +421,39 @@ private Q_SLOTS:
             QVERIFY(::lstat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
             QVERIFY(::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode));
         }
+    }
+
+    // The settings store reads its file as it is made: a named pipe there hung the start.
+    void settingsFileThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to a named pipe") << "link";
+    }
+    void settingsFileThatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillery");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray file = QFile::encodeName(folder + QStringLiteral("/Quillery.conf"));
+        const QByteArray pipe = QFile::encodeName(temp->filePath(QStringLiteral("pipe")));
+        ::unlink(file.constData());
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(file.constData(), 0600), 0);
+        else
+            QVERIFY(::mkfifo(pipe.constData(), 0600) == 0 && ::symlink(pipe.constData(), file.constData()) == 0);
+        StdoutCapture capture;
+        {
+            const PersistenceService standard(storage);
+            QCOMPARE(standard.loadPreviewText(), PersistenceService::defaultPreviewText());
+            standard.savePreviewSize(20);
+        }
+        QCOMPARE(capture.lines(), QStringList{QStringLiteral("Failed to load preferences: Not a regular file")});
+        struct stat st {};
+        QVERIFY(::lstat(file.constData(), &st) != 0 || S_ISREG(st.st_mode));
+        if (kind == u"link")
+            QVERIFY(::lstat(pipe.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        ::unlink(file.constData());
     }
 
     void oversizedFileIsMovedAsideNotRead()

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -158,6 +159,44 @@ private Q_SLOTS:
         QCOMPARE(bytes.has_value(), name == u"font.ttf" && !tooLarge);
         if (bytes)
             QCOMPARE(*bytes, QByteArray("12345"));
+    }
+
+    // File names are bytes: whatever is not UTF-8 survives the trip through the text
+    // the rest of the program uses, and shows as U+FFFD.
+    void pathBytesSurviveTheText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("/Fonts/Sans.ttf") << false << "/Fonts/Sans.ttf";
+        QTest::newRow("UTF-8") << QByteArray("/Fonts/Caf\xc3\xa9 \xf0\x9f\x98\x80.ttf") << false << "/Fonts/Café 😀.ttf";
+        QTest::newRow("Latin-1 byte") << QByteArray("/Fonts/Caf\xe9.ttf") << true << "/Fonts/Caf\uFFFD.ttf";
+        QTest::newRow("Shift JIS") << QByteArray("/Fonts/\x83\x65\x83\x58\x83\x67.otf") << true
+                                   << "/Fonts/\uFFFDe\uFFFDX\uFFFDg.otf";
+        QTest::newRow("cut-off sequence") << QByteArray("/F/\xe2\x82.ttf") << true << "/F/\uFFFD\uFFFD.ttf";
+        QTest::newRow("overlong slash") << QByteArray("/F/\xc0\xaf.ttf") << true << "/F/\uFFFD\uFFFD.ttf";
+        QTest::newRow("encoded surrogate") << QByteArray("/F/\xed\xb2\x80.ttf") << true << "/F/\uFFFD\uFFFD\uFFFD.ttf";
+        QTest::newRow("past U+10FFFF") << QByteArray("/F/\xf4\x90\x80\x80") << true << "/F/\uFFFD\uFFFD\uFFFD\uFFFD";
+    }
+    void pathBytesSurviveTheText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, foreign);
+        QFETCH(QString, shown);
+        const QString text = SystemFiles::decodePath(bytes);
+        QCOMPARE(SystemFiles::encodePath(text), bytes);
+        QCOMPARE(SystemFiles::hasForeignBytes(text), foreign);
+        QVERIFY(SystemFiles::canEncode(text));
+        QCOMPARE(SystemFiles::displayPath(text), shown);
+        // And the file itself is reached by that text.
+        QTemporaryDir folder;
+        const QByteArray name = bytes.mid(bytes.lastIndexOf('/'));
+        const QString path = folder.path() + SystemFiles::decodePath(name);
+        const int fd = ::open((QFile::encodeName(folder.path()) + name).constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QVERIFY(SystemFiles::exists(path));
+        QVERIFY(!SystemFiles::isFolder(path));
     }
 
     void keptAsideOnceThenMovedAside()

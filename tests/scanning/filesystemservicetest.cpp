@@ -2,6 +2,7 @@
 #include "scanning/filesystemservice.h"
 
 #include "model/fileurl.h"
+#include "platform/systemfiles.h"
 #include "stdoutcapture.h"
 
 #include <QDir>
@@ -447,7 +448,9 @@ private Q_SLOTS:
                  QStringLiteral("%1|stored||no fonts|exists|0").arg(shownAtRoot));
     }
 
-    void nonUtf8NamesAreSkipped()
+    // Names from old archives of other systems are not UTF-8; their fonts are still
+    // fonts, and their paths must name them byte for byte.
+    void nonUtf8NamesKeepTheirBytes()
     {
         QTemporaryDir dir;
         makeTree(dir.path(), {"good.ttf"});
@@ -463,15 +466,20 @@ private Q_SLOTS:
         ::close(inner);
         FileSystemService scanner;
         scanner.preScan(urlOf(dir.path()));
+        const QString file = SystemFiles::decodePath(badFile);
+        const QString folder = SystemFiles::decodePath(badFolder);
+        QCOMPARE(names(scanner.childrenCache(dir.path())),
+                 (QStringList{SystemFiles::decodePath("dir\xfe"), SystemFiles::decodePath("bad\xff.ttf"), "good.ttf"}));
+        QCOMPARE(scanner.allFontsCache(dir.path())->size(), 3);
+        QVERIFY(scanner.existingPathsContains(file));
+        QVERIFY(scanner.existingPathsContains(folder + QStringLiteral("/inside.ttf")));
+        for (const FontNode& font : *scanner.allFontsCache(dir.path()))
+            QVERIFY2(SystemFiles::exists(font.id()), qPrintable(SystemFiles::displayPath(font.id())));
+        QCOMPARE(SystemFiles::encodePath(file), badFile);
         // QTemporaryDir cannot name these either.
         ::unlink(badFile.constData());
         ::unlink((badFolder + "/inside.ttf").constData());
         ::rmdir(badFolder.constData());
-        QCOMPARE(names(scanner.childrenCache(dir.path())), QStringList{"good.ttf"});
-        QCOMPARE(scanner.allFontsCache(dir.path())->size(), 1);
-        // The root and good.ttf; nothing made up from the bad names.
-        QCOMPARE(scanner.existingPathCount(), 2);
-        QCOMPARE(scanner.scannedFolders().size(), 1);
     }
 
     void unicodeNamesKeepTheirPath()

@@ -3,6 +3,7 @@
 
 #include "platform/fontconfigcache.h"
 #include "platform/fontlinkfolder.h"
+#include "platform/systemfiles.h"
 #include "stdoutcapture.h"
 #include "testfonts.h"
 
@@ -69,6 +70,7 @@ class FontActivationServiceTest final : public QObject
 
 private Q_SLOTS:
     void init();
+    void fontWhoseNameIsNotUtf8IsActivated();
     void activatedFontIsListedAndDeactivatedIsNot();
     void repeatedCallsAreSilentSuccesses();
     void unusableFileIsRefusedWithOneLine_data();
@@ -110,6 +112,27 @@ void FontActivationServiceTest::init()
         qputenv(name, QFile::encodeName(path));
     }
     fontDirectory = root->filePath(QStringLiteral("xdg_data_home/fonts"));
+}
+
+void FontActivationServiceTest::fontWhoseNameIsNotUtf8IsActivated()
+{
+    // A name in Latin-1, as an old archive unpacks it.
+    const QString original = copyOfDejaVu(QStringLiteral("Original.ttf"));
+    const QByteArray native = QFile::encodeName(root->path()) + "/Caf\xe9.ttf";
+    QVERIFY(::rename(QFile::encodeName(original).constData(), native.constData()) == 0);
+    const QString font = SystemFiles::decodePath(native);
+    const QUrl url = QUrl::fromLocalFile(font);
+    FontActivationService service(fontDirectory);
+    StdoutCapture capture;
+    QVERIFY(service.activateFont(url));
+    const QByteArray entry = SystemFiles::encodePath(service.linkPathFor(url));
+    struct stat st {};
+    QVERIFY(::stat(entry.constData(), &st) == 0 && S_ISREG(st.st_mode));
+    service.flush();
+    QVERIFY(service.deactivateFont(url));
+    QVERIFY(::lstat(entry.constData(), &st) != 0);
+    QCOMPARE(capture.lines(), QStringList());
+    ::unlink(native.constData());
 }
 
 QString FontActivationServiceTest::copyOfDejaVu(const QString& relativePath)

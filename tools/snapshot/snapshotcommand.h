@@ -26,3 +26,6 @@ int snapshotCollection(const QStringList& arguments);
 int snapshotSearch(const QStringList& arguments);
 int snapshotBrowser(const QStringList& arguments);
 int snapshotWindow(const QStringList& arguments);
+int snapshotCompare(const QStringList& arguments);
+int snapshotWaterfall(const QStringList& arguments);
+int snapshotGlyphs(const QStringList& arguments);

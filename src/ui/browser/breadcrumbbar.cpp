@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/browser/breadcrumbbar.h"
 
+#include "platform/systemfiles.h"
 #include "state/appstate.h"
 #include "ui/browser/breadcrumbbutton.h"
 #include "ui/kit/colors.h"
@@ -58,7 +59,7 @@ void BreadcrumbBar::rebuild()
             separator->setAccessibleName(QString());
             m_layout->addWidget(separator);
             const FontNode& entry = path.at(i);
-            auto* button = new BreadcrumbButton(entry.name(),
+            auto* button = new BreadcrumbButton(SystemFiles::displayPath(entry.nameView()),
                                                 entry.isDirectory() ? Icons::Symbol::folder : Icons::Symbol::document,
                                                 i == path.size() - 1, this);
             connect(button, &QAbstractButton::clicked, this, [this, i] { showEntry(i); });

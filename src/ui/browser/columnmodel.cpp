@@ -3,6 +3,7 @@
 
 #include "model/licensestatus.h"
 #include "ui/kit/rowtexts.h"
+#include "platform/systemfiles.h"
 #include "state/appstate.h"
 
 #include <QMimeData>
@@ -103,12 +104,12 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     const FontNode& node = m_nodes.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return node.name();
+        return SystemFiles::displayPath(node.nameView());
     case Qt::AccessibleTextRole:
         // The list's own selection is not used, so a screen reader learns of the
         // selected row from its text.
-        return RowTexts::nodeText(node.name(), node.isDirectory(), m_state.activationState(node),
-                                  !m_selectedId.isEmpty() && node.id() == m_selectedId);
+        return RowTexts::nodeText(SystemFiles::displayPath(node.nameView()), node.isDirectory(),
+                                  m_state.activationState(node), !m_selectedId.isEmpty() && node.id() == m_selectedId);
     case NodeRole:
         return QVariant::fromValue(node);
     case IsDirectoryRole:

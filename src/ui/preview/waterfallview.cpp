@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -74,7 +75,10 @@ const QList<SampleLayout>& WaterfallView::layouts() const
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
         for (const double size : PreviewTexts::waterfallSizes) {
             style.pointSize = size;
-            made.append(m_renderer.layout(style, line, 0));
+            // A line is cut at the right edge, so only what can show there is shaped: no
+            // glyph of a text font is narrower than a fifth of its size.
+            const qsizetype fits = width() > 0 ? qsizetype(width() / (0.2 * size)) + 2 : line.size();
+            made.append(m_renderer.layout(style, line.left(fits), 0));
         }
         m_layouts = std::move(made);
     }
@@ -105,6 +109,13 @@ QSize WaterfallView::sizeHint() const
 QSize WaterfallView::minimumSizeHint() const
 {
     return {1, sizeHint().height()};
+}
+
+void WaterfallView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        m_layouts.reset();
 }
 
 void WaterfallView::paintEvent(QPaintEvent* event)

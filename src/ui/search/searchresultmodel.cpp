@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/search/searchresultmodel.h"
 
+#include "platform/systemfiles.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
 #include "ui/kit/licensecolors.h"
@@ -58,7 +59,7 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
     const FolderSearchResult& result = m_results.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return result.folder.name();
+        return SystemFiles::displayPath(result.folder.nameView());
     case Qt::ToolTipRole:
     case PathRole:
         return result.folder.id();
@@ -68,10 +69,11 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const
         return CountText::fonts(m_state.fontCount(result.folder.id()));
     case Qt::AccessibleTextRole: {
         const QString count = CountText::fonts(m_state.fontCount(result.folder.id()));
+        const QString name = SystemFiles::displayPath(result.folder.nameView());
         const QString parent = parentPathOf(result);
         if (parent.isEmpty())
-            return tr("%1, %2, in %3").arg(result.folder.name(), count, result.source.name);
-        return tr("%1, %2, in %3, %4").arg(result.folder.name(), count, result.source.name, parent);
+            return tr("%1, %2, in %3").arg(name, count, result.source.name);
+        return tr("%1, %2, in %3, %4").arg(name, count, result.source.name, parent);
     }
     case ParentPathRole:
         return parentPathOf(result);
