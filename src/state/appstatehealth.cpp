@@ -41,6 +41,12 @@ void AppState::initLibraryHealth()
 
 void AppState::updateLibraryHealth()
 {
+    // A batch changes the active set many times and needs the disk and the cores; the
+    // pass waits for its end.
+    if (m_isProcessing) {
+        m_healthPause.start();
+        return;
+    }
     if (m_healthTask)
         m_healthTask->cancel();
     const CancellationToken token;
