@@ -13,10 +13,8 @@
 #include "index/faceindexupdate.h"
 #include "index/libraryhealth.h"
 #include "model/cancellationtoken.h"
-#include "model/fontextensions.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -31,19 +29,6 @@ namespace {
 
 constexpr qint64 targetFaces = 1000000;
 constexpr int storeBatch = 5000;
-
-QStringList fontFilesUnder(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (FontExtensions::matchesAscii(QFileInfo(path).suffix().toLatin1().toStdString()))
-            files.append(path);
-    }
-    files.sort();
-    return files;
-}
 
 // Copies of the real files under made-up paths. Most copies get content of their own;
 // every 40th shares the real file's bytes (a duplicate) and every 40th, offset by 20,
@@ -95,7 +80,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     FaceIndex index(dir.filePath(QStringLiteral("faces.sqlite")));
-    const QStringList files = fontFilesUnder(folder);
+    const QStringList files = Bench::fontFilesUnder(folder);
     FaceIndexUpdate::run(index, files, CancellationToken());
 
     const LibraryHealthReport found = LibraryHealth::groupIndex(index, CancellationToken());

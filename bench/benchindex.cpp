@@ -20,11 +20,9 @@
 
 #include "index/faceindex.h"
 #include "index/faceindexupdate.h"
-#include "model/fontextensions.h"
 #include "state/appstate.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -46,19 +44,6 @@ namespace {
 
 constexpr qint64 syntheticFaces = 1000000;
 constexpr int runs = 3;
-
-QStringList fontFiles(const QString& root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (FontExtensions::matchesAscii(QFileInfo(path).suffix().toStdString()))
-            files.append(path);
-    }
-    files.sort();
-    return files;
-}
 
 // Distinct faces fontconfig reports for one file: named instances share their face.
 int fontconfigFaces(const QString& path)
@@ -167,7 +152,7 @@ int main(int argc, char** argv)
     const QString root = Bench::folderArgument(argc, argv, 1, 1, "usage: quillery-bench-index DIR");
     if (root.isEmpty())
         return 2;
-    const QStringList files = fontFiles(root);
+    const QStringList files = Bench::fontFilesUnder(root);
     if (files.isEmpty()) {
         fprintf(stderr, "No font files under %s\n", qPrintable(root));
         return 1;

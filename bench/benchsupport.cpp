@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchsupport.h"
 
+#include "model/fontextensions.h"
 #include "platform/fontconfigcache.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,20 @@
 #include <unistd.h>
 
 namespace Bench {
+
+QStringList fontFilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (FontExtensions::matchesAscii(QFileInfo(path).suffix().toStdString()))
+            files.append(path);
+    }
+    files.sort();
+    return files;
+}
+
 
 QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage)
 {

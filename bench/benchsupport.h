@@ -15,6 +15,9 @@ namespace Bench {
 // X" when that was the fault) to standard error and returns an empty string.
 QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage);
 
+// Every font file below folder (by extension), sorted by path.
+QStringList fontFilesUnder(const QString& folder);
+
 // The median of the samples (the mean of the middle two for an even count).
 double median(QList<double> samples);
 // Resident set size of this process in bytes, from /proc/self/statm.
