@@ -12,6 +12,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <optional>
+
 namespace {
 
 bool isBelow(const QString& path, const QString& folder)
@@ -26,22 +28,17 @@ qint64 modifiedMs(const QString& path)
     return info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
 }
 
-// Why a fresh fontconfig does not list an activated font's entry, as far as can be told.
-QString whyNotListed(const QString& entry, const QString& entryFolder)
+// Whether a fresh fontconfig configuration scans the folder at all; when it does not,
+// no entry in it is ever looked at.
+bool isScanned(const QString& folder)
 {
-    const QFileInfo info(entry);
-    if (!info.exists())
-        return QStringLiteral("Its entry in %1 is missing").arg(entryFolder);
-    if (!info.isReadable())
-        return QStringLiteral("The font file cannot be read");
-    // A folder fontconfig is not told to scan: the entries are never looked at.
     FcConfig* config = FcConfigCreate();
     bool scanned = false;
     if (config && FcConfigParseAndLoad(config, nullptr, FcFalse)) {
         FcStrList* dirs = FcConfigGetFontDirs(config);
         for (FcChar8* dir = dirs ? FcStrListNext(dirs) : nullptr; dir; dir = FcStrListNext(dirs)) {
-            const QString folder = QDir::cleanPath(QFile::decodeName(reinterpret_cast<const char*>(dir)));
-            if (entry.startsWith(folder + QLatin1Char('/')))
+            const QString scannedFolder = QDir::cleanPath(QFile::decodeName(reinterpret_cast<const char*>(dir)));
+            if (folder == scannedFolder || folder.startsWith(scannedFolder + QLatin1Char('/')))
                 scanned = true;
         }
         if (dirs)
@@ -49,7 +46,18 @@ QString whyNotListed(const QString& entry, const QString& entryFolder)
     }
     if (config)
         FcConfigDestroy(config);
-    if (!scanned)
+    return scanned;
+}
+
+// Why a fresh fontconfig does not list an activated font's entry, as far as can be told.
+QString whyNotListed(const QString& entry, const QString& entryFolder, bool folderScanned)
+{
+    const QFileInfo info(entry);
+    if (!info.exists())
+        return QStringLiteral("Its entry in %1 is missing").arg(entryFolder);
+    if (!info.isReadable())
+        return QStringLiteral("The font file cannot be read");
+    if (!folderScanned)
         return QStringLiteral("fontconfig does not scan %1").arg(entryFolder);
     const QByteArray file = QFile::encodeName(entry);
     FcFontSet* set = FcFontSetCreate();
@@ -148,11 +156,15 @@ QList<VisibilityProblem> checkVisibility(const QHash<QString, QString>& entries,
         if (isBelow(font.file, entryFolder))
             listed.insert(font.file);
     }
+    std::optional<bool> folderScanned;   // asked once, and only when something is missing
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const bool isListed = listed.contains(it.value());
-        if (activated && !isListed)
-            problems.append({it.key(), true, whyNotListed(it.value(), entryFolder)});
-        else if (!activated && isListed)
+        if (activated && !isListed) {
+            if (!folderScanned)
+                folderScanned = isScanned(QDir::cleanPath(entryFolder));
+            problems.append({it.key(), true, whyNotListed(it.value(), entryFolder, *folderScanned)});
+        }
+        if (!activated && isListed)
             problems.append({it.key(), false, QStringLiteral("fontconfig still lists it from an out-of-date cache")});
     }
     std::sort(problems.begin(), problems.end(),
