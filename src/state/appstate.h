@@ -13,6 +13,7 @@
 #include "index/facequery.h"
 #include "index/libraryhealth.h"
 #include "state/activefontcounts.h"
+#include "state/fontsearchstate.h"
 
 #include <QCollator>
 #include <QHash>
@@ -270,6 +271,34 @@ public:
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
 
+    // Font search: the faces of the face index that match the search field's text and
+    // the filters, grouped into families (FamilySearch::run). Runs on a worker as soon as
+    // the text, the filters or the index change, cancelling the search before; the
+    // results of one text and filter set are published at once, then the counts.
+    // isSearching() is also true while the search is open with an empty text (every
+    // face is then a candidate).
+    const FontSearchFilters& fontSearchFilters() const { return m_fontSearch.filters; }
+    void setFontSearchFilters(const FontSearchFilters& filters);
+    bool isFontSearchOpen() const { return m_fontSearch.open; }
+    void setFontSearchOpen(bool open);
+    const FamilySearchResult& fontSearchResults() const { return m_fontSearch.results; }
+    bool isSearchingFonts() const { return m_fontSearch.searching; }
+    // The faces each set filter leaves with the ones before it (by FontFilter), -1 for
+    // one that is not set or not counted yet; the number of faces the whole search
+    // matches, -1 until counted.
+    qint64 fontFilterCount(FontFilter filter) const { return m_fontSearch.counts.at(int(filter)); }
+    qint64 fontSearchFaceCount() const { return m_fontSearch.total; }
+    // The languages, scripts, features and formats the index holds, for the filters.
+    const FaceVocabulary& fontSearchVocabulary() const { return m_fontSearch.vocabulary; }
+    // The search as it stands, as one query without a limit.
+    FaceQuery currentFontQuery() const;
+    // Leaves the search and shows the font file in the browser, as a folder hit does.
+    void navigateToFace(const QString& path);
+    // The state of a set of font files, and its toggle: when every one is active they
+    // are deactivated, otherwise the inactive ones are activated. One undo step.
+    ActivationState filesActivationState(const QStringList& paths) const;
+    QCoro::Task<> toggleFilesActivation(QStringList paths, QString name);
+
     // Operations on paths for other programs (the session bus and the command line).
     // A path must be absolute and name an existing font file or folder in one of the
     // sources. Those that wait do so until no batch or library refresh runs, then act
@@ -368,6 +397,12 @@ Q_SIGNALS:
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
+    void fontSearchFiltersChanged();
+    void fontSearchOpenChanged();
+    void fontSearchResultsChanged();
+    void isSearchingFontsChanged();
+    void fontFilterCountsChanged();
+    void fontSearchVocabularyChanged();
     // An update of the face index committed changes: earlier query answers may be stale.
     void faceIndexChanged();
     void libraryHealthChanged();
@@ -413,6 +448,8 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // A batch over the fonts, then the save and one undo step named for name.
+    QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -453,6 +490,9 @@ private:
     FaceScope faceScopeFor(const FaceQuery& query) const;
     void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
+    void scheduleFontSearch();
+    QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
+    void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
     QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
 
@@ -521,6 +561,7 @@ private:
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
     LibraryHealthReport m_libraryHealth;
+    FontSearchState m_fontSearch;
     QHash<QString, QString> m_namesInUse;
     QList<VisibilityProblem> m_visibilityProblems;
     std::optional<CancellationToken> m_healthTask;
