@@ -116,6 +116,8 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
+    // The folder names that more than one of searchResults() has.
+    const QSet<QString>& searchResultsSharedNames() const { return m_searchSharedNames; }
     bool isSearchingFolders() const { return m_isSearchingFolders; }
     bool isIndexing() const { return m_isIndexing; }
     bool shouldFocusBrowser() const { return m_shouldFocusBrowser; }
@@ -383,7 +385,7 @@ private:
     void setIsProcessing(bool value);
     void setProcessingProgress(double value);
     void setProcessingMessage(const QString& message);
-    void setSearchResults(const QList<FolderSearchResult>& results);
+    void setSearchResults(const QList<FolderSearchResult>& results, const QSet<QString>& sharedNames);
     void setIsSearchingFolders(bool value);
     void setIsIndexing(bool value);
     void setComparison(const QList<QString>& paths);
@@ -472,6 +474,7 @@ private:
     bool m_showsWaterfall = false;
     QString m_searchQuery;
     QList<FolderSearchResult> m_searchResults;
+    QSet<QString> m_searchSharedNames;
     bool m_isSearchingFolders = false;
     bool m_isIndexing = false;
     bool m_shouldFocusBrowser = false;
