@@ -235,6 +235,13 @@ public:
     // Activation.
     ActivationState activationState(const FontNode& node) const;
     QCoro::Task<> toggleActivation(FontNode node);
+    // Many nodes at once (a selection): one batch over all their fonts, saved once and
+    // undone in one step. Activates unless every font among them is active, as a partly
+    // active folder does. A list of one node is toggleActivation() of that node.
+    QCoro::Task<> toggleActivation(QList<FontNode> nodes);
+    // The state of the fonts of many nodes together, as one folder holding them would
+    // have it.
+    ActivationState activationState(const QList<FontNode>& nodes) const;
     QCoro::Task<> deactivateAllFonts();
 
     // Collections.
@@ -245,6 +252,10 @@ public:
     void setCollectionIcon(const QUuid& id, const std::optional<QString>& path);
     void addToCollection(const QUuid& id, const FontNode& node);
     void removeFromCollection(const QUuid& id, const CollectionMember& member);
+    // The same for many at once, as one change: saved once, undone in one step. Nodes
+    // the collection holds already are left out.
+    void addToCollection(const QUuid& id, const QList<FontNode>& nodes);
+    void removeFromCollection(const QUuid& id, const QList<CollectionMember>& members);
     QList<FontNode> allFontsInCollection(const FontCollection& collection) const;
     QList<CollectionMember> sortedMembers(const FontCollection& collection) const;
     std::optional<QImage> collectionIcon(const QUrl& at) const;
@@ -406,6 +417,8 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The fonts the nodes stand for (a font itself, every font below a folder), each once.
+    QList<FontNode> fontsOf(const QList<FontNode>& nodes) const;
     // The active ones of the fonts below the folder, in browser order.
     QList<FontNode> activeFontsUnder(const QString& folderPath) const;
     qsizetype activeCount(const QList<FontNode>& fonts) const;
