@@ -182,8 +182,10 @@ void AppState::setSearchQuery(const QString& query)
     }
 }
 
-void AppState::setSearchResults(const QList<FolderSearchResult>& results)
+void AppState::setSearchResults(const QList<FolderSearchResult>& results, const QSet<QString>& sharedNames)
 {
+    // Before the signal: the models read both when they take the new results.
+    m_searchSharedNames = sharedNames;
     publish(m_searchResults, results, &AppState::searchResultsChanged);
 }
 

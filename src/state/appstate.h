@@ -117,6 +117,8 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
+    // The folder names that more than one of searchResults() has.
+    const QSet<QString>& searchResultsSharedNames() const { return m_searchSharedNames; }
     bool isSearchingFolders() const { return m_isSearchingFolders; }
     bool isIndexing() const { return m_isIndexing; }
     bool shouldFocusBrowser() const { return m_shouldFocusBrowser; }
@@ -234,6 +236,13 @@ public:
     // Activation.
     ActivationState activationState(const FontNode& node) const;
     QCoro::Task<> toggleActivation(FontNode node);
+    // Many nodes at once (a selection): one batch over all their fonts, saved once and
+    // undone in one step. Activates unless every font among them is active, as a partly
+    // active folder does. A list of one node is toggleActivation() of that node.
+    QCoro::Task<> toggleActivation(QList<FontNode> nodes);
+    // The state of the fonts of many nodes together, as one folder holding them would
+    // have it.
+    ActivationState activationState(const QList<FontNode>& nodes) const;
     QCoro::Task<> deactivateAllFonts();
 
     // Collections.
@@ -244,6 +253,10 @@ public:
     void setCollectionIcon(const QUuid& id, const std::optional<QString>& path);
     void addToCollection(const QUuid& id, const FontNode& node);
     void removeFromCollection(const QUuid& id, const CollectionMember& member);
+    // The same for many at once, as one change: saved once, undone in one step. Nodes
+    // the collection holds already are left out.
+    void addToCollection(const QUuid& id, const QList<FontNode>& nodes);
+    void removeFromCollection(const QUuid& id, const QList<CollectionMember>& members);
     QList<FontNode> allFontsInCollection(const FontCollection& collection) const;
     QList<CollectionMember> sortedMembers(const FontCollection& collection) const;
     std::optional<QImage> collectionIcon(const QUrl& at) const;
@@ -418,7 +431,7 @@ private:
     void setIsProcessing(bool value);
     void setProcessingProgress(double value);
     void setProcessingMessage(const QString& message);
-    void setSearchResults(const QList<FolderSearchResult>& results);
+    void setSearchResults(const QList<FolderSearchResult>& results, const QSet<QString>& sharedNames);
     void setIsSearchingFolders(bool value);
     void setIsIndexing(bool value);
     void setComparison(const QList<QString>& paths);
@@ -439,6 +452,8 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The fonts the nodes stand for (a font itself, every font below a folder), each once.
+    QList<FontNode> fontsOf(const QList<FontNode>& nodes) const;
     // The active ones of the fonts below the folder, in browser order.
     QList<FontNode> activeFontsUnder(const QString& folderPath) const;
     qsizetype activeCount(const QList<FontNode>& fonts) const;
@@ -512,6 +527,7 @@ private:
     bool m_showsWaterfall = false;
     QString m_searchQuery;
     QList<FolderSearchResult> m_searchResults;
+    QSet<QString> m_searchSharedNames;
     bool m_isSearchingFolders = false;
     bool m_isIndexing = false;
     bool m_shouldFocusBrowser = false;
