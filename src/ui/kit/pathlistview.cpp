@@ -18,18 +18,23 @@ PathListView::PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* par
     delegate->setParent(this);
     setItemDelegate(delegate);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFrameShape(QFrame::NoFrame);
-    setUniformItemSizes(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
+    setUpPaneList(this);
     // The rows stand 4 apart from the top and bottom edges.
     setViewportMargins(0, 4, 0, 4);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
     setDragEnabled(false); // drags are started here, from any row, without a selection
+}
+
+void PathListView::setUpPaneList(QListView* view)
+{
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setUniformItemSizes(true);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setMouseTracking(true);
+    view->viewport()->setAttribute(Qt::WA_Hover);
+    view->setBackgroundRole(QPalette::Base);
+    view->setAutoFillBackground(true);
 }
 
 void PathListView::initViewItemOption(QStyleOptionViewItem* option) const

@@ -22,6 +22,11 @@ class PathListView : public QListView
 public:
     PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* parent);
 
+    // The look and scrolling every pane list shares: no frame, uniform rows scrolled by
+    // pixel, hover tracking, the base colour behind. (Each view sets its own viewport
+    // margins, which only a subclass can.)
+    static void setUpPaneList(QListView* view);
+
     // What a drag of the row carries: its path as plain text and as a file URL.
     QMimeData* mimeDataFor(const QModelIndex& index) const;
 

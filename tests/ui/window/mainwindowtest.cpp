@@ -209,8 +209,10 @@ private Q_SLOTS:
                               QStringLiteral("-"), QStringLiteral("Refresh Sources|Ctrl+R"), QStringLiteral("-"),
                               QStringLiteral("&Quit|Ctrl+Q")}));
         const QStringList edit = itemsOf(menuNamed(*f.window, QStringLiteral("Edit")));
-        QCOMPARE(edit.last(), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.last(), QStringLiteral("Find Fonts\u2026|Ctrl+Shift+F"));
         QCOMPARE(edit.at(edit.size() - 2), QStringLiteral("-"));
+        QCOMPARE(edit.at(edit.size() - 3), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.at(edit.size() - 4), QStringLiteral("-"));
         for (const char* standard : {"&Undo|Ctrl+Z", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "Select &All|Ctrl+A"})
             QVERIFY2(edit.contains(QString::fromLatin1(standard)), standard);
         for (QAction* action : f.window->findChildren<QAction*>())
