@@ -130,8 +130,11 @@ void FontResultListView::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         case Qt::Key_Space:
+            // After Ctrl+A there may be a selection without a current row.
             if (row >= 0)
                 toggleRows(rowsFor(row));
+            else if (selectionModel()->hasSelection())
+                toggleRows(rowsFor(selectionModel()->selectedRows().first().row()));
             event->accept();
             return;
         case Qt::Key_Escape:
