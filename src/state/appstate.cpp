@@ -50,6 +50,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     m_refreshPause.setInterval(50);
     connect(&m_refreshPause, &QTimer::timeout, this, &AppState::startPendingRefresh);
     initLibraryHealth();
+    initSmartCollections();
 }
 
 AppState::~AppState()
@@ -59,6 +60,8 @@ AppState::~AppState()
         m_faceIndexTask->cancel();
     if (m_healthTask)
         m_healthTask->cancel();
+    if (m_smartTask)
+        m_smartTask->cancel();
 }
 
 // Every published setter assigns, then emits the field's signal and changed(), also when
