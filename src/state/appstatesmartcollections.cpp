@@ -259,5 +259,5 @@ QCoro::Task<> AppState::toggleSmartCollectionActivation(QUuid id)
         fonts.append(FontNode::fromPath(path, false));
     const bool activate = smartCollectionActivationState(id) != ActivationState::active;
     const QString name = collection->name;
-    co_await toggleGroup(fonts, activate, name);
+    co_await switchFonts(fonts, activate, name);
 }
