@@ -12,7 +12,9 @@
 #include "model/cancellationtoken.h"
 #include "index/facequery.h"
 #include "index/libraryhealth.h"
+#include "index/smartcollection.h"
 #include "state/activefontcounts.h"
+#include "state/fontsearchstate.h"
 
 #include <QCollator>
 #include <QHash>
@@ -264,6 +266,34 @@ public:
     // The favourites rule: a name equal to "Favorites", ignoring case.
     bool isFavorites(const QString& name) const;
 
+    // Smart collections: stored face queries whose members are the font files with a
+    // face that matches now, kept in smart_collections.json and sorted by name. Their
+    // members are found again on the index's worker after every change that can alter
+    // them (an update of the face index, the activated fonts, licence tags, the
+    // sources), a burst of changes folded into one pass and a batch waited for; each
+    // collection whose members changed is named by smartCollectionMembersChanged().
+    // Members cannot be edited. Creating, renaming and deleting are undoable.
+    const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
+    std::optional<SmartCollection> smartCollection(const QUuid& id) const;
+    std::optional<SmartCollection> selectedSmartCollection() const;
+    // Stores the query (without a limit) under name, on one line (simplified()) and made
+    // unique among the smart collections ("Sans 2"; "Smart Collection" when empty), selects it and returns
+    // its id.
+    QUuid createSmartCollection(const QString& name, FaceQuery query);
+    // The name is simplified() too; an empty one or an unknown id changes nothing.
+    void renameSmartCollection(const QUuid& id, const QString& to);
+    void deleteSmartCollection(const QUuid& id);
+    // The member files, in the order of the query's answer (by family and style); empty
+    // until the first pass for the collection is done (hasSmartCollectionMembers()).
+    QList<QString> smartCollectionMembers(const QUuid& id) const;
+    qsizetype smartCollectionCount(const QUuid& id) const;
+    bool hasSmartCollectionMembers(const QUuid& id) const;
+    ActivationState smartCollectionActivationState(const QUuid& id) const;
+    // Activates all members, or deactivates them when all are active, as one batch with
+    // its progress, undoable like a collection's toggle. Nothing while a batch or a
+    // refresh runs, or when there are no members.
+    QCoro::Task<> toggleSmartCollectionActivation(QUuid id);
+
     // Comparison: the font files shown side by side, by path, in the user's order, kept
     // in comparison.json. Every change is saved at once and announced with
     // comparisonChanged(). When it empties while selected, the first source is selected.
@@ -282,6 +312,34 @@ public:
 
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
+
+    // Font search: the faces of the face index that match the search field's text and
+    // the filters, grouped into families (FamilySearch::run). Runs on a worker as soon as
+    // the text, the filters or the index change, cancelling the search before; the
+    // results of one text and filter set are published at once, then the counts.
+    // isSearching() is also true while the search is open with an empty text (every
+    // face is then a candidate).
+    const FontSearchFilters& fontSearchFilters() const { return m_fontSearch.filters; }
+    void setFontSearchFilters(const FontSearchFilters& filters);
+    bool isFontSearchOpen() const { return m_fontSearch.open; }
+    void setFontSearchOpen(bool open);
+    const FamilySearchResult& fontSearchResults() const { return m_fontSearch.results; }
+    bool isSearchingFonts() const { return m_fontSearch.searching; }
+    // The faces each set filter leaves with the ones before it (by FontFilter), -1 for
+    // one that is not set or not counted yet; the number of faces the whole search
+    // matches, -1 until counted.
+    qint64 fontFilterCount(FontFilter filter) const { return m_fontSearch.counts.at(int(filter)); }
+    qint64 fontSearchFaceCount() const { return m_fontSearch.total; }
+    // The languages, scripts, features and formats the index holds, for the filters.
+    const FaceVocabulary& fontSearchVocabulary() const { return m_fontSearch.vocabulary; }
+    // The search as it stands, as one query without a limit.
+    FaceQuery currentFontQuery() const;
+    // Leaves the search and shows the font file in the browser, as a folder hit does.
+    void navigateToFace(const QString& path);
+    // The state of a set of font files, and its toggle: when every one is active they
+    // are deactivated, otherwise the inactive ones are activated. One undo step.
+    ActivationState filesActivationState(const QStringList& paths) const;
+    QCoro::Task<> toggleFilesActivation(QStringList paths, QString name);
 
     // Operations on paths for other programs (the session bus and the command line).
     // A path must be absolute and name an existing font file or folder in one of the
@@ -378,9 +436,19 @@ Q_SIGNALS:
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
     void comparisonChanged();
+    // The list of smart collections: added, renamed, removed or reordered.
+    void smartCollectionsChanged();
+    // The members (and with them the count) of this smart collection changed.
+    void smartCollectionMembersChanged(const QUuid& id);
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
+    void fontSearchFiltersChanged();
+    void fontSearchOpenChanged();
+    void fontSearchResultsChanged();
+    void isSearchingFontsChanged();
+    void fontFilterCountsChanged();
+    void fontSearchVocabularyChanged();
     // An update of the face index committed changes: earlier query answers may be stale.
     void faceIndexChanged();
     void libraryHealthChanged();
@@ -428,6 +496,8 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // A batch over the fonts, then the save and one undo step named for name.
+    QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -468,6 +538,16 @@ private:
     FaceScope faceScopeFor(const FaceQuery& query) const;
     void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
+    void setSmartCollections(QList<SmartCollection> collections);
+    void initSmartCollections();
+    // Marks collections whose members must be found again and starts the pause.
+    void markSmartCollectionsStale(const std::function<bool(const FaceQuery&)>& affected);
+    void startSmartMembersPass();
+    QCoro::Task<> runSmartMembers(QList<SmartCollection> collections, CancellationToken token);
+    void recordSmartCollections(const QString& text, const QList<SmartCollection>& before);
+    void scheduleFontSearch();
+    QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
+    void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
     QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
 
@@ -537,11 +617,21 @@ private:
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
     LibraryHealthReport m_libraryHealth;
+    FontSearchState m_fontSearch;
     QHash<QString, QString> m_namesInUse;
     QList<VisibilityProblem> m_visibilityProblems;
     std::optional<CancellationToken> m_healthTask;
     int m_healthGeneration = 0;
     QTimer m_healthPause;
+    QList<SmartCollection> m_smartCollections;
+    QHash<QUuid, QList<QString>> m_smartMembers;
+    // How many members of each are active; counted when a row asks, dropped whenever
+    // the activated fonts or the members change.
+    mutable QHash<QUuid, qsizetype> m_smartActiveCounts;
+    QSet<QUuid> m_smartStale;      // waiting for the next pass
+    QSet<QUuid> m_smartInFlight;   // in the running pass, not answered yet
+    std::optional<CancellationToken> m_smartTask;
+    QTimer m_smartPause;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;

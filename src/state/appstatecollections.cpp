@@ -5,6 +5,7 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
+#include "state/unusedname.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -66,14 +67,7 @@ bool AppState::isFavorites(const QString& name) const
 void AppState::createCollection(const QString& name)
 {
     const QList<FontCollection> before = m_collections;
-    QString candidate = name;
-    const auto taken = [this](const QString& text) {
-        return std::any_of(m_collections.cbegin(), m_collections.cend(),
-                           [&](const FontCollection& c) { return c.name == text; });
-    };
-    for (int n = 2; taken(candidate); ++n)
-        candidate = name + u' ' + QString::number(n);
-    const FontCollection collection{QUuid::createUuid(), candidate, {}, std::nullopt};
+    const FontCollection collection{QUuid::createUuid(), unusedName(name, m_collections), {}, std::nullopt};
     QList<FontCollection> collections = m_collections;
     collections.prepend(collection);
     setCollections(collections);
@@ -275,13 +269,5 @@ QCoro::Task<> AppState::toggleCollectionActivation(FontCollection collection)
     if (fonts.isEmpty())
         co_return;
     const bool activate = collectionActivationState(collection) != ActivationState::active;
-    QPointer<AppState> self(this);
-    const QSet<QString> before = m_activatedFonts;
-    const QString name = collection.name;
-    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
-    co_await batchProcess(fonts, activate, label);
-    if (!self)
-        co_return;
-    m_persistenceService->saveActivatedFonts(m_activatedFonts);
-    recordActivationSince(tr("Activate %1").arg(name), tr("Deactivate %1").arg(name), before);
+    co_await switchFonts(fonts, activate, collection.name);
 }
