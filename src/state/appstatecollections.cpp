@@ -275,13 +275,5 @@ QCoro::Task<> AppState::toggleCollectionActivation(FontCollection collection)
     if (fonts.isEmpty())
         co_return;
     const bool activate = collectionActivationState(collection) != ActivationState::active;
-    QPointer<AppState> self(this);
-    const QSet<QString> before = m_activatedFonts;
-    const QString name = collection.name;
-    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
-    co_await batchProcess(fonts, activate, label);
-    if (!self)
-        co_return;
-    m_persistenceService->saveActivatedFonts(m_activatedFonts);
-    recordActivationSince(tr("Activate %1").arg(name), tr("Deactivate %1").arg(name), before);
+    co_await switchFonts(fonts, activate, collection.name);
 }
