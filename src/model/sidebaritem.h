@@ -5,10 +5,10 @@
 #include <QUuid>
 
 // What is selected in the sidebar: a source or a collection, by id, or the comparison
-// (there is one; its id is null).
+// or one of the library's health lists (there is one of each; their ids are null).
 struct SidebarItem
 {
-    enum class Kind { source = 0, collection = 1, comparison = 2 };
+    enum class Kind { source = 0, collection = 1, comparison = 2, duplicates = 3, versions = 4, conflicts = 5 };
 
     Kind kind = Kind::source;
     QUuid id;
@@ -19,6 +19,8 @@ struct SidebarItem
     static SidebarItem comparison() { return {Kind::comparison, QUuid()}; }
     bool isCollection() const { return kind == Kind::collection; }
     bool isComparison() const { return kind == Kind::comparison; }
+    static SidebarItem health(Kind kind) { return {kind, QUuid()}; }
+    bool isHealth() const { return kind == Kind::duplicates || kind == Kind::versions || kind == Kind::conflicts; }
 
     friend bool operator==(const SidebarItem&, const SidebarItem&) = default;
 };
