@@ -25,6 +25,9 @@ struct FaceQuery
     // white space is ignored; empty matches every face.
     QString text;
 
+    // Faces whose family starts with this text, ignoring ASCII case; empty means any.
+    QString familyPrefix;
+
     // Exact names, ignoring ASCII case; empty means any. For finding the faces a
     // document asks for by family and style, PostScript name or full name.
     QString family;
@@ -81,6 +84,17 @@ struct FaceQueryResult
     QList<FaceRecord> faces;
     bool truncated = false;   // more faces matched than the limit let through
     bool cancelled = false;   // the query was cancelled; faces is empty
+};
+
+// What the faces of an index have between them, each list sorted: the values a
+// filter can usefully offer.
+struct FaceVocabulary
+{
+    QStringList languages;   // fontconfig language tags
+    QStringList scripts;     // OpenType script tags
+    QStringList features;    // OpenType feature tags
+    QStringList formats;     // FaceRecord::format values
+    friend bool operator==(const FaceVocabulary&, const FaceVocabulary&) = default;
 };
 
 // Faces that share one key: the same file content (duplicate files), the same
