@@ -60,6 +60,8 @@ struct FaceQuery
     // At most this many faces come back (0: no limit), sorted by family and style, then
     // in the order they were indexed.
     int limit = 500;
+
+    friend bool operator==(const FaceQuery&, const FaceQuery&) = default;
 };
 
 // Which files a query may look at, worked out by the application state from the
