@@ -58,6 +58,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
         if (m_fontSearch.filters.active)
             scheduleFontSearch();
     });
+    initSmartCollections();
 }
 
 AppState::~AppState()
@@ -69,6 +70,8 @@ AppState::~AppState()
         m_healthTask->cancel();
     if (m_fontSearch.task)
         m_fontSearch.task->cancel();
+    if (m_smartTask)
+        m_smartTask->cancel();
 }
 
 // Every published setter assigns, then emits the field's signal and changed(), also when

@@ -12,6 +12,7 @@
 #include "model/cancellationtoken.h"
 #include "index/facequery.h"
 #include "index/libraryhealth.h"
+#include "index/smartcollection.h"
 #include "state/activefontcounts.h"
 #include "state/fontsearchstate.h"
 
@@ -265,6 +266,34 @@ public:
     // The favourites rule: a name equal to "Favorites", ignoring case.
     bool isFavorites(const QString& name) const;
 
+    // Smart collections: stored face queries whose members are the font files with a
+    // face that matches now, kept in smart_collections.json and sorted by name. Their
+    // members are found again on the index's worker after every change that can alter
+    // them (an update of the face index, the activated fonts, licence tags, the
+    // sources), a burst of changes folded into one pass and a batch waited for; each
+    // collection whose members changed is named by smartCollectionMembersChanged().
+    // Members cannot be edited. Creating, renaming and deleting are undoable.
+    const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
+    std::optional<SmartCollection> smartCollection(const QUuid& id) const;
+    std::optional<SmartCollection> selectedSmartCollection() const;
+    // Stores the query (without a limit) under name, on one line (simplified()) and made
+    // unique among the smart collections ("Sans 2"; "Smart Collection" when empty), selects it and returns
+    // its id.
+    QUuid createSmartCollection(const QString& name, FaceQuery query);
+    // The name is simplified() too; an empty one or an unknown id changes nothing.
+    void renameSmartCollection(const QUuid& id, const QString& to);
+    void deleteSmartCollection(const QUuid& id);
+    // The member files, in the order of the query's answer (by family and style); empty
+    // until the first pass for the collection is done (hasSmartCollectionMembers()).
+    QList<QString> smartCollectionMembers(const QUuid& id) const;
+    qsizetype smartCollectionCount(const QUuid& id) const;
+    bool hasSmartCollectionMembers(const QUuid& id) const;
+    ActivationState smartCollectionActivationState(const QUuid& id) const;
+    // Activates all members, or deactivates them when all are active, as one batch with
+    // its progress, undoable like a collection's toggle. Nothing while a batch or a
+    // refresh runs, or when there are no members.
+    QCoro::Task<> toggleSmartCollectionActivation(QUuid id);
+
     // Comparison: the font files shown side by side, by path, in the user's order, kept
     // in comparison.json. Every change is saved at once and announced with
     // comparisonChanged(). When it empties while selected, the first source is selected.
@@ -380,6 +409,10 @@ public:
     void dismissVisibilityProblems();
     // Starts a health pass now, cancelling a running one; returns at once.
     void updateLibraryHealth();
+    // Activates the font at keep and deactivates the others, in one batch that undoes as
+    // one ("Keep %1 Active"). Nothing happens while a batch or the index update runs.
+    // Files are never moved or deleted.
+    QCoro::Task<> keepOnlyActive(QString keep, QList<QString> others);
 
 Q_SIGNALS:
     void changed();
@@ -403,6 +436,10 @@ Q_SIGNALS:
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
     void comparisonChanged();
+    // The list of smart collections: added, renamed, removed or reordered.
+    void smartCollectionsChanged();
+    // The members (and with them the count) of this smart collection changed.
+    void smartCollectionMembersChanged(const QUuid& id);
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
@@ -461,6 +498,8 @@ private:
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     // A batch over the fonts, then the save and one undo step named for name.
     QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
+    // One batch that deactivates some fonts, then activates others.
+    QCoro::Task<> exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -501,11 +540,19 @@ private:
     FaceScope faceScopeFor(const FaceQuery& query) const;
     void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
+    void setSmartCollections(QList<SmartCollection> collections);
+    void initSmartCollections();
+    // Marks collections whose members must be found again and starts the pause.
+    void markSmartCollectionsStale(const std::function<bool(const FaceQuery&)>& affected);
+    void startSmartMembersPass();
+    QCoro::Task<> runSmartMembers(QList<SmartCollection> collections, CancellationToken token);
+    void recordSmartCollections(const QString& text, const QList<SmartCollection>& before);
     void scheduleFontSearch();
     QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
     void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
+    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated);
+    QCoro::Task<> replayExchange(QList<QString> toActivate, QList<QString> toDeactivate);
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -579,6 +626,15 @@ private:
     std::optional<CancellationToken> m_healthTask;
     int m_healthGeneration = 0;
     QTimer m_healthPause;
+    QList<SmartCollection> m_smartCollections;
+    QHash<QUuid, QList<QString>> m_smartMembers;
+    // How many members of each are active; counted when a row asks, dropped whenever
+    // the activated fonts or the members change.
+    mutable QHash<QUuid, qsizetype> m_smartActiveCounts;
+    QSet<QUuid> m_smartStale;      // waiting for the next pass
+    QSet<QUuid> m_smartInFlight;   // in the running pass, not answered yet
+    std::optional<CancellationToken> m_smartTask;
+    QTimer m_smartPause;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;

@@ -5,6 +5,7 @@
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "scanning/filesystemservice.h"
+#include "state/unusedname.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -66,14 +67,7 @@ bool AppState::isFavorites(const QString& name) const
 void AppState::createCollection(const QString& name)
 {
     const QList<FontCollection> before = m_collections;
-    QString candidate = name;
-    const auto taken = [this](const QString& text) {
-        return std::any_of(m_collections.cbegin(), m_collections.cend(),
-                           [&](const FontCollection& c) { return c.name == text; });
-    };
-    for (int n = 2; taken(candidate); ++n)
-        candidate = name + u' ' + QString::number(n);
-    const FontCollection collection{QUuid::createUuid(), candidate, {}, std::nullopt};
+    const FontCollection collection{QUuid::createUuid(), unusedName(name, m_collections), {}, std::nullopt};
     QList<FontCollection> collections = m_collections;
     collections.prepend(collection);
     setCollections(collections);

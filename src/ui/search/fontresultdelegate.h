@@ -19,6 +19,7 @@ public:
     // renderer may be null: names are then always drawn in the interface font.
     explicit FontResultDelegate(SampleRenderer* renderer, QObject* parent = nullptr);
 
+    void setRenderer(SampleRenderer* renderer) { m_renderer = renderer; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:

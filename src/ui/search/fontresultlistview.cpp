@@ -3,7 +3,6 @@
 
 #include "services/samplerenderer.h"
 #include "state/appstate.h"
-#include "ui/kit/pathlistview.h"
 #include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/search/familyfaceloader.h"
@@ -12,7 +11,6 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 
@@ -27,23 +25,29 @@ QList<FontNode> fontNodes(const QStringList& paths)
 } // namespace
 
 FontResultListView::FontResultListView(AppState& state, MenuActionHandler* menus, QWidget* parent)
-    : QListView(parent)
+    : PathListView(new FontResultDelegate(nullptr), FontResultModel::PathRole, parent)
     , m_state(state)
     , m_menus(menus)
     , m_renderer(std::make_unique<SampleRenderer>(state.fontRegistry()))
     , m_loader(new FamilyFaceLoader(state.fontRegistry(), this))
-    , m_delegate(new FontResultDelegate(m_renderer.get(), this))
     , m_model(new FontResultModel(state, *m_loader, this))
 {
     setAccessibleName(tr("Matching fonts"));
-    setItemDelegate(m_delegate);
+    static_cast<FontResultDelegate*>(rowDelegate())->setRenderer(m_renderer.get());
     setModel(m_model);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    PathListView::setUpPaneList(this);
-    setViewportMargins(0, 4, 0, 4);
-    connect(m_delegate, &PaneRowDelegate::activationRequested, this, [this](const QModelIndex& index) {
+    selectSeveralRows();
+    connect(rowDelegate(), &PaneRowDelegate::activationRequested, this, [this](const QModelIndex& index) {
         if (index.isValid())
             toggleRows(rowsFor(index.row()));
+    });
+    // A click on a family shows or hides its faces; one on a face opens it.
+    connect(this, &PathListView::rowClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        if (m_model->kindAt(index.row()) == FontResultModel::RowKind::family)
+            m_model->setExpanded(index.row(), !m_model->isExpanded(index.row()));
+        else
+            openRow(index.row());
     });
 }
 
@@ -51,14 +55,9 @@ FontResultListView::~FontResultListView() = default;
 
 QList<int> FontResultListView::rowsFor(int row) const
 {
-    const QModelIndexList selected = selectionModel()->selectedRows();
-    const bool inSelection = std::any_of(selected.begin(), selected.end(), [&](const QModelIndex& i) { return i.row() == row; });
-    if (!inSelection)
-        return {row};
     QList<int> rows;
-    for (const QModelIndex& index : selected)
+    for (const QModelIndex& index : rowsActedOn(m_model->index(row)))
         rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -85,39 +84,6 @@ void FontResultListView::openRow(int row)
         m_state.navigateToFace(path);
 }
 
-void FontResultListView::initViewItemOption(QStyleOptionViewItem* option) const
-{
-    QListView::initViewItemOption(option);
-    option->state.setFlag(PaneRowDelegate::keyboardCurrentState, m_keyboardCurrent && hasFocus());
-}
-
-void FontResultListView::mousePressEvent(QMouseEvent* event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    m_pressed = event->button() == Qt::LeftButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
-    m_keyboardCurrent = false;
-    m_pressOnButton = index.isValid() && m_delegate->isOnButton(visualRect(index), index, event->position().toPoint());
-    QListView::mousePressEvent(event);
-}
-
-void FontResultListView::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QModelIndex index = indexAt(event->position().toPoint());
-    // Shift and Ctrl clicks only select.
-    const bool click = event->button() == Qt::LeftButton && index.isValid() && index == m_pressed && !m_pressOnButton
-        && event->modifiers() == Qt::NoModifier
-        && !m_delegate->isOnButton(visualRect(index), index, event->position().toPoint());
-    m_pressed = QPersistentModelIndex();
-    QListView::mouseReleaseEvent(event);
-    if (!click)
-        return;
-    const int row = index.row();
-    if (m_model->kindAt(row) == FontResultModel::RowKind::family)
-        m_model->setExpanded(row, !m_model->isExpanded(row));
-    else
-        openRow(row);
-}
-
 void FontResultListView::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex current = currentIndex();
@@ -131,12 +97,12 @@ void FontResultListView::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_Space:
             // After Ctrl+A there may be a selection without a current row.
-            if (row >= 0)
-                toggleRows(rowsFor(row));
-            else if (selectionModel()->hasSelection())
+            if (row < 0 && selectionModel()->hasSelection()) {
                 toggleRows(rowsFor(selectionModel()->selectedRows().first().row()));
-            event->accept();
-            return;
+                event->accept();
+                return;
+            }
+            break;
         case Qt::Key_Escape:
             m_state.setFontSearchOpen(false);
             m_state.setSearchQuery(QString());
@@ -152,7 +118,6 @@ void FontResultListView::keyPressEvent(QKeyEvent* event)
                 const int family = m_model->familyRowOf(row);
                 m_model->setExpanded(family, false);
                 setCurrentIndex(m_model->index(family));
-                m_keyboardCurrent = true;
             }
             event->accept();
             return;
@@ -167,11 +132,7 @@ void FontResultListView::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
-    QListView::keyPressEvent(event);
-    if (currentIndex() != current) {
-        m_keyboardCurrent = true;
-        viewport()->update();
-    }
+    PathListView::keyPressEvent(event);
 }
 
 void FontResultListView::contextMenuEvent(QContextMenuEvent* event)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QListView>
+#include "ui/kit/pathlistview.h"
 
 #include <memory>
 
@@ -14,14 +14,14 @@ class SampleRenderer;
 
 // The families and faces the font search found. Rows can be selected several at once
 // (Shift and Ctrl clicks, Shift with the arrows, Ctrl+A); the activation button of a
-// selected row and the context menu act on the whole selection, other rows' buttons on
-// their own row.
+// selected row, Space, the context menu and a drag act on the whole selection, other
+// rows' buttons on their own row.
 //
 // A click on a family shows or hides its faces (as do Right and Left); a click on a
 // face leaves the search and opens the face in the browser; Return opens the current
 // row (a family by its most regular face); Space toggles the selection's activation;
 // Escape ends the search.
-class FontResultListView final : public QListView
+class FontResultListView final : public PathListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FontResultListView)
@@ -32,7 +32,6 @@ public:
     ~FontResultListView() override;
 
     FontResultModel* resultModel() const { return m_model; }
-    FontResultDelegate* resultDelegate() const { return m_delegate; }
     // The rows the buttons and the menu act on for a row: the selection when the row is
     // in it, else the row alone.
     QList<int> rowsFor(int row) const;
@@ -44,9 +43,6 @@ Q_SIGNALS:
     void leftAtTop();
 
 protected:
-    void initViewItemOption(QStyleOptionViewItem* option) const override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -57,9 +53,5 @@ private:
     MenuActionHandler* m_menus;
     std::unique_ptr<SampleRenderer> m_renderer;
     FamilyFaceLoader* m_loader;
-    FontResultDelegate* m_delegate;
     FontResultModel* m_model;
-    QPersistentModelIndex m_pressed;
-    bool m_pressOnButton = false;
-    bool m_keyboardCurrent = false;
 };

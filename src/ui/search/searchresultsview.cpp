@@ -24,17 +24,6 @@ constexpr int headingInset = 16;
 constexpr int folderStretch = 1;
 constexpr int fontStretch = 2;
 
-QWidget* centred(QWidget* content, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    content->setParent(page);
-    layout->addWidget(content, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 QWidget* searchingIndicator(const QString& text)
 {
     auto* box = new QWidget;
@@ -94,22 +83,22 @@ SearchResultsView::SearchResultsView(AppState& state, MenuActionHandler* menus, 
     layout->addWidget(m_filters);
     layout->addWidget(new Divider(Qt::Horizontal, this));
 
-    m_pages->addWidget(centred(searchingIndicator(tr("Searching folders\u2026")), m_pages));
+    m_pages->addWidget(centredPage(searchingIndicator(tr("Searching folders\u2026")), m_pages));
     auto* empty = new EmptyStatePanel({Icons::Symbol::magnifier, 36, EmptyStatePanel::Tone::tertiary, 1.0,
                                        Typography::Style::title3},
                                       tr("No matching folders"),
                                       tr("Try a different search term."));
-    m_pages->addWidget(centred(empty, m_pages));
+    m_pages->addWidget(centredPage(empty, m_pages));
     m_pages->addWidget(m_list);
     m_folderSection = section(heading(tr("Folders"), this), m_pages, this);
     layout->addWidget(m_folderSection, folderStretch);
 
-    m_fontPages->addWidget(centred(searchingIndicator(tr("Searching fonts\u2026")), m_fontPages));
+    m_fontPages->addWidget(centredPage(searchingIndicator(tr("Searching fonts\u2026")), m_fontPages));
     auto* noFonts = new EmptyStatePanel({Icons::Symbol::characterBox, 36, EmptyStatePanel::Tone::tertiary, 1.0,
                                          Typography::Style::title3},
                                         tr("No matching fonts"),
                                         tr("Try a different search term or fewer filters."));
-    m_fontPages->addWidget(centred(noFonts, m_fontPages));
+    m_fontPages->addWidget(centredPage(noFonts, m_fontPages));
     m_fontPages->addWidget(m_fonts);
     layout->addWidget(section(heading(tr("Fonts"), this), m_fontPages, this), fontStretch);
 
