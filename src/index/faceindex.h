@@ -81,6 +81,11 @@ public:
     // sources) are ignored here: scope carries what they mean.
     FaceQueryResult query(const FaceQuery& query, const FaceScope& scope = {},
                           const CancellationToken& token = {});
+    // How many faces query() would find without a limit; 0 when the index cannot be
+    // read, -1 when cancelled.
+    qint64 count(const FaceQuery& query, const FaceScope& scope = {}, const CancellationToken& token = {});
+    // Every language, script, feature and format some face has; empty when cancelled.
+    FaceVocabulary vocabulary(const CancellationToken& token = {});
     // The groups of faces that share content or a PostScript name (see FaceGrouping),
     // sorted by key. PostScript names compare ignoring ASCII case.
     QList<FaceGroup> groups(FaceGrouping grouping, const CancellationToken& token = {});

@@ -25,6 +25,9 @@ struct FaceQuery
     // white space is ignored; empty matches every face.
     QString text;
 
+    // Faces whose family starts with this text, ignoring ASCII case; empty means any.
+    QString familyPrefix;
+
     // Exact names, ignoring ASCII case; empty means any. For finding the faces a
     // document asks for by family and style, PostScript name or full name.
     QString family;
@@ -57,6 +60,8 @@ struct FaceQuery
     // At most this many faces come back (0: no limit), sorted by family and style, then
     // in the order they were indexed.
     int limit = 500;
+
+    friend bool operator==(const FaceQuery&, const FaceQuery&) = default;
 };
 
 // Which files a query may look at, worked out by the application state from the
@@ -81,6 +86,17 @@ struct FaceQueryResult
     QList<FaceRecord> faces;
     bool truncated = false;   // more faces matched than the limit let through
     bool cancelled = false;   // the query was cancelled; faces is empty
+};
+
+// What the faces of an index have between them, each list sorted: the values a
+// filter can usefully offer.
+struct FaceVocabulary
+{
+    QStringList languages;   // fontconfig language tags
+    QStringList scripts;     // OpenType script tags
+    QStringList features;    // OpenType feature tags
+    QStringList formats;     // FaceRecord::format values
+    friend bool operator==(const FaceVocabulary&, const FaceVocabulary&) = default;
 };
 
 // Faces that share one key: the same file content (duplicate files), or the same

@@ -12,7 +12,9 @@
 #include "model/cancellationtoken.h"
 #include "index/facequery.h"
 #include "index/libraryhealth.h"
+#include "index/smartcollection.h"
 #include "state/activefontcounts.h"
+#include "state/fontsearchstate.h"
 
 #include <QCollator>
 #include <QHash>
@@ -117,6 +119,8 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
+    // The folder names that more than one of searchResults() has.
+    const QSet<QString>& searchResultsSharedNames() const { return m_searchSharedNames; }
     bool isSearchingFolders() const { return m_isSearchingFolders; }
     bool isIndexing() const { return m_isIndexing; }
     bool shouldFocusBrowser() const { return m_shouldFocusBrowser; }
@@ -236,6 +240,13 @@ public:
     // Activation.
     ActivationState activationState(const FontNode& node) const;
     QCoro::Task<> toggleActivation(FontNode node);
+    // Many nodes at once (a selection): one batch over all their fonts, saved once and
+    // undone in one step. Activates unless every font among them is active, as a partly
+    // active folder does. A list of one node is toggleActivation() of that node.
+    QCoro::Task<> toggleActivation(QList<FontNode> nodes);
+    // The state of the fonts of many nodes together, as one folder holding them would
+    // have it.
+    ActivationState activationState(const QList<FontNode>& nodes) const;
     QCoro::Task<> deactivateAllFonts();
 
     // Collections.
@@ -246,6 +257,10 @@ public:
     void setCollectionIcon(const QUuid& id, const std::optional<QString>& path);
     void addToCollection(const QUuid& id, const FontNode& node);
     void removeFromCollection(const QUuid& id, const CollectionMember& member);
+    // The same for many at once, as one change: saved once, undone in one step. Nodes
+    // the collection holds already are left out.
+    void addToCollection(const QUuid& id, const QList<FontNode>& nodes);
+    void removeFromCollection(const QUuid& id, const QList<CollectionMember>& members);
     QList<FontNode> allFontsInCollection(const FontCollection& collection) const;
     QList<CollectionMember> sortedMembers(const FontCollection& collection) const;
     std::optional<QImage> collectionIcon(const QUrl& at) const;
@@ -253,6 +268,34 @@ public:
     QCoro::Task<> toggleCollectionActivation(FontCollection collection);
     // The favourites rule: a name equal to "Favorites", ignoring case.
     bool isFavorites(const QString& name) const;
+
+    // Smart collections: stored face queries whose members are the font files with a
+    // face that matches now, kept in smart_collections.json and sorted by name. Their
+    // members are found again on the index's worker after every change that can alter
+    // them (an update of the face index, the activated fonts, licence tags, the
+    // sources), a burst of changes folded into one pass and a batch waited for; each
+    // collection whose members changed is named by smartCollectionMembersChanged().
+    // Members cannot be edited. Creating, renaming and deleting are undoable.
+    const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
+    std::optional<SmartCollection> smartCollection(const QUuid& id) const;
+    std::optional<SmartCollection> selectedSmartCollection() const;
+    // Stores the query (without a limit) under name, on one line (simplified()) and made
+    // unique among the smart collections ("Sans 2"; "Smart Collection" when empty), selects it and returns
+    // its id.
+    QUuid createSmartCollection(const QString& name, FaceQuery query);
+    // The name is simplified() too; an empty one or an unknown id changes nothing.
+    void renameSmartCollection(const QUuid& id, const QString& to);
+    void deleteSmartCollection(const QUuid& id);
+    // The member files, in the order of the query's answer (by family and style); empty
+    // until the first pass for the collection is done (hasSmartCollectionMembers()).
+    QList<QString> smartCollectionMembers(const QUuid& id) const;
+    qsizetype smartCollectionCount(const QUuid& id) const;
+    bool hasSmartCollectionMembers(const QUuid& id) const;
+    ActivationState smartCollectionActivationState(const QUuid& id) const;
+    // Activates all members, or deactivates them when all are active, as one batch with
+    // its progress, undoable like a collection's toggle. Nothing while a batch or a
+    // refresh runs, or when there are no members.
+    QCoro::Task<> toggleSmartCollectionActivation(QUuid id);
 
     // Comparison: the font files shown side by side, by path, in the user's order, kept
     // in comparison.json. Every change is saved at once and announced with
@@ -272,6 +315,34 @@ public:
 
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
+
+    // Font search: the faces of the face index that match the search field's text and
+    // the filters, grouped into families (FamilySearch::run). Runs on a worker as soon as
+    // the text, the filters or the index change, cancelling the search before; the
+    // results of one text and filter set are published at once, then the counts.
+    // isSearching() is also true while the search is open with an empty text (every
+    // face is then a candidate).
+    const FontSearchFilters& fontSearchFilters() const { return m_fontSearch.filters; }
+    void setFontSearchFilters(const FontSearchFilters& filters);
+    bool isFontSearchOpen() const { return m_fontSearch.open; }
+    void setFontSearchOpen(bool open);
+    const FamilySearchResult& fontSearchResults() const { return m_fontSearch.results; }
+    bool isSearchingFonts() const { return m_fontSearch.searching; }
+    // The faces each set filter leaves with the ones before it (by FontFilter), -1 for
+    // one that is not set or not counted yet; the number of faces the whole search
+    // matches, -1 until counted.
+    qint64 fontFilterCount(FontFilter filter) const { return m_fontSearch.counts.at(int(filter)); }
+    qint64 fontSearchFaceCount() const { return m_fontSearch.total; }
+    // The languages, scripts, features and formats the index holds, for the filters.
+    const FaceVocabulary& fontSearchVocabulary() const { return m_fontSearch.vocabulary; }
+    // The search as it stands, as one query without a limit.
+    FaceQuery currentFontQuery() const;
+    // Leaves the search and shows the font file in the browser, as a folder hit does.
+    void navigateToFace(const QString& path);
+    // The state of a set of font files, and its toggle: when every one is active they
+    // are deactivated, otherwise the inactive ones are activated. One undo step.
+    ActivationState filesActivationState(const QStringList& paths) const;
+    QCoro::Task<> toggleFilesActivation(QStringList paths, QString name);
 
     // Operations on paths for other programs (the session bus and the command line).
     // A path must be absolute and name an existing font file or folder in one of the
@@ -368,9 +439,19 @@ Q_SIGNALS:
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
     void comparisonChanged();
+    // The list of smart collections: added, renamed, removed or reordered.
+    void smartCollectionsChanged();
+    // The members (and with them the count) of this smart collection changed.
+    void smartCollectionMembersChanged(const QUuid& id);
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
+    void fontSearchFiltersChanged();
+    void fontSearchOpenChanged();
+    void fontSearchResultsChanged();
+    void isSearchingFontsChanged();
+    void fontFilterCountsChanged();
+    void fontSearchVocabularyChanged();
     // An update of the face index committed changes: earlier query answers may be stale.
     void faceIndexChanged();
     void libraryHealthChanged();
@@ -386,7 +467,7 @@ private:
     void setIsProcessing(bool value);
     void setProcessingProgress(double value);
     void setProcessingMessage(const QString& message);
-    void setSearchResults(const QList<FolderSearchResult>& results);
+    void setSearchResults(const QList<FolderSearchResult>& results, const QSet<QString>& sharedNames);
     void setIsSearchingFolders(bool value);
     void setIsIndexing(bool value);
     void setComparison(const QList<QString>& paths);
@@ -407,6 +488,8 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The fonts the nodes stand for (a font itself, every font below a folder), each once.
+    QList<FontNode> fontsOf(const QList<FontNode>& nodes) const;
     // The active ones of the fonts below the folder, in browser order.
     QList<FontNode> activeFontsUnder(const QString& folderPath) const;
     qsizetype activeCount(const QList<FontNode>& fonts) const;
@@ -416,6 +499,8 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // A batch over the fonts, then the save and one undo step named for name.
+    QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -502,6 +587,16 @@ private:
     FaceScope faceScopeFor(const FaceQuery& query) const;
     void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
+    void setSmartCollections(QList<SmartCollection> collections);
+    void initSmartCollections();
+    // Marks collections whose members must be found again and starts the pause.
+    void markSmartCollectionsStale(const std::function<bool(const FaceQuery&)>& affected);
+    void startSmartMembersPass();
+    QCoro::Task<> runSmartMembers(QList<SmartCollection> collections, CancellationToken token);
+    void recordSmartCollections(const QString& text, const QList<SmartCollection>& before);
+    void scheduleFontSearch();
+    QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
+    void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
     QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
 
@@ -521,6 +616,7 @@ private:
     bool m_showsWaterfall = false;
     QString m_searchQuery;
     QList<FolderSearchResult> m_searchResults;
+    QSet<QString> m_searchSharedNames;
     bool m_isSearchingFolders = false;
     bool m_isIndexing = false;
     bool m_shouldFocusBrowser = false;
@@ -571,11 +667,21 @@ private:
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
     LibraryHealthReport m_libraryHealth;
+    FontSearchState m_fontSearch;
     QHash<QString, QString> m_namesInUse;
     QList<VisibilityProblem> m_visibilityProblems;
     std::optional<CancellationToken> m_healthTask;
     int m_healthGeneration = 0;
     QTimer m_healthPause;
+    QList<SmartCollection> m_smartCollections;
+    QHash<QUuid, QList<QString>> m_smartMembers;
+    // How many members of each are active; counted when a row asks, dropped whenever
+    // the activated fonts or the members change.
+    mutable QHash<QUuid, qsizetype> m_smartActiveCounts;
+    QSet<QUuid> m_smartStale;      // waiting for the next pass
+    QSet<QUuid> m_smartInFlight;   // in the running pass, not answered yet
+    std::optional<CancellationToken> m_smartTask;
+    QTimer m_smartPause;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;

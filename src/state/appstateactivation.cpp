@@ -227,6 +227,50 @@ QCoro::Task<> AppState::toggleActivation(FontNode node)
     recordActivationSince(tr("Activate %1").arg(node.name()), tr("Deactivate %1").arg(node.name()), before);
 }
 
+QList<FontNode> AppState::fontsOf(const QList<FontNode>& nodes) const
+{
+    QList<FontNode> fonts;
+    for (const FontNode& node : nodes) {
+        if (node.isFont())
+            fonts.append(node);
+        else if (node.isDirectory())
+            fonts.append(fontsUnder(node.id()));
+    }
+    // A folder and a font inside it may both be in a collection member's selection.
+    return withoutDuplicates(fonts);
+}
+
+ActivationState AppState::activationState(const QList<FontNode>& nodes) const
+{
+    if (nodes.size() == 1)
+        return activationState(nodes.first());
+    const QList<FontNode> fonts = fontsOf(nodes);
+    return activationStateOf(activeCount(fonts), fonts.size());
+}
+
+QCoro::Task<> AppState::toggleActivation(QList<FontNode> nodes)
+{
+    if (nodes.size() == 1) {
+        co_await toggleActivation(nodes.first());
+        co_return;
+    }
+    if (m_isProcessing || m_isIndexing)
+        co_return;
+    const QList<FontNode> fonts = fontsOf(nodes);
+    if (fonts.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    const QSet<QString> before = m_activatedFonts;
+    const bool activate = activeCount(fonts) != fonts.size();
+    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
+    co_await batchProcess(fonts, activate, label);
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    const int count = int(nodes.size());
+    recordActivationSince(tr("Activate %n Items", nullptr, count), tr("Deactivate %n Items", nullptr, count), before);
+}
+
 QCoro::Task<> AppState::toggleFolder(FontNode folder)
 {
     const QList<FontNode> fonts = fontsUnder(folder.id());
