@@ -11,6 +11,7 @@
 #include "ui/menus/menuactionhandler.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCoroTask>
 #include <QMenu>
 #include <QMimeData>
@@ -164,6 +165,36 @@ private Q_SLOTS:
         QVERIFY(!f.state->isProcessing());
         QVERIFY(f.activation->calls().isEmpty());
         QVERIFY(f.state->activatedFonts().isEmpty());
+    }
+
+    // A screen reader hears a member row as a browser row: name, kind and state.
+    void screenReadersHearKindAndState()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("Lib/Family/a.ttf"));
+        const QString loose = f.touch(QStringLiteral("Lib/loose.otf"));
+        const QString gone = f.touch(QStringLiteral("Lib/gone.ttf"));
+        QVERIFY(!collectionOfLib(f, {f.node(QStringLiteral("Lib/Family"), true), FontNode::fromPath(loose, false),
+                                     FontNode::fromPath(gone, false)})
+                     .isNull());
+        QVERIFY(QFile::remove(gone));
+        QVERIFY(f.refreshAndWait());
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pane.list());
+        QVERIFY(list);
+        const auto names = [&] {
+            QStringList spoken;
+            for (int i = 0; i < list->childCount(); ++i) {
+                if (QAccessibleInterface* row = list->child(i); row && row->role() == QAccessible::ListItem)
+                    spoken << row->text(QAccessible::Name);
+            }
+            return spoken;
+        };
+        QCOMPARE(names(), (QStringList{"Family, folder, inactive", "gone.ttf, font, file not found at this path",
+                                       "loose.otf, font, inactive"}));
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(loose, false)));
+        QTRY_COMPARE(names().last(), QStringLiteral("loose.otf, font, active"));
     }
 
     void headerButtonFollowsTheCollectionState()
