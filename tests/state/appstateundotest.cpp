@@ -45,8 +45,11 @@ private Q_SLOTS:
         QVERIFY(f.state->activatedFonts().isEmpty());
         QCOMPARE(f.state->undoStack().undoText(), QStringLiteral("Deactivate All Fonts"));
 
+        f.activation->hold();
         f.state->undo();
+        QTRY_VERIFY(f.activation->waitingCount() > 0);
         QVERIFY(f.state->isProcessing());
+        f.activation->release();
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
         QTRY_VERIFY(!f.state->isProcessing());
         QCOMPARE(f.persistence->loadActivatedFonts(), (QSet<QString>{a, b}));
@@ -234,11 +237,14 @@ private Q_SLOTS:
         QCOMPARE(f.state->undoStack().undoText(), QStringLiteral("Remove Source"));
         QCOMPARE(f.state->collections(), collections);
 
-        QSignalSpy processing(f.state.get(), &AppState::isProcessingChanged);
+        // The fonts come back as a batch, with its progress.
+        f.activation->hold();
         f.state->undo();
-        QVERIFY(f.state->isProcessing()); // the fonts come back as a batch
+        QTRY_VERIFY(f.activation->waitingCount() > 0);
+        QVERIFY(f.state->isProcessing());
+        QCOMPARE(f.state->processingMessage(), QStringLiteral("Activating fonts (0 of 2)..."));
+        f.activation->release();
         QVERIFY(f.waitUntilIdle());
-        QVERIFY(processing.size() >= 2);
         QCOMPARE(f.state->sources().size(), 3);
         QCOMPARE(f.state->sources().at(1), two);
         QCOMPARE(f.persistence->loadSources(), f.state->sources());
@@ -302,12 +308,14 @@ private Q_SLOTS:
             f.touch(QStringLiteral("lib/F%1.ttf").arg(i));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("lib"))));
         f.state->createCollection(QStringLiteral("Work"));
+        f.activation->hold();
         auto batch = f.state->toggleActivation(f.node(QStringLiteral("lib"), true));
-        QVERIFY(f.state->isProcessing());
+        QTRY_VERIFY(f.activation->waitingCount() > 0);
         const int index = f.state->undoStack().index();
         f.state->undo();
         QCOMPARE(f.state->undoStack().index(), index);
         QCOMPARE(f.state->collections().size(), 1);
+        f.activation->release();
         QCoro::waitFor(std::move(batch));
         QCOMPARE(f.state->undoStack().undoText(), QStringLiteral("Activate lib"));
     }
