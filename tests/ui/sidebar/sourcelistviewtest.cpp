@@ -386,7 +386,10 @@ private Q_SLOTS:
                       QUrl::fromLocalFile(f.temp.filePath(QStringLiteral("gone.ttf"))), QUrl::fromLocalFile(notes),
                       QUrl::fromLocalFile(b)});
         urls.setText(QStringLiteral("ignored when URLs are present"));
+        const qsizetype undoSteps = f.state->undoStack().count();
         QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &urls, Qt::CopyAction));
+        // The whole drop is one change, taken back with one undo.
+        QCOMPARE(f.state->undoStack().count(), undoSteps + 1);
         QCOMPARE(members(), (QList<CollectionMember>{{a, false},
                                                      {f.folder(QStringLiteral("Lib/Sub")), true},
                                                      {notes, false},
