@@ -82,6 +82,9 @@ LibraryHealthReport groupIndex(FaceIndex& index, const CancellationToken& token)
     report.versions = versionGroups(index.groups(FaceGrouping::samePostScriptName, token), &modifiedMs);
     if (token.isCancelled())
         return {};
+    report.versions += versionGroups(index.groups(FaceGrouping::sameFamilyAndStyle, token), &modifiedMs);
+    if (token.isCancelled())
+        return {};
     return report;
 }
 
