@@ -374,7 +374,8 @@ private Q_SLOTS:
 
         // The monospaced face sets the name wider than the interface font does.
         SampleRenderer renderer(lib.f->fontRegistry());
-        const auto inkWidth = [&](SampleRenderer* with) {
+        FamilyNameOutlines outlines(renderer);
+        const auto inkWidth = [&](FamilyNameOutlines* with) {
             QImage image(400, 30, QImage::Format_ARGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
@@ -390,7 +391,7 @@ private Q_SLOTS:
             }
             return std::pair(own, right);
         };
-        const auto [own, ownWidth] = inkWidth(&renderer);
+        const auto [own, ownWidth] = inkWidth(&outlines);
         const auto [fallback, interfaceWidth] = inkWidth(nullptr);
         QVERIFY(own);
         QVERIFY(!fallback);
