@@ -4,6 +4,7 @@
 #include "model/foldersource.h"
 #include "model/fontcollection.h"
 #include "model/sidebaritem.h"
+#include "index/smartcollection.h"
 
 #include "ui/kit/statelistmodel.h"
 
@@ -13,7 +14,8 @@
 
 // The rows of the sidebar: the "Sources" header, one row per source in list order, the
 // "Collections" header, the "Comparison" row while the comparison holds fonts, one row
-// per collection in list order. Header rows can be neither
+// per collection in list order, then one per smart collection. Smart collection rows
+// can be renamed but not dropped on: their members are found, not added. Header rows can be neither
 // selected nor dropped on by themselves; the view decides what a drop on them means.
 //
 // The model keeps a copy of the two lists and replaces a list's rows when it is
@@ -32,7 +34,7 @@ class SidebarModel final : public StateListModel
     Q_DISABLE_COPY_MOVE(SidebarModel)
 
 public:
-    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison };
+    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison, smartCollection };
     Q_ENUM(RowKind)
 
     enum Role {
@@ -67,7 +69,8 @@ public:
     int comparisonRow() const { return m_comparisonCount > 0 ? collectionsHeaderRow() + 1 : -1; }
     std::optional<FolderSource> sourceAt(int row) const;
     std::optional<FontCollection> collectionAt(int row) const;
-    bool isEmpty() const { return m_sources.isEmpty() && m_collections.isEmpty(); }
+    std::optional<SmartCollection> smartCollectionAt(int row) const;
+    bool isEmpty() const { return m_sources.isEmpty() && m_collections.isEmpty() && m_smartCollections.isEmpty(); }
 
     // True while rows are being replaced: selection changes seen then are the model's.
     bool isReplacing() const { return m_replacing; }
@@ -84,6 +87,9 @@ private:
     void reloadComparison();
     QVariant comparisonData(int role) const;
     int firstCollectionRow() const { return collectionsHeaderRow() + 1 + (m_comparisonCount > 0 ? 1 : 0); }
+    int firstSmartCollectionRow() const { return firstCollectionRow() + int(m_collections.size()); }
+    void smartMembersChanged(const QUuid& id);
+    QVariant smartCollectionData(const SmartCollection& collection, int role) const;
     QString licensePath(int row) const override;
     template<typename T>
     void replaceSection(QList<T>& rows, const QList<T>& next, int firstRow);
@@ -92,6 +98,7 @@ private:
 
     QList<FolderSource> m_sources;
     QList<FontCollection> m_collections;
+    QList<SmartCollection> m_smartCollections;
     qsizetype m_comparisonCount = 0;
     bool m_replacing = false;
 };
