@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class SqliteDatabase;
@@ -50,7 +51,9 @@ public:
     bool open();
 
     // What the index holds for each file it knows: its stamp, and whether it was
-    // unreadable (such a file is not read again until its stamp changes).
+    // unreadable (such a file is not read again until its stamp changes). Read from the
+    // database once, then kept in memory beside it by store() and remove(), so that an
+    // update that finds nothing changed asks the database nothing.
     struct StoredFile
     {
         FileStamp stamp;
@@ -66,8 +69,8 @@ public:
     // sets and coverages no face uses any more.
     bool remove(const QStringList& paths);
 
-    // Moves the write-ahead log into the database file and empties it; the update calls
-    // it after a pass that wrote, so the log does not keep the size of the largest pass.
+    // Moves the write-ahead log into the database file and empties it now (SQLite also
+    // does so by itself as the log grows).
     void checkpoint();
 
     qint64 faceCount();
@@ -103,4 +106,6 @@ private:
     bool usable = false;
     std::vector<std::unique_ptr<SqliteDatabase>> idle;
     std::mutex writeMutex;
+    // storedFiles()'s table, once read; guarded by writeMutex.
+    std::optional<QHash<QString, StoredFile>> knownFiles;
 };

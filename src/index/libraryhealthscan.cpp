@@ -5,6 +5,7 @@
 #include "index/faceindex.h"
 #include "model/cancellationtoken.h"
 #include "platform/fontconfiglisting.h"
+#include "platform/systemfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ bool isScanned(const QString& folder)
     if (config && FcConfigParseAndLoad(config, nullptr, FcFalse)) {
         FcStrList* dirs = FcConfigGetFontDirs(config);
         for (FcChar8* dir = dirs ? FcStrListNext(dirs) : nullptr; dir; dir = FcStrListNext(dirs)) {
-            const QString scannedFolder = QDir::cleanPath(QFile::decodeName(reinterpret_cast<const char*>(dir)));
+            const QString scannedFolder = QDir::cleanPath(SystemFiles::decodePath(reinterpret_cast<const char*>(dir)));
             if (folder == scannedFolder || folder.startsWith(scannedFolder + QLatin1Char('/')))
                 scanned = true;
         }
@@ -59,7 +60,7 @@ QString whyNotListed(const QString& entry, const QString& entryFolder, bool fold
         return QStringLiteral("The font file cannot be read");
     if (!folderScanned)
         return QStringLiteral("fontconfig does not scan %1").arg(entryFolder);
-    const QByteArray file = QFile::encodeName(entry);
+    const QByteArray file = SystemFiles::encodePath(entry);
     FcFontSet* set = FcFontSetCreate();
     const int count = int(FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(file.constData()), -1, nullptr, nullptr, set));
     FcFontSetDestroy(set);
@@ -79,6 +80,9 @@ LibraryHealthReport groupIndex(FaceIndex& index, const CancellationToken& token)
     if (token.isCancelled())
         return {};
     report.versions = versionGroups(index.groups(FaceGrouping::samePostScriptName, token), &modifiedMs);
+    if (token.isCancelled())
+        return {};
+    report.versions += versionGroups(index.groups(FaceGrouping::sameFamilyAndStyle, token), &modifiedMs);
     if (token.isCancelled())
         return {};
     return report;

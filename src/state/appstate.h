@@ -416,6 +416,10 @@ public:
     void dismissVisibilityProblems();
     // Starts a health pass now, cancelling a running one; returns at once.
     void updateLibraryHealth();
+    // Activates the font at keep and deactivates the others, in one batch that undoes as
+    // one ("Keep %1 Active"). Nothing happens while a batch or the index update runs.
+    // Files are never moved or deleted.
+    QCoro::Task<> keepOnlyActive(QString keep, QList<QString> others);
 
 Q_SIGNALS:
     void changed();
@@ -502,6 +506,8 @@ private:
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     // A batch over the fonts, then the save and one undo step named for name.
     QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
+    // One batch that deactivates some fonts, then activates others.
+    QCoro::Task<> exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -553,7 +559,8 @@ private:
     QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
     void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
+    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated);
+    QCoro::Task<> replayExchange(QList<QString> toActivate, QList<QString> toDeactivate);
 
     // Published fields.
     QList<FolderSource> m_sources;

@@ -17,9 +17,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <QCoroTask>
+
+#include <algorithm>
 
 SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, int columnIndex,
                                    const QList<FontNode>& nodes, QWidget* parent)
@@ -40,7 +43,9 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
     setBatchSize(4096);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // Extended, so that screen readers learn which rows are selected; the selection is
+    // set here only (see selectionCommand()).
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -53,8 +58,13 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
     setViewportMargins(0, 3, 0, 0);
     updateBackground();
 
-    connect(m_delegate, &FontNodeRowDelegate::activationRequested, this,
-            [this](const QModelIndex& index) { toggle(m_model->nodeAt(index)); });
+    connect(m_delegate, &FontNodeRowDelegate::activationRequested, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        QCoro::Task<> task = m_state.toggleActivation(nodesFor(index.row()));
+        Q_UNUSED(task);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &SingleColumnView::updateCurrentMark);
 }
 
 SingleColumnView::~SingleColumnView() = default;
@@ -69,7 +79,29 @@ void SingleColumnView::setNodes(const QList<FontNode>& nodes)
     if (nodes == m_model->nodes())
         return;
     const int scroll = verticalScrollBar()->value();
+    // The rows that are still there stay selected.
+    QSet<QString> selected;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected.insert(m_model->nodes().at(row).id());
+    }
     m_model->setNodes(nodes);
+    QItemSelection kept;
+    int first = -1;
+    const auto close = [&](int end) {
+        if (first >= 0)
+            kept.append(QItemSelectionRange(m_model->index(first), m_model->index(end)));
+        first = -1;
+    };
+    for (int row = 0; row < nodes.size() && !selected.isEmpty(); ++row) {
+        if (!selected.contains(nodes.at(row).id()))
+            close(row - 1);
+        else if (first < 0)
+            first = row;
+    }
+    close(int(nodes.size()) - 1);
+    if (!kept.isEmpty())
+        selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
     m_pendingScrollValue = scroll;
     updateGeometries();
 }
@@ -79,6 +111,7 @@ void SingleColumnView::setSelectedNodeId(const QString& id)
     if (id == m_model->selectedId())
         return;
     m_model->setSelectedId(id);
+    selectCurrentOnly();
     if (id.isEmpty())
         return;
     // Centring the row the user just clicked would move it under the pointer; the
@@ -89,7 +122,166 @@ void SingleColumnView::setSelectedNodeId(const QString& id)
 
 void SingleColumnView::setActiveColumn(bool active)
 {
+    const bool changed = active != m_model->isInActiveColumn();
     m_model->setInActiveColumn(active);
+    // The model repaints its current row; the other selected rows change colour too.
+    if (changed && selectedRowCount(2) > 1)
+        viewport()->update();
+    updateCurrentMark();
+}
+
+QItemSelectionModel::SelectionFlags SingleColumnView::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    return QItemSelectionModel::NoUpdate;
+}
+
+void SingleColumnView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    for (const QModelIndex& index : {previous, current}) {
+        if (index.isValid())
+            update(index);
+    }
+}
+
+void SingleColumnView::selectCurrentOnly()
+{
+    const int row = m_model->selectedRow();
+    if (row < 0) {
+        selectionModel()->clearSelection();
+        m_anchorId.clear();
+    } else {
+        selectionModel()->select(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+        m_anchorId = m_model->selectedId();
+    }
+    updateCurrentMark();
+}
+
+qsizetype SingleColumnView::selectedRowCount(qsizetype enough) const
+{
+    qsizetype count = 0;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        count += range.height();
+        if (count >= enough)
+            break;
+    }
+    return count;
+}
+
+bool SingleColumnView::isInSelectionOfSeveral(int row) const
+{
+    return row >= 0 && selectionModel()->isSelected(m_model->index(row)) && selectedRowCount(2) > 1;
+}
+
+QList<FontNode> SingleColumnView::selectedNodes() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<FontNode> nodes;
+    nodes.reserve(rows.size());
+    for (const int row : std::as_const(rows))
+        nodes.append(m_model->nodes().at(row));
+    if (nodes.isEmpty() && m_model->selectedRow() >= 0)
+        nodes.append(m_model->nodes().at(m_model->selectedRow()));
+    return nodes;
+}
+
+QList<FontNode> SingleColumnView::nodesFor(int row) const
+{
+    if (isInSelectionOfSeveral(row))
+        return selectedNodes();
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return {m_model->nodes().at(row)};
+}
+
+void SingleColumnView::selectAllRows()
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    // One range, however long the column: the selection model never holds a row each.
+    selectionModel()->select(QItemSelection(m_model->index(0), m_model->index(count - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+}
+
+int SingleColumnView::anchorRow() const
+{
+    if (!m_anchorId.isEmpty()) {
+        const QList<FontNode>& nodes = m_model->nodes();
+        for (int row = 0; row < nodes.size(); ++row) {
+            if (nodes.at(row).id() == m_anchorId)
+                return row;
+        }
+    }
+    return m_model->selectedRow();
+}
+
+void SingleColumnView::takeCurrentFromState()
+{
+    setActiveColumn(m_columnIndex == m_state.activeColumnIndex());
+    const std::optional<FontNode> current = m_state.selectedNode(m_columnIndex);
+    setSelectedNodeId(current ? current->id() : QString());
+}
+
+void SingleColumnView::selectRange(int from, int to, bool add, const QItemSelection& before)
+{
+    QItemSelection range(m_model->index(qMin(from, to)), m_model->index(qMax(from, to)));
+    if (add)
+        range.merge(before, QItemSelectionModel::Select);
+    selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+}
+
+void SingleColumnView::clickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const QItemSelection before = selectionModel()->selection();
+    const int anchorBefore = shift ? anchorRow() : -1;
+    m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
+    // The browser draws a changed path on its next turn; the selection below must not be
+    // undone by that.
+    takeCurrentFromState();
+    if (m_model->selectedRow() != row)
+        return;
+    if (shift) {
+        selectRange(anchorBefore < 0 ? row : anchorBefore, row, ctrl, before);
+        m_anchorId = m_model->nodes().at(anchorBefore < 0 ? row : anchorBefore).id();
+    } else if (ctrl) {
+        selectionModel()->select(before, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->select(m_model->index(row), QItemSelectionModel::Toggle);
+        m_anchorId = m_model->selectedId();
+    } else {
+        selectCurrentOnly();
+    }
+    updateCurrentMark();
+}
+
+void SingleColumnView::extendSelection(Qt::KeyboardModifiers modifiers, const std::function<void()>& move)
+{
+    const QItemSelection before = selectionModel()->selection();
+    const int from = anchorRow();
+    move();
+    takeCurrentFromState();
+    const int row = m_model->selectedRow();
+    if (row < 0)
+        return;
+    selectRange(from < 0 ? row : from, row, modifiers.testFlag(Qt::ControlModifier), before);
+    m_anchorId = m_model->nodes().at(from < 0 ? row : from).id();
+}
+
+void SingleColumnView::updateCurrentMark()
+{
+    const int current = m_model->selectedRow();
+    const QModelIndex index = m_model->index(current);
+    const bool marked = current >= 0 && m_model->isInActiveColumn()
+        && (selectedRowCount(2) > 1 || !selectionModel()->isSelected(index));
+    const QModelIndex wanted = marked ? index : QModelIndex();
+    if (selectionModel()->currentIndex() != wanted)
+        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
 }
 
 void SingleColumnView::updateBackground()
@@ -152,19 +344,28 @@ bool SingleColumnView::sendToDelegate(QMouseEvent* event, const QModelIndex& ind
 void SingleColumnView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) {
+    m_deferredClick = QPersistentModelIndex();
+    if (!index.isValid()) {
         QListView::mousePressEvent(event);
         return;
     }
+    // Other buttons leave the selection and the current mark alone: a secondary click
+    // opens the menu of the row or of the selection it is part of.
+    if (event->button() != Qt::LeftButton)
+        return;
     // Only focus follows the click (to the browser, through the focus proxy); the
-    // list's own current index and selection are not used.
+    // list's own mouse selection is not used.
     setFocus(Qt::MouseFocusReason);
     if (sendToDelegate(event, index))
         return;
     m_dragIndex = index;
     m_dragStart = event->position().toPoint();
-    const FontNode node = m_model->nodeAt(index);
-    m_state.selectNode(node, m_columnIndex);
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (modifiers == Qt::NoModifier && isInSelectionOfSeveral(index.row())) {
+        m_deferredClick = index;
+        return;
+    }
+    clickRow(index.row(), modifiers);
 }
 
 void SingleColumnView::mouseMoveEvent(QMouseEvent* event)
@@ -173,6 +374,7 @@ void SingleColumnView::mouseMoveEvent(QMouseEvent* event)
         && (event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
         const QPersistentModelIndex index = m_dragIndex;
         m_dragIndex = QPersistentModelIndex();
+        m_deferredClick = QPersistentModelIndex();
         startDrag(index);
         return;
     }
@@ -183,7 +385,13 @@ void SingleColumnView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragIndex = QPersistentModelIndex();
     if (event->button() == Qt::LeftButton) {
-        sendToDelegate(event, indexAt(event->position().toPoint()));
+        const QModelIndex index = indexAt(event->position().toPoint());
+        const QPersistentModelIndex deferred = std::exchange(m_deferredClick, QPersistentModelIndex());
+        if (deferred.isValid() && deferred == index) {
+            clickRow(index.row(), Qt::NoModifier);
+            return;
+        }
+        sendToDelegate(event, index);
         return;
     }
     QListView::mouseReleaseEvent(event);
@@ -226,24 +434,29 @@ void SingleColumnView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void SingleColumnView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const FontNode node = m_model->nodeAt(indexAt(event->pos()));
-    if (!node.isNull())
-        showMenu(node, event->globalPos());
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid())
+        showMenu(nodesFor(index.row()), event->globalPos());
 }
 
 void SingleColumnView::showSelectionMenu()
 {
+    const QList<FontNode> nodes = selectedNodes();
     const QModelIndex index = m_model->index(m_model->selectedRow());
-    if (!index.isValid())
+    if (nodes.isEmpty() || !index.isValid())
         return;
     scrollTo(index, EnsureVisible);
     const QRect row = visualRect(index);
-    showMenu(m_model->nodeAt(index), viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
+    showMenu(nodes, viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
 }
 
 void SingleColumnView::toggleSelection()
 {
-    toggle(m_model->nodeAt(m_model->index(m_model->selectedRow())));
+    const QList<FontNode> nodes = selectedNodes();
+    if (nodes.isEmpty())
+        return;
+    QCoro::Task<> task = m_state.toggleActivation(nodes);
+    Q_UNUSED(task);
 }
 
 void SingleColumnView::selectForKey(int key)
@@ -299,10 +512,18 @@ void SingleColumnView::selectRow(int row)
         m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
 }
 
-void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPosition)
+void SingleColumnView::showMenu(const QList<FontNode>& nodes, const QPoint& globalPosition)
 {
-    std::unique_ptr<QMenu> menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
-                                                       [this, node] { toggle(node); });
+    if (nodes.isEmpty())
+        return;
+    std::unique_ptr<QMenu> menu;
+    if (nodes.size() == 1) {
+        const FontNode node = nodes.first();
+        menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
+                                    [this, node] { toggle(node); });
+    } else {
+        menu = buildNodeContextMenu(m_menus, nodes, m_state);
+    }
     // The menu takes the pointer while it is open, and when it closes with the pointer
     // elsewhere this list is never told that the pointer left: the row under the menu
     // would stay drawn as hovered.
@@ -344,9 +565,22 @@ void SingleColumnView::toggle(const FontNode& node)
     Q_UNUSED(task);
 }
 
+QMimeData* SingleColumnView::dragData(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    QModelIndexList dragged{index};
+    if (isInSelectionOfSeveral(index.row())) {
+        dragged = selectionModel()->selectedIndexes();
+        std::sort(dragged.begin(), dragged.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    }
+    return m_model->mimeData(dragged);
+}
+
 void SingleColumnView::startDrag(const QModelIndex& index)
 {
-    QMimeData* data = m_model->mimeData({index});
+    QMimeData* data = dragData(index);
     if (!data)
         return;
     auto* drag = new QDrag(this);

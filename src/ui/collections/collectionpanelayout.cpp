@@ -2,6 +2,7 @@
 #include "ui/collections/collectionpanelayout.h"
 
 #include "ui/kit/divider.h"
+#include "ui/kit/emptystatepanel.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -14,12 +15,6 @@ void layOutCollectionPane(QWidget& pane, QWidget* header, QStackedWidget* body, 
     column->addWidget(header);
     column->addWidget(new Divider(Qt::Horizontal, &pane));
     column->addWidget(body, 1);
-    auto* emptyPage = new QWidget(body);
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->addStretch(1);
-    emptyState->setParent(emptyPage);
-    emptyLayout->addWidget(emptyState, 0, Qt::AlignCenter);
-    emptyLayout->addStretch(1);
-    body->addWidget(emptyPage);
+    body->addWidget(centredPage(emptyState, body));
     body->addWidget(list);
 }

@@ -15,17 +15,6 @@ namespace {
 
 constexpr int progressWidth = 160;
 
-QWidget* centred(QWidget* content, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    content->setParent(page);
-    layout->addWidget(content, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 QWidget* searchingIndicator()
 {
     auto* box = new QWidget;
@@ -57,12 +46,12 @@ SearchResultsView::SearchResultsView(AppState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
-    m_pages->addWidget(centred(searchingIndicator(), m_pages));
+    m_pages->addWidget(centredPage(searchingIndicator(), m_pages));
     auto* empty = new EmptyStatePanel({Icons::Symbol::magnifier, 36, EmptyStatePanel::Tone::tertiary, 1.0,
                                        Typography::Style::title3},
                                       tr("No matching folders"),
                                       tr("Try a different search term."));
-    m_pages->addWidget(centred(empty, m_pages));
+    m_pages->addWidget(centredPage(empty, m_pages));
     m_pages->addWidget(m_list);
     connect(&state, &AppState::isSearchingFoldersChanged, this, &SearchResultsView::updatePage);
     connect(&state, &AppState::isIndexingChanged, this, &SearchResultsView::updatePage);

@@ -5,6 +5,7 @@
 #include "state/appstate.h"
 #include "ui/kit/emptystatepanel.h"
 #include "ui/kit/folderpanel.h"
+#include "ui/kit/listviewaccessible.h"
 #include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/sidebar/collectionmenu.h"
@@ -16,6 +17,7 @@
 #include "ui/sidebar/sidebarrowlayout.h"
 #include "ui/sidebar/sidebarselectionbinding.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -26,6 +28,14 @@
 
 namespace {
 
+// The sidebar's rows hold widgets (the header rows' buttons, the rename field) that
+// Qt's list interface leaves out of the tree.
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("SourceListView") && object && object->isWidgetType())
+        return new ListViewAccessible(static_cast<SourceListView*>(object));
+    return nullptr;
+}
 
 EmptyStatePanel::Look emptyLook()
 {
@@ -43,6 +53,12 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
     , m_emptyState(new EmptyStatePanel(emptyLook(), tr("No Sources"),
                                        tr("Click the + button to add a font folder."), this))
 {
+    // Once for the process, before Qt's factory answers for QListView.
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(tr("Sources and collections"));
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -352,8 +368,8 @@ void SourceListView::dropEvent(QDropEvent* event)
     if (kind == DropKind::toCollection) {
         const std::optional<FontCollection> collection = m_model->collectionAt(target.row());
         const QUuid id = collection ? collection->id : QUuid();
-        for (const FontNode& node : SidebarDrop::existingNodes(event->mimeData()))
-            m_state.addToCollection(id, node);
+        // One change for the whole drop: saved once, taken back with one undo.
+        m_state.addToCollection(id, SidebarDrop::existingNodes(event->mimeData()));
     } else {
         for (const FontNode& folder : SidebarDrop::existingFolders(event->mimeData()))
             m_state.addSource(folder.url());

@@ -6,6 +6,7 @@
 #include "ui/compare/comparisonview.h"
 #include "ui/collections/collectiondetailview.h"
 #include "ui/collections/smartcollectionview.h"
+#include "ui/health/healthpane.h"
 #include "ui/search/searchresultsview.h"
 #include "ui/sidebar/sourcelistview.h"
 #include "ui/window/welcomepanel.h"
@@ -38,6 +39,12 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
     }
     case DetailPane::comparison:
         return new ComparisonView(state, parent);
+    case DetailPane::duplicates:
+        return new HealthPane(state, SidebarItem::Kind::duplicates, parent);
+    case DetailPane::versions:
+        return new HealthPane(state, SidebarItem::Kind::versions, parent);
+    case DetailPane::conflicts:
+        return new HealthPane(state, SidebarItem::Kind::conflicts, parent);
     case DetailPane::welcome:
         break;
     }

@@ -50,6 +50,17 @@ struct SidebarWindow
     QLineEdit* other = nullptr;
 };
 
+// Every interface below root, depth first, as a screen reader walks the tree.
+QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root)
+{
+    QList<QAccessibleInterface*> all{root};
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i))
+            all += accessibleTree(child);
+    }
+    return all;
+}
+
 QStringList actionTexts(QMenu* menu)
 {
     QStringList texts;
@@ -100,6 +111,61 @@ private Q_SLOTS:
                  qPrintable(described));
         f.state->createCollection(QStringLiteral("Only"));
         QCOMPARE(list->text(QAccessible::Description), QString());
+    }
+
+    // The open rename field is where the keyboard is, for a screen reader too: it is
+    // the focus, it is in the tree under the list, and the list says so.
+    void screenReadersReachTheRenameField()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Old"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.view);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w.window);
+        QVERIFY(list && window);
+        const auto findByName = [&](const QString& name, QAccessible::Role role) {
+            const QList<QAccessibleInterface*> all = accessibleTree(window);
+            return std::any_of(all.begin(), all.end(), [&](QAccessibleInterface* i) {
+                return i->role() == role && i->text(QAccessible::Name) == name;
+            });
+        };
+        // The rows, and the header rows' buttons on them.
+        QVERIFY(findByName(QStringLiteral("Old, 0 fonts \u00b7 0 items"), QAccessible::ListItem));
+        QVERIFY(findByName(QStringLiteral("New Collection"), QAccessible::Button));
+
+        auto menu(w.view->contextMenuFor(w.row(2)));
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QVERIFY(field);
+        QCOMPARE(field->object(), w.field());
+        QCOMPARE(field->role(), QAccessible::EditableText);
+        QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Rename collection"));
+        QCOMPARE(field->text(QAccessible::Value), QStringLiteral("Old"));
+        QVERIFY(field->state().focused && field->state().editable);
+        QCOMPARE(window->focusChild(), field);
+        QCOMPARE(list->focusChild(), field);
+        // Each parent on the way up lists the child it was reached from.
+        QAccessibleInterface* below = field;
+        for (QAccessibleInterface* up = field->parent(); below != window; below = up, up = up->parent()) {
+            QVERIFY(up);
+            const int at = up->indexOfChild(below);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 is not a child of %2").arg(below->text(QAccessible::Name),
+                                                                                       up->text(QAccessible::Name))));
+            QCOMPARE(up->child(at), below);
+        }
+
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.field() || !w.field()->isVisible());
+        QAccessibleInterface* row = list->focusChild();
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Old, 0 fonts \u00b7 0 items"));
+        QVERIFY(row->state().focused && row->state().selected);
+        QCOMPARE(list->indexOfChild(row), 2);
+        QCOMPARE(row->parent(), list);
     }
 
     void newCollectionOpensTheRenameField()
@@ -321,7 +387,10 @@ private Q_SLOTS:
                       QUrl::fromLocalFile(f.temp.filePath(QStringLiteral("gone.ttf"))), QUrl::fromLocalFile(notes),
                       QUrl::fromLocalFile(b)});
         urls.setText(QStringLiteral("ignored when URLs are present"));
+        const qsizetype undoSteps = f.state->undoStack().count();
         QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &urls, Qt::CopyAction));
+        // The whole drop is one change, taken back with one undo.
+        QCOMPARE(f.state->undoStack().count(), undoSteps + 1);
         QCOMPARE(members(), (QList<CollectionMember>{{a, false},
                                                      {f.folder(QStringLiteral("Lib/Sub")), true},
                                                      {notes, false},
