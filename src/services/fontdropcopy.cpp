@@ -177,6 +177,38 @@ bool copyTree(const QString& from, const QString& to, QString& problem)
     return true;
 }
 
+// A whole copy of item under a hidden temporary name in folder; empty on failure, when
+// nothing of it is left.
+QString copyBeside(const QString& item, const QString& folder, const QString& name, bool isDirectory, QString& problem)
+{
+    if (!isDirectory)
+        return copyToTemporary(item, folder, name, problem);
+    QByteArray pattern = native(temporaryName(folder, name));
+    if (!::mkdtemp(pattern.data())) {
+        problem = SystemFiles::errorText(errno);
+        return {};
+    }
+    const QString temporary = QFile::decodeName(pattern);
+    ::chmod(pattern.constData(), 0755);
+    if (copyTree(item, temporary, problem))
+        return temporary;
+    QDir(temporary).removeRecursively();
+    return {};
+}
+
+void removeTemporary(const QString& temporary, bool isDirectory)
+{
+    if (isDirectory)
+        QDir(temporary).removeRecursively();
+    else
+        ::unlink(native(temporary).constData());
+}
+
+bool removeOriginal(const QString& item, bool isDirectory)
+{
+    return isDirectory ? QDir(item).removeRecursively() : QFile::remove(item);
+}
+
 bool isInside(const QString& path, const QString& folder)
 {
     return folder == path || folder.startsWith(path.endsWith(u'/') ? path : path + u'/');
@@ -223,35 +255,42 @@ Outcome dropInto(const QString& item, const QString& folder, bool move)
         problem.clear();
     }
 
-    QString made;
-    if (isDirectory) {
-        QByteArray pattern = native(temporaryName(folder, name));
-        if (!::mkdtemp(pattern.data()))
-            return {{}, SystemFiles::errorText(errno)};
-        const QString temporary = QFile::decodeName(pattern);
-        ::chmod(pattern.constData(), 0755);
-        if (copyTree(item, temporary, problem))
-            made = settle(temporary, folder, name, true, problem);
-        if (made.isEmpty()) {
-            QDir(temporary).removeRecursively();
-            return {{}, problem};
-        }
-    } else {
-        const QString temporary = copyToTemporary(item, folder, name, problem);
-        if (temporary.isEmpty())
-            return {{}, problem};
-        made = settle(temporary, folder, name, false, problem);
-        if (made.isEmpty()) {
-            ::unlink(native(temporary).constData());
-            return {{}, problem};
-        }
+    const QString temporary = copyBeside(item, folder, name, isDirectory, problem);
+    if (temporary.isEmpty())
+        return {{}, problem};
+    const QString made = settle(temporary, folder, name, isDirectory, problem);
+    if (made.isEmpty()) {
+        removeTemporary(temporary, isDirectory);
+        return {{}, problem};
     }
-    if (move) {
-        const bool removed = isDirectory ? QDir(item).removeRecursively() : QFile::remove(item);
-        if (!removed)
-            return {made, tr("Copied, but the original could not be removed")};
-    }
+    if (move && !removeOriginal(item, isDirectory))
+        return {made, tr("Copied, but the original could not be removed")};
     return {made, {}};
+}
+
+Outcome moveTo(const QString& item, const QString& to)
+{
+    if (renameNoReplace(item, to) == 0)
+        return {to, {}};
+    if (errno != EXDEV)
+        return {{}, SystemFiles::errorText(errno)};
+    // Another file system: copied beside the target, then the original goes.
+    struct stat info;
+    if (::lstat(native(item).constData(), &info) != 0)
+        return {{}, SystemFiles::errorText(errno)};
+    const bool isDirectory = S_ISDIR(info.st_mode);
+    QString problem;
+    const QString temporary = copyBeside(item, FileUrl::deletingLastComponent(to), FileUrl::lastComponent(to), isDirectory, problem);
+    if (temporary.isEmpty())
+        return {{}, problem};
+    if (renameNoReplace(temporary, to) != 0) {
+        problem = SystemFiles::errorText(errno);
+        removeTemporary(temporary, isDirectory);
+        return {{}, problem};
+    }
+    if (!removeOriginal(item, isDirectory))
+        return {to, tr("Copied, but the original could not be removed")};
+    return {to, {}};
 }
 
 } // namespace FontDropCopy

@@ -34,6 +34,11 @@ struct Outcome
 
 Outcome dropInto(const QString& item, const QString& folder, bool move);
 
+// Moves item (a file or folder) to exactly to, which must be free: never replaces and
+// never picks another name (fails with "File exists"). Across file systems it copies
+// as dropInto() does, and removes the original once the copy is whole.
+Outcome moveTo(const QString& item, const QString& to);
+
 // The name in folder that nothing has yet: name itself, or the stem with " (2)",
 // " (3)"... before the extension (folders have no extension).
 QString freeName(const QString& folder, const QString& name, bool isDirectory);
