@@ -6,6 +6,7 @@
 
 #include "../kit/panetesting.h"
 #include "model/activationstate.h"
+#include "services/fontmetadata.h"
 #include "ui/health/healthlistview.h"
 #include "ui/health/healthmodel.h"
 #include "ui/health/healthrowdelegate.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
             QCOMPARE(index.data(HealthModel::PathRole).toString(), m_copies.at(row - 1));
             QCOMPARE(index.data(HealthModel::ActivationRole).toInt(), int(ActivationState::inactive));
             const QString detail = index.data(HealthModel::DetailRole).toString();
-            QVERIFY2(detail.contains(QLocale().formattedDataSize(QFileInfo(m_copies.at(row - 1)).size())), qPrintable(detail));
+            QVERIFY2(detail.contains(FontMetadata::formatFileSize(QFileInfo(m_copies.at(row - 1)).size())), qPrintable(detail));
             QVERIFY2(detail.endsWith(QStringLiteral("inactive")), qPrintable(detail));
         }
         // What a screen reader says names the kind of row and its state, and follows it.
