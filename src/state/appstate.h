@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+struct DroppedItem;
 class FaceIndex;
 class FileSystemService;
 class FinderTagService;
@@ -179,10 +180,12 @@ public:
     void refreshFileSystem();
 
     // Undo and redo of the library's changes: activation and deactivation (also of a
-    // collection and "Deactivate All Fonts") and the collections' creation, names,
-    // deletion and members. Each command is named for its menu item ("Deactivate All
-    // Fonts"). Undoing a batch runs as a batch, with its progress; fonts whose files went
-    // since cannot be restored, which one line says. Nothing happens while a batch or a
+    // collection and "Deactivate All Fonts"), licence statuses, the collections'
+    // creation, names, icons, deletion and members, adding and removing sources, and
+    // drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
+    // batch runs as a batch, with its progress. What changed on disk since (a font file
+    // that went, a folder whose tags another program changed, a dropped copy edited
+    // since) is left alone and named in one line. Nothing happens while a batch or a
     // refresh runs (canUndoNow()).
     const QUndoStack& undoStack() const { return m_undoStack; }
     bool canUndoNow() const;
@@ -520,8 +523,54 @@ private:
     // The folders whose columns are shown: the selected source's and the path's.
     QList<QString> shownFolders() const;
     void withdrawVanishedFonts(const QList<QString>& paths);
-    // Pushes a command whose operation is already done; not while a command replays.
+    // Undo: one command class per kind of change (appstateundo*.cpp, appstatedrops.cpp),
+    // nested so that a replay goes through the state's own steps. Each record function
+    // pushes the command of an operation that is already done; nothing is recorded
+    // while a command replays.
+    class ActivationCommand;
+    class CollectionsCommand;
+    class CollectionIconCommand;
+    class LicenseCommand;
+    class SourceCommand;
+    class DropCommand;
+    struct SourcePlace
+    {
+        FolderSource source;
+        qsizetype index = 0;
+        bool selected = false;
+        QList<FontNode> path;
+        int column = 0;
+    };
+    void push(QUndoCommand* command);
+    // For a change that two functions undo and redo.
     void record(const QString& text, std::function<void()> undo, std::function<void()> redo);
+    void recordLicenseStatus(const QHash<QString, LicenseStatus>& before, LicenseStatus status);
+    void recordSource(const SourcePlace& place, const QList<QString>& fonts, bool added);
+    // Writes the tags without recording; the paths whose write took.
+    QList<QString> writeLicenseStatus(const QList<QString>& paths, LicenseStatus status);
+    // The picture a collection's icon file holds and its extension, to put back later.
+    struct IconImage
+    {
+        QByteArray bytes;
+        QString extension;
+    };
+    std::optional<IconImage> storedIcon(const QUuid& id) const;
+    bool putCollectionIcon(const QUuid& id, const std::optional<IconImage>& image);
+    void recordCollectionIcon(const QUuid& id, const std::optional<IconImage>& before);
+    // Removing a source: its active fonts deactivated, then off the list; with record,
+    // pushed as a command. isProcessing is already set and is cleared at the end.
+    QCoro::Task<> withdrawSource(FolderSource source, bool record);
+    // Puts a removed source back where it was (selection and path too) and activates
+    // again the fonts that its removal deactivated.
+    QCoro::Task<> reinstateSource(SourcePlace place, QList<QString> fonts);
+    // Runs step over items on pool threads, a chunk at a time, with the progress card
+    // (message with %1 done of %2) from a few dozen items on; every item comes back
+    // with its outcome. Shows the folder (and, with originsToo, the items' old folders)
+    // at once when it ends.
+    using DropStep = void (*)(DroppedItem& item, const QString& folder);
+    QCoro::Task<QList<DroppedItem>> runDropSteps(QList<DroppedItem> items, QString folder, DropStep step, QString message,
+                                                 bool originsToo);
+    QCoro::Task<> replayDrop(std::shared_ptr<QList<DroppedItem>> items, QString folder, bool move, bool forward);
     void recordCollections(const QString& text, const QList<FontCollection>& before);
     void recordActivation(const QString& text, const QList<QString>& changed, bool activated);
     // Records the change of the active fonts since before, as activation or deactivation.
@@ -603,6 +652,7 @@ private:
     bool m_stampCheckRunning = false;
     QUndoStack m_undoStack;
     bool m_replaying = false;
+    int m_runningDrops = 0;
     bool m_hasLoaded = false;
     // A collection's fonts as allFontsInCollection() gives them, their paths, and how
     // many of them are active (-1 until a row asks).
