@@ -57,6 +57,20 @@ int renameNoReplace(const QString& from, const QString& to)
     return ::unlink(native(from).constData());
 }
 
+// Makes the folder's entries (a rename or a new file in it) as durable as the files'
+// bytes: before a moved original goes, its copy must survive a crash by name too.
+bool syncFolder(const QString& folder, QString& problem)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = SystemFiles::errorText(errno);
+        return false;
+    }
+    const bool synced = SystemFiles::syncToDisk(fd, &problem);
+    ::close(fd);
+    return synced;
+}
+
 // Renames from into folder under name or the next free numbered name.
 QString settle(const QString& from, const QString& folder, const QString& name, bool isDirectory, QString& problem)
 {
@@ -174,7 +188,7 @@ bool copyTree(const QString& from, const QString& to, QString& problem)
         if (!copied)
             return false;
     }
-    return true;
+    return syncFolder(to, problem);
 }
 
 // A whole copy of item under a hidden temporary name in folder; empty on failure, when
@@ -263,7 +277,11 @@ Outcome dropInto(const QString& item, const QString& folder, bool move)
         removeTemporary(temporary, isDirectory);
         return {{}, problem};
     }
-    if (move && !removeOriginal(item, isDirectory))
+    if (!move)
+        return {made, {}};
+    if (!syncFolder(folder, problem))
+        return {made, tr("Copied, but the original was kept: ") + problem};
+    if (!removeOriginal(item, isDirectory))
         return {made, tr("Copied, but the original could not be removed")};
     return {made, {}};
 }
@@ -288,6 +306,8 @@ Outcome moveTo(const QString& item, const QString& to)
         removeTemporary(temporary, isDirectory);
         return {{}, problem};
     }
+    if (!syncFolder(FileUrl::deletingLastComponent(to), problem))
+        return {to, tr("Copied, but the original was kept: ") + problem};
     if (!removeOriginal(item, isDirectory))
         return {to, tr("Copied, but the original could not be removed")};
     return {to, {}};

@@ -13,7 +13,7 @@
 // (without replacing anything) to its final name; a folder is filled under a hidden
 // temporary name and renamed the same way at the end. A move within one file system is
 // a rename; across file systems it is a copy as above, and the original is removed only
-// once the copy is whole on the disk. On failure the temporary copy is removed and the
+// once the copy is whole on the disk, its name included (the folder synced too). On failure the temporary copy is removed and the
 // original stays.
 //
 // A QSaveFile would replace a file that took the name meanwhile, which is the one
