@@ -339,10 +339,6 @@ public:
     FaceQuery currentFontQuery() const;
     // Leaves the search and shows the font file in the browser, as a folder hit does.
     void navigateToFace(const QString& path);
-    // The state of a set of font files, and its toggle: when every one is active they
-    // are deactivated, otherwise the inactive ones are activated. One undo step.
-    ActivationState filesActivationState(const QStringList& paths) const;
-    QCoro::Task<> toggleFilesActivation(QStringList paths, QString name);
 
     // Operations on paths for other programs (the session bus and the command line).
     // A path must be absolute and name an existing font file or folder in one of the

@@ -148,21 +148,15 @@ private Q_SLOTS:
         QVERIFY(searched());
         QVERIFY((*f)->fontSearchResults().families.isEmpty());
 
-        QCoro::waitFor((*f)->toggleFilesActivation({sans, mono}, QStringLiteral("DejaVu")));
+        const QList<FontNode> family{FontNode::fromPath(sans, false), FontNode::fromPath(mono, false)};
+        QCoro::waitFor((*f)->toggleActivation(family));
         QVERIFY(f->waitUntilIdle());
-        QCOMPARE((*f)->filesActivationState({sans, mono}), ActivationState::active);
-        QCOMPARE((*f)->filesActivationState({sans, cantarell}), ActivationState::mixed);
         QTRY_COMPARE(families((*f)->fontSearchResults()),
                      (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")}));
-
-        // A toggle of a partly active set activates the rest; one undo step takes it back.
-        QCoro::waitFor((*f)->toggleFilesActivation({sans, cantarell}, QStringLiteral("Two")));
-        QVERIFY(f->waitUntilIdle());
-        QVERIFY((*f)->activatedFonts().contains(cantarell));
-        (*f)->undo();
-        QVERIFY(f->waitUntilIdle());
-        QTRY_VERIFY(!(*f)->activatedFonts().contains(cantarell));
-        QVERIFY((*f)->activatedFonts().contains(sans));
+        filters.active = false;
+        (*f)->setFontSearchFilters(filters);
+        QVERIFY(searched());
+        QCOMPARE(families((*f)->fontSearchResults()), (QStringList{QStringLiteral("Cantarell"), QStringLiteral("Inter")}));
     }
 
     void aFaceOpensInTheBrowser()

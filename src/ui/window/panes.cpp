@@ -21,7 +21,7 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
 {
     switch (pane) {
     case DetailPane::searchResults:
-        return new SearchResultsView(state, parent);
+        return new SearchResultsView(state, &menus, parent);
     case DetailPane::browser:
         return new ColumnBrowserView(state, menus, parent);
     case DetailPane::collection: {

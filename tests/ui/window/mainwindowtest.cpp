@@ -3,6 +3,9 @@
 
 #include "ui/application.h"
 #include "ui/kit/inputfield.h"
+#include "testfonts.h"
+#include "ui/search/fontresultlistview.h"
+#include "ui/search/searchresultsview.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/welcomepanel.h"
 #include "scanning/filesystemservice.h"
@@ -223,8 +226,10 @@ private Q_SLOTS:
                               QStringLiteral("-"), QStringLiteral("Refresh Sources|Ctrl+R"), QStringLiteral("-"),
                               QStringLiteral("&Quit|Ctrl+Q")}));
         const QStringList edit = itemsOf(menuNamed(*f.window, QStringLiteral("Edit")));
-        QCOMPARE(edit.last(), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.last(), QStringLiteral("Find Fonts\u2026|Ctrl+Shift+F"));
         QCOMPARE(edit.at(edit.size() - 2), QStringLiteral("-"));
+        QCOMPARE(edit.at(edit.size() - 3), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.at(edit.size() - 4), QStringLiteral("-"));
         for (const char* standard : {"&Undo|Ctrl+Z", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "Select &All|Ctrl+A"})
             QVERIFY2(edit.contains(QString::fromLatin1(standard)), standard);
         for (QAction* action : f.window->findChildren<QAction*>())
@@ -252,6 +257,46 @@ private Q_SLOTS:
         QTimer::singleShot(0, f.window.get(), [&] { QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!f.window->isVisible());
+    }
+
+    void theSearchFieldLeadsIntoTheFontResults()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()))
+            QSKIP("font packages not installed");
+        WindowFixture f;
+        f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/DejaVu/Sans.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QTRY_VERIFY_WITH_TIMEOUT(f.state->faceIndexProgress().faces == 1 && !f.state->faceIndexProgress().updating, 30000);
+
+        // Ctrl+Shift+F: the font search with an empty field, every face a candidate.
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.state->isFontSearchOpen());
+        QVERIFY(!f.state->sidebarSelection());
+        auto* results = f.window->detailArea()->findChild<SearchResultsView*>();
+        QVERIFY(results);
+        QTRY_COMPARE(results->fontPage(), SearchResultsView::Page::results);
+        QTRY_VERIFY(f.window->searchField()->lineEdit()->hasFocus());
+
+        // Down goes from the field to the first result, Escape back there ends it all.
+        QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("deja"));
+        QTRY_VERIFY(!f.state->isSearchingFonts() && !f.state->isSearchingFolders());
+        QTest::keyClick(f.window->searchField()->lineEdit(), Qt::Key_Down);
+        QTRY_VERIFY(results->fontList()->hasFocus());
+        QCOMPARE(results->fontList()->currentIndex().row(), 0);
+        QTest::keyClick(results->fontList(), Qt::Key_Up);
+        QTest::keyClick(f.window->searchField()->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!f.state->isSearching());
+        QVERIFY(!f.state->isFontSearchOpen());
+        QTRY_VERIFY(f.state->selectedSource());
+
+        // Choosing a source in the sidebar closes an open font search.
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.state->isSearching());
+        f.state->setSidebarSelection(SidebarItem::source(f.state->sources().first().id));
+        QVERIFY(!f.state->isFontSearchOpen());
+        QVERIFY(!f.state->isSearching());
     }
 
     void newCollectionOpensItsNameForEditing()

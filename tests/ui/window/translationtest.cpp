@@ -235,6 +235,19 @@ private Q_SLOTS:
             QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("nothing like it"));
             QTRY_VERIFY(!f.state->isSearchingFolders());
         }) << false;
+        QTest::newRow("font search with filters") << Scene([](Library& f) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.state->faceIndexProgress().faces > 0 && !f.state->faceIndexProgress().updating, 30000);
+            f.state->setFontSearchOpen(true);
+            FontSearchFilters filters;
+            filters.languages = {QStringLiteral("ru")};
+            filters.minWeight = 400;
+            filters.maxWeight = 700;
+            filters.italic = false;
+            filters.contains = QStringLiteral("\u0436");
+            f.state->setFontSearchFilters(filters);
+            QTRY_VERIFY(!f.state->isSearchingFonts() && f.state->fontSearchFaceCount() >= 0);
+            QVERIFY(!f.state->fontSearchResults().families.isEmpty());
+        }) << false;
         QTest::newRow("welcome") << Scene([](Library& f) {
             const QList<FolderSource> sources = f.state->sources();
             for (const FolderSource& source : sources) {
