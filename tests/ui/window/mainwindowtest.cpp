@@ -2,6 +2,9 @@
 #include "windowfixture.h"
 
 #include "ui/application.h"
+#include "ui/browser/columnarea.h"
+#include "ui/browser/columnbrowserview.h"
+#include "ui/browser/singlecolumnview.h"
 #include "ui/kit/inputfield.h"
 #include "testfonts.h"
 #include "ui/search/fontresultlistview.h"
@@ -338,6 +341,30 @@ private Q_SLOTS:
         QVERIFY(f.state->activatedFonts().isEmpty());
     }
 
+    // The Edit menu's Select All, with the browser holding the keyboard, selects the rows
+    // of its active column.
+    void selectAllSelectsTheRowsOfTheBrowsersColumn()
+    {
+        WindowFixture f;
+        for (const char* name : {"a.ttf", "b.ttf", "c.ttf"})
+            f.touch(QString::fromLatin1(name));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        QVERIFY(f.waitUntilIdle());
+        auto* browser = f.window->findChild<ColumnBrowserView*>();
+        QVERIFY(browser);
+        QTRY_VERIFY(browser->isVisible());
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Down);
+        QTRY_COMPARE(browser->columnArea()->columns().size(), 1);
+        SingleColumnView* column = browser->columnArea()->columns().first();
+        QCOMPARE(column->selectedNodes().size(), 1);
+        QTest::keyClick(f.window.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(column->selectedNodes().size(), 3);
+        QCOMPARE(f.state->navigationPath().size(), 1);
+    }
+
     void editCommandsActOnTheFocusedField()
     {
         WindowFixture f;
@@ -552,6 +579,33 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.folder(QStringLiteral("Serif/Loose.ttf"))));
         QCOMPARE(QFile::exists(loose), modifiers == Qt::NoModifier);
         QVERIFY(f.waitUntilIdle());
+    }
+    // The Edit menu names what Undo and Redo would take back, except while a text
+    // field has the keyboard, where they act on the typing.
+    void theEditMenuNamesTheChange()
+    {
+        WindowFixture f;
+        f.touch(QStringLiteral("Serif/Regular.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Serif"))));
+        QMenu* edit = menuNamed(*f.window, QStringLiteral("Edit"));
+        const auto shown = [&] {
+            Q_EMIT edit->aboutToShow();
+            return QStringList{edit->actions().at(0)->text(), edit->actions().at(1)->text()};
+        };
+        f.window->sidebar()->setFocus();
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Add Source"), QStringLiteral("&Redo")}));
+        f.state->removeSource(f.state->sources().first());
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Remove Source"), QStringLiteral("&Redo")}));
+        edit->actions().at(0)->trigger();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->sources().size(), 1);
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Add Source"), QStringLiteral("Redo Remove Source")}));
+        f.window->searchField()->lineEdit()->setFocus();
+        QTRY_VERIFY(f.window->searchField()->lineEdit()->hasFocus());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("&Undo"), QStringLiteral("&Redo")}));
     }
 };
 
