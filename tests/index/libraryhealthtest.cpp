@@ -184,6 +184,11 @@ private Q_SLOTS:
         QCOMPARE(paths(conflicts.first().activeFaces), QStringList{copy});
         QVERIFY(conflicts.first().systemFiles.contains(TestFonts::dejaVuSans()));
         QCOMPARE(conflicts.first().winner, TestFonts::dejaVuSans());
+        // The condensed face lists "DejaVu Sans" among its families and "Book" among its
+        // styles, but not as one name: it does not answer "DejaVu Sans Book".
+        const QString condensed = QFileInfo(TestFonts::dejaVuSans()).dir().filePath(QStringLiteral("DejaVuSansCondensed.ttf"));
+        if (QFile::exists(condensed))
+            QVERIFY(!conflicts.first().systemFiles.contains(condensed));
         // The name answers with the active copy: it is what the user activated.
         QCOMPARE(names.value(LibraryHealth::nameKey(QStringLiteral("dejavu sans"), QStringLiteral("BOOK"))), copy);
     }

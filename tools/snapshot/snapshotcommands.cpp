@@ -15,6 +15,8 @@ const QList<SnapshotCommand>& snapshotCommands()
          &snapshotCompare},
         {"waterfall", "FONT OUT.png [--dark] [--scale N] [--text \"…\"] [--width W] [--height H]", &snapshotWaterfall},
         {"glyphs", "FONT OUT.png [--dark] [--scale N] [--width W] [--height H]", &snapshotGlyphs},
+        {"health", "OUT.png [--dark] [--scale N] [--list duplicates|versions|conflicts] [--width W] [--height H]",
+         &snapshotHealth},
         {"window", "OUT.png [--dark] [--scale N] [--show browser|welcome|search] [--width W] [--height H]", &snapshotWindow},
     };
     return commands;

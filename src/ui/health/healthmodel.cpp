@@ -3,6 +3,7 @@
 
 #include "model/activationstate.h"
 #include "model/fileurl.h"
+#include "services/fontmetadata.h"
 #include "state/appstate.h"
 #include "ui/kit/counttext.h"
 #include "ui/kit/rowtexts.h"
@@ -52,7 +53,7 @@ void HealthModel::addDuplicates()
         m_groupPaths.append(QStringList());
         m_rows.append(Row{true, int(m_groupPaths.size()) - 1, QFileInfo(group.files.first().path).fileName(), {}, {}, false, true});
         for (const FaceRecord& file : group.files)
-            addFile(file.path, tr("%1 \u00b7 %2").arg(sourceName(file.path), locale.formattedDataSize(file.fileSize)), {},
+            addFile(file.path, tr("%1 \u00b7 %2").arg(sourceName(file.path), FontMetadata::formatFileSize(file.fileSize, locale)), {},
                     false, true);
     }
 }

@@ -97,7 +97,9 @@ QString HealthPane::summaryText() const
 void HealthPane::refresh()
 {
     const int groups = m_list->healthModel()->groupCount();
-    m_summary->setText(CountText::withEnglishPlural(tr("%n group(s)", nullptr, groups), groups));
+    m_summary->setText(m_kind == SidebarItem::Kind::conflicts
+                           ? CountText::withEnglishPlural(tr("%n name(s) with more than one file", nullptr, groups), groups)
+                           : CountText::withEnglishPlural(tr("%n group(s)", nullptr, groups), groups));
     m_summary->setVisible(groups > 0);
     m_body->setCurrentIndex(groups > 0 ? 1 : 0);
 }

@@ -115,7 +115,8 @@ void HealthRowPainter::paintHeader(QPainter* painter, const QRect& row, const QS
 
 int HealthRowPainter::markedBadgeWidth(const QString& text)
 {
-    return QFontMetrics(PaneRowPainter::badgeFont()).horizontalAdvance(text) + 2 * badgePadding;
+    // One pixel more than the text needs: elidedText() may cut a text at exactly its width.
+    return QFontMetrics(PaneRowPainter::badgeFont()).horizontalAdvance(text) + 2 * badgePadding + 1;
 }
 
 void HealthRowPainter::paintMarkedBadge(QPainter* painter, const QRect& rect, const QString& text, const QPalette& palette)

@@ -2,6 +2,9 @@
 #include "windowfixture.h"
 
 #include "ui/application.h"
+#include "ui/browser/columnarea.h"
+#include "ui/browser/columnbrowserview.h"
+#include "ui/browser/singlecolumnview.h"
 #include "ui/kit/inputfield.h"
 #include "testfonts.h"
 #include "ui/search/fontresultlistview.h"
@@ -336,6 +339,30 @@ private Q_SLOTS:
         QTest::keyClick(f.window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(f.waitUntilIdle());
         QVERIFY(f.state->activatedFonts().isEmpty());
+    }
+
+    // The Edit menu's Select All, with the browser holding the keyboard, selects the rows
+    // of its active column.
+    void selectAllSelectsTheRowsOfTheBrowsersColumn()
+    {
+        WindowFixture f;
+        for (const char* name : {"a.ttf", "b.ttf", "c.ttf"})
+            f.touch(QString::fromLatin1(name));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        QVERIFY(f.waitUntilIdle());
+        auto* browser = f.window->findChild<ColumnBrowserView*>();
+        QVERIFY(browser);
+        QTRY_VERIFY(browser->isVisible());
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Down);
+        QTRY_COMPARE(browser->columnArea()->columns().size(), 1);
+        SingleColumnView* column = browser->columnArea()->columns().first();
+        QCOMPARE(column->selectedNodes().size(), 1);
+        QTest::keyClick(f.window.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(column->selectedNodes().size(), 3);
+        QCOMPARE(f.state->navigationPath().size(), 1);
     }
 
     void editCommandsActOnTheFocusedField()
