@@ -332,6 +332,26 @@ private Q_SLOTS:
         QCOMPARE(bar->collectionName(), QStringLiteral("Russian, Proportional"));
     }
 
+    void aLongPasteIntoContainsEndsInAnEmptyState()
+    {
+        Library lib;
+        QVERIFY(lib.make());
+        Pane pane(*lib.f.state);
+        lib.f->setFontSearchOpen(true);
+        QVERIFY(lib.searched());
+        // 10,000 characters no font has, as one paste; then text that is syntax elsewhere.
+        QKeyEvent paste(QEvent::KeyPress, 0, Qt::NoModifier, QString(10000, QChar(0x4E00)));
+        QCoreApplication::sendEvent(pane.view.filterBar()->containsField()->lineEdit(), &paste);
+        QCOMPARE(lib.f->fontSearchFilters().contains.size(), 10000);
+        QVERIFY(lib.searched());
+        QTRY_COMPARE(pane.view.fontPage(), Page::empty);
+        pane.view.filterBar()->containsField()->lineEdit()->clear();
+        QTest::keyClicks(pane.view.filterBar()->containsField()->lineEdit(), QStringLiteral("\"*()[]\\"));
+        QCOMPARE(lib.f->fontSearchFilters().contains, QStringLiteral("\"*()[]\\"));
+        QVERIFY(lib.searched());
+        QTRY_COMPARE(pane.families().size(), 3);
+    }
+
     void weightMenuKeepsTheRangeInOrder()
     {
         Library lib;
