@@ -285,6 +285,7 @@ private Q_SLOTS:
         QVERIFY(lib.searched());
         QTRY_COMPARE(pane.families(), QStringList{QStringLiteral("DejaVu Sans")});
         QTRY_COMPARE(bar->button(FontFilter::monospace)->text(), QStringLiteral("Proportional \u00b7 3"));
+        QTRY_COMPARE(bar->containsCountLabel()->text(), QStringLiteral("2 faces"));
 
         // "Any" in a menu clears that filter alone; "Clear Filters" clears all.
         menu = FontFilterMenus::build(FontFilter::monospace, *lib.f.state);
