@@ -381,18 +381,42 @@ QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToke
         return groups;
     db->setInterruptCheck([token] { return token.isCancelled(); });
     const bool byContent = grouping == FaceGrouping::sameContent;
-    const QString sql = byContent
-        ? QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE file.hash IN "
-                         "(SELECT hash FROM file WHERE hash IS NOT NULL GROUP BY hash HAVING count(*) > 1) "
-                         "ORDER BY file.hash, file.path, face.idx")
-        : QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps != '' AND face.ps IN "
-                         "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(*) > 1) "
-                         "ORDER BY face.ps, file.path, face.idx");
+    QString sql;
+    switch (grouping) {
+    case FaceGrouping::sameContent:
+        sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE file.hash IN "
+                             "(SELECT hash FROM file WHERE hash IS NOT NULL GROUP BY hash HAVING count(*) > 1) "
+                             "ORDER BY file.hash, file.path, face.idx");
+        break;
+    case FaceGrouping::samePostScriptName:
+        sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps != '' AND face.ps IN "
+                             "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(*) > 1) "
+                             "ORDER BY face.ps, file.path, face.idx");
+        break;
+    case FaceGrouping::sameFamilyAndStyle:
+        // Both columns compare without case, as the PostScript names do.
+        sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps = '' AND face.family != '' "
+                             "AND (face.family, face.style) IN (SELECT family, style FROM face WHERE ps = '' AND family != '' "
+                             "GROUP BY family, style HAVING count(*) > 1) "
+                             "ORDER BY face.family, face.style, file.path, face.idx");
+        break;
+    }
     SqliteDatabase::Statement rows = db->prepare(sql.arg(QLatin1String(FaceIndexSql::recordColumns)));
     FaceIndexSql::RecordReader reader(*db);
     while (rows.next()) {
         FaceRecord face = reader.recordAt(rows);
-        const QString key = byContent ? QString::fromLatin1(face.contentHash.toHex()) : face.postScriptName;
+        QString key;
+        switch (grouping) {
+        case FaceGrouping::sameContent:
+            key = QString::fromLatin1(face.contentHash.toHex());
+            break;
+        case FaceGrouping::samePostScriptName:
+            key = face.postScriptName;
+            break;
+        case FaceGrouping::sameFamilyAndStyle:
+            key = face.family + QLatin1Char('\n') + face.style;
+            break;
+        }
         if (groups.isEmpty() || groups.last().key.compare(key, byContent ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
             groups.append(FaceGroup{key, {}});
         groups.last().faces.append(std::move(face));

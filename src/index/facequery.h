@@ -99,17 +99,19 @@ struct FaceVocabulary
     friend bool operator==(const FaceVocabulary&, const FaceVocabulary&) = default;
 };
 
-// Faces that share one key: the same file content (duplicate files), or the same
-// PostScript name in different files (conflicting fonts).
+// Faces that share one key: the same file content (duplicate files), the same
+// PostScript name in different files (conflicting fonts), or, for faces without a
+// PostScript name, the same family and style.
 struct FaceGroup
 {
-    QString key;              // the content hash in hexadecimal, or the PostScript name
+    QString key;              // the content hash in hexadecimal, the PostScript name, or family "\n" style
     QList<FaceRecord> faces;  // sorted by path and face index; at least two files
 };
 
 enum class FaceGrouping {
     sameContent,          // files whose bytes are identical (equal XXH3-128 hashes)
     samePostScriptName,   // faces in different files with one PostScript name
+    sameFamilyAndStyle,   // faces without a PostScript name in different files with one family and style
 };
 
 // How far the background update of the face index has come.

@@ -13,6 +13,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -27,6 +28,25 @@ qint64 modifiedMs(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
+}
+
+// The names (nameKey()) an application can ask for to get this font. fontconfig lists
+// families and styles in pairs, in the same order (the typographic names, then the
+// legacy ones): "DejaVu Sans, DejaVu Sans Condensed" with "Condensed, Book". Pairing
+// every family with every style would claim names the font does not answer ("DejaVu Sans
+// Book" for the condensed face). A list longer than the other (family names in several
+// languages) pairs its extra names with the other's first.
+QStringList namesOf(const FontconfigListing::Font& font)
+{
+    QStringList names;
+    const qsizetype pairs = std::max(font.families.size(), font.styles.size());
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const QString& family = i < font.families.size() ? font.families.at(i) : font.families.value(0);
+        const QString& style = i < font.styles.size() ? font.styles.at(i) : font.styles.value(0);
+        if (!family.isEmpty())
+            names.append(LibraryHealth::nameKey(family, style));
+    }
+    return names;
 }
 
 // Whether a fresh fontconfig configuration scans the folder at all; when it does not,
@@ -82,6 +102,9 @@ LibraryHealthReport groupIndex(FaceIndex& index, const CancellationToken& token)
     report.versions = versionGroups(index.groups(FaceGrouping::samePostScriptName, token), &modifiedMs);
     if (token.isCancelled())
         return {};
+    report.versions += versionGroups(index.groups(FaceGrouping::sameFamilyAndStyle, token), &modifiedMs);
+    if (token.isCancelled())
+        return {};
     return report;
 }
 
@@ -119,14 +142,12 @@ QList<NameConflict> conflicts(FaceIndex& index, const QSet<QString>& activeFonts
             return {};
         if (isBelow(font.file, entryFolder) || activeFonts.contains(font.file))
             continue;
-        for (const QString& family : font.families) {
-            for (const QString& style : font.styles) {
-                if (namesInUse && !namesInUse->contains(nameKey(family, style)))
-                    namesInUse->insert(nameKey(family, style), font.file);
-                const auto it = byName.find(nameKey(family, style));
-                if (it != byName.end() && !it->systemFiles.contains(font.file))
-                    it->systemFiles.append(font.file);
-            }
+        for (const QString& key : namesOf(font)) {
+            if (namesInUse && !namesInUse->contains(key))
+                namesInUse->insert(key, font.file);
+            const auto it = byName.find(key);
+            if (it != byName.end() && !it->systemFiles.contains(font.file))
+                it->systemFiles.append(font.file);
         }
     }
 

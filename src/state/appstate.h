@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+struct DroppedItem;
 class FaceIndex;
 class FileSystemService;
 class FinderTagService;
@@ -179,10 +180,12 @@ public:
     void refreshFileSystem();
 
     // Undo and redo of the library's changes: activation and deactivation (also of a
-    // collection and "Deactivate All Fonts") and the collections' creation, names,
-    // deletion and members. Each command is named for its menu item ("Deactivate All
-    // Fonts"). Undoing a batch runs as a batch, with its progress; fonts whose files went
-    // since cannot be restored, which one line says. Nothing happens while a batch or a
+    // collection and "Deactivate All Fonts"), licence statuses, the collections'
+    // creation, names, icons, deletion and members, adding and removing sources, and
+    // drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
+    // batch runs as a batch, with its progress. What changed on disk since (a font file
+    // that went, a folder whose tags another program changed, a dropped copy edited
+    // since) is left alone and named in one line. Nothing happens while a batch or a
     // refresh runs (canUndoNow()).
     const QUndoStack& undoStack() const { return m_undoStack; }
     bool canUndoNow() const;
@@ -336,10 +339,6 @@ public:
     FaceQuery currentFontQuery() const;
     // Leaves the search and shows the font file in the browser, as a folder hit does.
     void navigateToFace(const QString& path);
-    // The state of a set of font files, and its toggle: when every one is active they
-    // are deactivated, otherwise the inactive ones are activated. One undo step.
-    ActivationState filesActivationState(const QStringList& paths) const;
-    QCoro::Task<> toggleFilesActivation(QStringList paths, QString name);
 
     // Operations on paths for other programs (the session bus and the command line).
     // A path must be absolute and name an existing font file or folder in one of the
@@ -413,6 +412,10 @@ public:
     void dismissVisibilityProblems();
     // Starts a health pass now, cancelling a running one; returns at once.
     void updateLibraryHealth();
+    // Activates the font at keep and deactivates the others, in one batch that undoes as
+    // one ("Keep %1 Active"). Nothing happens while a batch or the index update runs.
+    // Files are never moved or deleted.
+    QCoro::Task<> keepOnlyActive(QString keep, QList<QString> others);
 
 Q_SIGNALS:
     void changed();
@@ -498,6 +501,8 @@ private:
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     // A batch over the fonts, then the save and one undo step named for name.
     QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
+    // One batch that deactivates some fonts, then activates others.
+    QCoro::Task<> exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -514,8 +519,54 @@ private:
     // The folders whose columns are shown: the selected source's and the path's.
     QList<QString> shownFolders() const;
     void withdrawVanishedFonts(const QList<QString>& paths);
-    // Pushes a command whose operation is already done; not while a command replays.
+    // Undo: one command class per kind of change (appstateundo*.cpp, appstatedrops.cpp),
+    // nested so that a replay goes through the state's own steps. Each record function
+    // pushes the command of an operation that is already done; nothing is recorded
+    // while a command replays.
+    class ActivationCommand;
+    class CollectionsCommand;
+    class CollectionIconCommand;
+    class LicenseCommand;
+    class SourceCommand;
+    class DropCommand;
+    struct SourcePlace
+    {
+        FolderSource source;
+        qsizetype index = 0;
+        bool selected = false;
+        QList<FontNode> path;
+        int column = 0;
+    };
+    void push(QUndoCommand* command);
+    // For a change that two functions undo and redo.
     void record(const QString& text, std::function<void()> undo, std::function<void()> redo);
+    void recordLicenseStatus(const QHash<QString, LicenseStatus>& before, LicenseStatus status);
+    void recordSource(const SourcePlace& place, const QList<QString>& fonts, bool added);
+    // Writes the tags without recording; the paths whose write took.
+    QList<QString> writeLicenseStatus(const QList<QString>& paths, LicenseStatus status);
+    // The picture a collection's icon file holds and its extension, to put back later.
+    struct IconImage
+    {
+        QByteArray bytes;
+        QString extension;
+    };
+    std::optional<IconImage> storedIcon(const QUuid& id) const;
+    bool putCollectionIcon(const QUuid& id, const std::optional<IconImage>& image);
+    void recordCollectionIcon(const QUuid& id, const std::optional<IconImage>& before);
+    // Removing a source: its active fonts deactivated, then off the list; with record,
+    // pushed as a command. isProcessing is already set and is cleared at the end.
+    QCoro::Task<> withdrawSource(FolderSource source, bool record);
+    // Puts a removed source back where it was (selection and path too) and activates
+    // again the fonts that its removal deactivated.
+    QCoro::Task<> reinstateSource(SourcePlace place, QList<QString> fonts);
+    // Runs step over items on pool threads, a chunk at a time, with the progress card
+    // (message with %1 done of %2) from a few dozen items on; every item comes back
+    // with its outcome. Shows the folder (and, with originsToo, the items' old folders)
+    // at once when it ends.
+    using DropStep = void (*)(DroppedItem& item, const QString& folder);
+    QCoro::Task<QList<DroppedItem>> runDropSteps(QList<DroppedItem> items, QString folder, DropStep step, QString message,
+                                                 bool originsToo);
+    QCoro::Task<> replayDrop(std::shared_ptr<QList<DroppedItem>> items, QString folder, bool move, bool forward);
     void recordCollections(const QString& text, const QList<FontCollection>& before);
     void recordActivation(const QString& text, const QList<QString>& changed, bool activated);
     // Records the change of the active fonts since before, as activation or deactivation.
@@ -549,7 +600,8 @@ private:
     QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
     void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
+    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated);
+    QCoro::Task<> replayExchange(QList<QString> toActivate, QList<QString> toDeactivate);
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -596,6 +648,7 @@ private:
     bool m_stampCheckRunning = false;
     QUndoStack m_undoStack;
     bool m_replaying = false;
+    int m_runningDrops = 0;
     bool m_hasLoaded = false;
     // A collection's fonts as allFontsInCollection() gives them, their paths, and how
     // many of them are active (-1 until a row asks).

@@ -150,8 +150,21 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
 
 QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QString label)
 {
-    const QList<FontNode> unique = withoutDuplicates(fonts);
-    const qsizetype total = unique.size();
+    QList<FontNode> none;
+    co_await exchangeBatch(activate ? fonts : none, activate ? none : fonts, label);
+}
+
+QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label)
+{
+    // Deactivations first: where one font takes another's place, the name is never
+    // answered by both at once.
+    struct Part
+    {
+        QList<FontNode> fonts;
+        bool activate;
+    };
+    const QList<Part> parts{{withoutDuplicates(toDeactivate), false}, {withoutDuplicates(toActivate), true}};
+    const qsizetype total = parts[0].fonts.size() + parts[1].fonts.size();
     if (total == 0)
         co_return;
 
@@ -173,22 +186,27 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     QElapsedTimer sincePublished;
     sincePublished.start();
     bool unpublished = false;
-    for (qsizetype start = 0; start < total; start += chunkSize) {
-        const qsizetype end = qMin(start + chunkSize, total);
-        // The future is made in a statement of its own: temporaries inside a co_await
-        // expression are not reliably kept alive by this compiler.
-        QFuture<QList<QString>> chunkDone = QtConcurrent::run(&processChunk, service, unique.mid(start, end - start), activate);
-        const QList<QString> changed = co_await chunkDone;
-        if (!self)
-            co_return;
-        unpublished = updateActivatedFonts(changed, activate) || unpublished;
-        if (unpublished && (end == total || sincePublished.elapsed() >= publishInterval.count())) {
-            activatedFontsDidChange();
-            unpublished = false;
-            sincePublished.restart();
+    qsizetype done = 0;
+    for (const Part& part : parts) {
+        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize) {
+            const qsizetype end = qMin(start + chunkSize, part.fonts.size());
+            // The future is made in a statement of its own: temporaries inside a co_await
+            // expression are not reliably kept alive by this compiler.
+            QFuture<QList<QString>> chunkDone =
+                QtConcurrent::run(&processChunk, service, part.fonts.mid(start, end - start), part.activate);
+            const QList<QString> changed = co_await chunkDone;
+            if (!self)
+                co_return;
+            done += end - start;
+            unpublished = updateActivatedFonts(changed, part.activate) || unpublished;
+            if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
+                activatedFontsDidChange();
+                unpublished = false;
+                sincePublished.restart();
+            }
+            setProcessingProgress(double(done) / double(total));
+            setProcessingMessage(progressMessage(label, done, total));
         }
-        setProcessingProgress(double(end) / double(total));
-        setProcessingMessage(progressMessage(label, end, total));
     }
     // Publishing the batch to other applications (rebuilding font caches) is slow, so it
     // happens once, off the GUI thread, before the batch counts as done.
@@ -197,11 +215,13 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     if (!self)
         co_return;
     setIsProcessing(false);
-    QList<QString> paths;
-    paths.reserve(unique.size());
-    for (const FontNode& font : unique)
-        paths.append(font.id());
-    checkVisibility(paths, activate);
+    QList<QString> activated;
+    for (const FontNode& font : parts[1].fonts)
+        activated.append(font.id());
+    QList<QString> deactivated;
+    for (const FontNode& font : parts[0].fonts)
+        deactivated.append(font.id());
+    checkVisibility(activated, deactivated);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)

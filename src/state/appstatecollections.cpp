@@ -4,14 +4,17 @@
 
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
+#include "platform/console.h"
 #include "scanning/filesystemservice.h"
 #include "state/unusedname.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <numeric>
@@ -115,14 +118,54 @@ void AppState::sortCollections()
 
 void AppState::setCollectionIcon(const QUuid& id, const std::optional<QString>& path)
 {
+    const std::optional<IconImage> before = storedIcon(id);
     const bool found = editCollection(id, [&](FontCollection& c) {
         c.iconPath = m_persistenceService->storeCollectionIcon(id, path);
         m_iconCache.clear();
         m_missingIcons.clear();
         return true;
     });
+    if (found) {
+        m_persistenceService->saveCollections(m_collections);
+        recordCollectionIcon(id, before);
+    }
+}
+
+std::optional<AppState::IconImage> AppState::storedIcon(const QUuid& id) const
+{
+    for (const FontCollection& collection : m_collections) {
+        if (collection.id != id || !collection.iconPath)
+            continue;
+        QFile file(*collection.iconPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return IconImage{file.readAll(), FileUrl::extension(*collection.iconPath)};
+    }
+    return std::nullopt;
+}
+
+bool AppState::putCollectionIcon(const QUuid& id, const std::optional<IconImage>& image)
+{
+    // The store copies the picture from a file, so it is written to one first.
+    QTemporaryDir folder;
+    std::optional<QString> picture;
+    if (image) {
+        QFile file(folder.filePath(QStringLiteral("icon.") + image->extension));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(image->bytes) != image->bytes.size()) {
+            Console::reportFailure(tr("Failed to copy collection icon: "), file.errorString());
+            return true;
+        }
+        picture = file.fileName();
+    }
+    const bool found = editCollection(id, [&](FontCollection& c) {
+        c.iconPath = m_persistenceService->storeCollectionIcon(id, picture);
+        return true;
+    });
+    m_iconCache.clear();
+    m_missingIcons.clear();
     if (found)
         m_persistenceService->saveCollections(m_collections);
+    return found;
 }
 
 void AppState::addToCollection(const QUuid& id, const FontNode& node)

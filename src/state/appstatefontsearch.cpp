@@ -161,28 +161,6 @@ void AppState::navigateToFace(const QString& path)
     showInBrowser(owner->id, navigation, true);
 }
 
-ActivationState AppState::filesActivationState(const QStringList& paths) const
-{
-    qsizetype active = 0;
-    for (const QString& path : paths)
-        active += m_activatedFonts.contains(path) ? 1 : 0;
-    return activationStateOf(active, paths.size());
-}
-
-QCoro::Task<> AppState::toggleFilesActivation(QStringList paths, QString name)
-{
-    if (m_isProcessing || m_isIndexing || paths.isEmpty())
-        co_return;
-    QPointer<AppState> self(this);
-    const bool activate = filesActivationState(paths) != ActivationState::active;
-    QList<FontNode> fonts;
-    for (const QString& path : std::as_const(paths)) {
-        if (m_activatedFonts.contains(path) != activate)
-            fonts.append(FontNode::fromPath(path, false));
-    }
-    co_await switchFonts(fonts, activate, name);
-}
-
 QCoro::Task<> AppState::switchFonts(QList<FontNode> fonts, bool activate, QString name)
 {
     QPointer<AppState> self(this);

@@ -3,6 +3,7 @@
 
 #include "state/appstate.h"
 #include "ui/browser/columnmodel.h"
+#include "ui/browser/columnselection.h"
 #include "ui/browser/fontnoderowdelegate.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/filedrop.h"
@@ -21,8 +22,6 @@
 #include <QTimer>
 
 #include <QCoroTask>
-
-#include <algorithm>
 
 SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, int columnIndex,
                                    const QList<FontNode>& nodes, QWidget* parent)
@@ -64,6 +63,7 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
         QCoro::Task<> task = m_state.toggleActivation(nodesFor(index.row()));
         Q_UNUSED(task);
     });
+    m_selection = std::make_unique<ColumnSelection>(*selectionModel(), *m_model);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &SingleColumnView::updateCurrentMark);
 }
 
@@ -80,28 +80,10 @@ void SingleColumnView::setNodes(const QList<FontNode>& nodes)
         return;
     const int scroll = verticalScrollBar()->value();
     // The rows that are still there stay selected.
-    QSet<QString> selected;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            selected.insert(m_model->nodes().at(row).id());
-    }
+    const QSet<QString> selected = m_selection->ids();
     m_model->setNodes(nodes);
-    QItemSelection kept;
-    int first = -1;
-    const auto close = [&](int end) {
-        if (first >= 0)
-            kept.append(QItemSelectionRange(m_model->index(first), m_model->index(end)));
-        first = -1;
-    };
-    for (int row = 0; row < nodes.size() && !selected.isEmpty(); ++row) {
-        if (!selected.contains(nodes.at(row).id()))
-            close(row - 1);
-        else if (first < 0)
-            first = row;
-    }
-    close(int(nodes.size()) - 1);
-    if (!kept.isEmpty())
-        selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
+    m_selection->restore(selected);
+    updateCurrentMark();
     m_pendingScrollValue = scroll;
     updateGeometries();
 }
@@ -111,7 +93,7 @@ void SingleColumnView::setSelectedNodeId(const QString& id)
     if (id == m_model->selectedId())
         return;
     m_model->setSelectedId(id);
-    selectCurrentOnly();
+    m_selection->selectOnly(m_model->selectedRow());
     if (id.isEmpty())
         return;
     // Centring the row the user just clicked would move it under the pointer; the
@@ -125,7 +107,7 @@ void SingleColumnView::setActiveColumn(bool active)
     const bool changed = active != m_model->isInActiveColumn();
     m_model->setInActiveColumn(active);
     // The model repaints its current row; the other selected rows change colour too.
-    if (changed && selectedRowCount(2) > 1)
+    if (changed && m_selection->count(2) > 1)
         viewport()->update();
     updateCurrentMark();
 }
@@ -143,47 +125,9 @@ void SingleColumnView::currentChanged(const QModelIndex& current, const QModelIn
     }
 }
 
-void SingleColumnView::selectCurrentOnly()
-{
-    const int row = m_model->selectedRow();
-    if (row < 0) {
-        selectionModel()->clearSelection();
-        m_anchorId.clear();
-    } else {
-        selectionModel()->select(m_model->index(row), QItemSelectionModel::ClearAndSelect);
-        m_anchorId = m_model->selectedId();
-    }
-    updateCurrentMark();
-}
-
-qsizetype SingleColumnView::selectedRowCount(qsizetype enough) const
-{
-    qsizetype count = 0;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        count += range.height();
-        if (count >= enough)
-            break;
-    }
-    return count;
-}
-
-bool SingleColumnView::isInSelectionOfSeveral(int row) const
-{
-    return row >= 0 && selectionModel()->isSelected(m_model->index(row)) && selectedRowCount(2) > 1;
-}
-
 QList<FontNode> SingleColumnView::selectedNodes() const
 {
-    QList<int> rows;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.append(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    QList<FontNode> nodes;
-    nodes.reserve(rows.size());
-    for (const int row : std::as_const(rows))
-        nodes.append(m_model->nodes().at(row));
+    QList<FontNode> nodes = m_selection->nodes();
     if (nodes.isEmpty() && m_model->selectedRow() >= 0)
         nodes.append(m_model->nodes().at(m_model->selectedRow()));
     return nodes;
@@ -191,8 +135,8 @@ QList<FontNode> SingleColumnView::selectedNodes() const
 
 QList<FontNode> SingleColumnView::nodesFor(int row) const
 {
-    if (isInSelectionOfSeveral(row))
-        return selectedNodes();
+    if (m_selection->isSelectedWithOthers(row))
+        return m_selection->nodes();
     if (row < 0 || row >= m_model->rowCount())
         return {};
     return {m_model->nodes().at(row)};
@@ -200,24 +144,7 @@ QList<FontNode> SingleColumnView::nodesFor(int row) const
 
 void SingleColumnView::selectAllRows()
 {
-    const int count = m_model->rowCount();
-    if (count == 0)
-        return;
-    // One range, however long the column: the selection model never holds a row each.
-    selectionModel()->select(QItemSelection(m_model->index(0), m_model->index(count - 1)),
-                             QItemSelectionModel::ClearAndSelect);
-}
-
-int SingleColumnView::anchorRow() const
-{
-    if (!m_anchorId.isEmpty()) {
-        const QList<FontNode>& nodes = m_model->nodes();
-        for (int row = 0; row < nodes.size(); ++row) {
-            if (nodes.at(row).id() == m_anchorId)
-                return row;
-        }
-    }
-    return m_model->selectedRow();
+    m_selection->selectAll();
 }
 
 void SingleColumnView::takeCurrentFromState()
@@ -227,20 +154,11 @@ void SingleColumnView::takeCurrentFromState()
     setSelectedNodeId(current ? current->id() : QString());
 }
 
-void SingleColumnView::selectRange(int from, int to, bool add, const QItemSelection& before)
-{
-    QItemSelection range(m_model->index(qMin(from, to)), m_model->index(qMax(from, to)));
-    if (add)
-        range.merge(before, QItemSelectionModel::Select);
-    selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
-}
-
 void SingleColumnView::clickRow(int row, Qt::KeyboardModifiers modifiers)
 {
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const QItemSelection before = selectionModel()->selection();
-    const int anchorBefore = shift ? anchorRow() : -1;
+    const QItemSelection before = m_selection->ranges();
+    const int anchor = m_selection->anchorRow(m_model->selectedRow());
     m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
     // The browser draws a changed path on its next turn; the selection below must not be
     // undone by that.
@@ -248,38 +166,37 @@ void SingleColumnView::clickRow(int row, Qt::KeyboardModifiers modifiers)
     if (m_model->selectedRow() != row)
         return;
     if (shift) {
-        selectRange(anchorBefore < 0 ? row : anchorBefore, row, ctrl, before);
-        m_anchorId = m_model->nodes().at(anchorBefore < 0 ? row : anchorBefore).id();
-    } else if (ctrl) {
-        selectionModel()->select(before, QItemSelectionModel::ClearAndSelect);
-        selectionModel()->select(m_model->index(row), QItemSelectionModel::Toggle);
-        m_anchorId = m_model->selectedId();
+        const int from = anchor < 0 ? row : anchor;
+        m_selection->selectRange(from, row, modifiers.testFlag(Qt::ControlModifier), before);
+        m_selection->setAnchorRow(from);
+    } else if (modifiers.testFlag(Qt::ControlModifier)) {
+        m_selection->toggle(row, before);
+        m_selection->setAnchorRow(row);
     } else {
-        selectCurrentOnly();
+        m_selection->selectOnly(row);
     }
-    updateCurrentMark();
 }
 
 void SingleColumnView::extendSelection(Qt::KeyboardModifiers modifiers, const std::function<void()>& move)
 {
-    const QItemSelection before = selectionModel()->selection();
-    const int from = anchorRow();
+    const QItemSelection before = m_selection->ranges();
+    const int anchor = m_selection->anchorRow(m_model->selectedRow());
     move();
     takeCurrentFromState();
     const int row = m_model->selectedRow();
     if (row < 0)
         return;
-    selectRange(from < 0 ? row : from, row, modifiers.testFlag(Qt::ControlModifier), before);
-    m_anchorId = m_model->nodes().at(from < 0 ? row : from).id();
+    const int from = anchor < 0 ? row : anchor;
+    m_selection->selectRange(from, row, modifiers.testFlag(Qt::ControlModifier), before);
+    m_selection->setAnchorRow(from);
 }
 
 void SingleColumnView::updateCurrentMark()
 {
     const int current = m_model->selectedRow();
-    const QModelIndex index = m_model->index(current);
     const bool marked = current >= 0 && m_model->isInActiveColumn()
-        && (selectedRowCount(2) > 1 || !selectionModel()->isSelected(index));
-    const QModelIndex wanted = marked ? index : QModelIndex();
+        && (m_selection->count(2) > 1 || !m_selection->isSelected(current));
+    const QModelIndex wanted = marked ? m_model->index(current) : QModelIndex();
     if (selectionModel()->currentIndex() != wanted)
         selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
 }
@@ -361,7 +278,7 @@ void SingleColumnView::mousePressEvent(QMouseEvent* event)
     m_dragIndex = index;
     m_dragStart = event->position().toPoint();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (modifiers == Qt::NoModifier && isInSelectionOfSeveral(index.row())) {
+    if (modifiers == Qt::NoModifier && m_selection->isSelectedWithOthers(index.row())) {
         m_deferredClick = index;
         return;
     }
@@ -378,6 +295,10 @@ void SingleColumnView::mouseMoveEvent(QMouseEvent* event)
         startDrag(index);
         return;
     }
+    // The list's own handling of a move with the button held would select rows and
+    // move its current index, both of which are this view's to set.
+    if (event->buttons().testFlag(Qt::LeftButton))
+        return;
     QListView::mouseMoveEvent(event);
 }
 
@@ -569,13 +490,8 @@ QMimeData* SingleColumnView::dragData(const QModelIndex& index) const
 {
     if (!index.isValid())
         return nullptr;
-    QModelIndexList dragged{index};
-    if (isInSelectionOfSeveral(index.row())) {
-        dragged = selectionModel()->selectedIndexes();
-        std::sort(dragged.begin(), dragged.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    }
-    return m_model->mimeData(dragged);
+    return m_model->mimeData(m_selection->isSelectedWithOthers(index.row()) ? m_selection->indexes()
+                                                                             : QModelIndexList{index});
 }
 
 void SingleColumnView::startDrag(const QModelIndex& index)

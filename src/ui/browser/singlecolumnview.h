@@ -4,16 +4,18 @@
 #include "model/fontnode.h"
 
 #include <QElapsedTimer>
-#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPoint>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppState;
 class ColumnModel;
+class ColumnSelection;
 class FontNodeRowDelegate;
 class MenuActionHandler;
 class QMimeData;
@@ -123,8 +125,6 @@ private:
     void toggle(const FontNode& node);
     // The row's node, or the whole selection when the row is part of one of several rows.
     QList<FontNode> nodesFor(int row) const;
-    bool isInSelectionOfSeveral(int row) const;
-    qsizetype selectedRowCount(qsizetype enough) const;
     void showMenu(const QList<FontNode>& nodes, const QPoint& globalPosition);
     // A click with these modifiers on the row: the state's current node moves to it, the
     // selection changes as the modifiers say.
@@ -132,9 +132,6 @@ private:
     // Takes the state's current node and active column for this column at once, without
     // waiting for the browser's next drawing of the path.
     void takeCurrentFromState();
-    void selectCurrentOnly();
-    void selectRange(int from, int to, bool add, const QItemSelection& before);
-    int anchorRow() const;
     void updateCurrentMark();
     void selectRow(int row);
     void updateBackground();
@@ -155,8 +152,7 @@ private:
     // A plain press on a row of a selection of several: the selection stays for a drag,
     // and the click is made on release, if no drag started.
     QPersistentModelIndex m_deferredClick;
-    // The id of the row that Shift ranges start from.
-    QString m_anchorId;
+    std::unique_ptr<ColumnSelection> m_selection;
     QPoint m_dragStart;
     QString m_typedPrefix;
     QElapsedTimer m_typingTimer;

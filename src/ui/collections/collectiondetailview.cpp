@@ -43,13 +43,7 @@ CollectionDetailView::CollectionDetailView(AppState& state, MenuActionHandler& m
     column->addWidget(m_header);
     column->addWidget(new Divider(Qt::Horizontal, this));
     column->addWidget(m_body, 1);
-    auto* emptyPage = new QWidget(m_body);
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->addStretch(1);
-    m_empty->setParent(emptyPage);
-    emptyLayout->addWidget(m_empty, 0, Qt::AlignCenter);
-    emptyLayout->addStretch(1);
-    m_body->addWidget(emptyPage);
+    m_body->addWidget(centredPage(m_empty, m_body));
     m_body->addWidget(m_list);
 
     connect(m_header, &CollectionHeader::toggleRequested, this, &CollectionDetailView::toggleAll);

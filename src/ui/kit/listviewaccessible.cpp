@@ -11,7 +11,9 @@
 
 namespace {
 
-class RowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
+class RowAccessible final : public QAccessibleInterface,
+                            public QAccessibleActionInterface,
+                            public QAccessibleTableCellInterface
 {
 public:
     RowAccessible(QListView* view, int row)
@@ -85,8 +87,19 @@ public:
     {
         if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
         return nullptr;
     }
+
+    bool isSelected() const override { return isValid() && state().selected; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowIndex() const override { return m_row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
 
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     void doAction(const QString& name) override
@@ -122,6 +135,13 @@ ListViewAccessible::~ListViewAccessible()
 QListView* ListViewAccessible::view() const
 {
     return static_cast<QListView*>(widget());
+}
+
+void* ListViewAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
 }
 
 int ListViewAccessible::rowCount() const
@@ -188,4 +208,72 @@ QAccessibleInterface* ListViewAccessible::focusChild() const
     if (view()->hasFocus() && view()->currentIndex().isValid())
         return child(view()->currentIndex().row());
     return nullptr;
+}
+
+QAccessibleInterface* ListViewAccessible::cellAt(int row, int column) const
+{
+    return column == 0 ? child(row) : nullptr;
+}
+
+QList<int> ListViewAccessible::selectedRows() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = view()->selectionModel()) {
+        for (const QModelIndex& index : selection->selectedIndexes()) {
+            if (index.column() == view()->modelColumn() && index.parent() == view()->rootIndex())
+                rows.append(index.row());
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<QAccessibleInterface*> ListViewAccessible::selectedCells() const
+{
+    QList<QAccessibleInterface*> cells;
+    for (const int row : selectedRows())
+        cells.append(child(row));
+    return cells;
+}
+
+bool ListViewAccessible::isRowSelected(int row) const
+{
+    return selectedRows().contains(row);
+}
+
+bool ListViewAccessible::selectRow(int row)
+{
+    if (row < 0 || row >= rowCount() || !view()->selectionModel()
+        || view()->selectionMode() == QAbstractItemView::NoSelection)
+        return false;
+    const QModelIndex index = view()->model()->index(row, view()->modelColumn(), view()->rootIndex());
+    if (!(index.flags() & Qt::ItemIsSelectable))
+        return false;
+    const bool single = view()->selectionMode() == QAbstractItemView::SingleSelection;
+    view()->selectionModel()->setCurrentIndex(index, single ? QItemSelectionModel::ClearAndSelect
+                                                            : QItemSelectionModel::Select);
+    return true;
+}
+
+bool ListViewAccessible::unselectRow(int row)
+{
+    if (row < 0 || row >= rowCount() || !view()->selectionModel())
+        return false;
+    const QModelIndex index = view()->model()->index(row, view()->modelColumn(), view()->rootIndex());
+    view()->selectionModel()->select(index, QItemSelectionModel::Deselect);
+    return true;
+}
+
+void ListViewAccessible::modelChange(QAccessibleTableModelChangeEvent*)
+{
+    // The rows read their data when asked; only the interfaces of rows that are gone go.
+    const int rows = rowCount();
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it.key() >= rows) {
+            QAccessible::deleteAccessibleInterface(it.value());
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

@@ -20,6 +20,42 @@ SidebarModel::SidebarModel(AppState& state, QObject* parent)
     connect(&state, &AppState::sourcesChanged, this, &SidebarModel::reload);
     connect(&state, &AppState::collectionsChanged, this, &SidebarModel::reload);
     connect(&state, &AppState::comparisonChanged, this, &SidebarModel::reloadComparison);
+    connect(&state, &AppState::libraryHealthChanged, this, &SidebarModel::reloadHealth);
+    reloadHealth();
+}
+
+void SidebarModel::reloadHealth()
+{
+    const LibraryHealthReport& report = m_state.libraryHealth();
+    const QMap<SidebarItem::Kind, qsizetype> counts{{SidebarItem::Kind::duplicates, report.duplicates.size()},
+                                                     {SidebarItem::Kind::versions, report.versions.size()},
+                                                     {SidebarItem::Kind::conflicts, report.conflicts.size()}};
+    QList<SidebarItem::Kind> rows;
+    for (const SidebarItem::Kind kind : {SidebarItem::Kind::duplicates, SidebarItem::Kind::versions, SidebarItem::Kind::conflicts}) {
+        if (counts.value(kind) > 0)
+            rows.append(kind);
+    }
+    if (rows == m_healthRows) {
+        m_healthCounts = counts;
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(firstLibraryRow() + 1), index(firstLibraryRow() + int(rows.size())));
+        return;
+    }
+    // The section is replaced whole, header included: the rows are few.
+    m_replacing = true;
+    if (!m_healthRows.isEmpty()) {
+        beginRemoveRows({}, firstLibraryRow(), firstLibraryRow() + int(m_healthRows.size()));
+        m_healthRows.clear();
+        endRemoveRows();
+    }
+    m_healthCounts = counts;
+    if (!rows.isEmpty()) {
+        beginInsertRows({}, firstLibraryRow(), firstLibraryRow() + int(rows.size()));
+        m_healthRows = rows;
+        endInsertRows();
+    }
+    m_replacing = false;
+    Q_EMIT rowsReplaced();
 }
 
 void SidebarModel::reloadComparison()
@@ -95,7 +131,9 @@ QString SidebarModel::licensePath(int row) const
 
 int SidebarModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_sources.size() + m_collections.size()) + 2 + (m_comparisonCount > 0 ? 1 : 0);
+    return parent.isValid() ? 0
+                            : int(m_sources.size() + m_collections.size()) + 2 + (m_comparisonCount > 0 ? 1 : 0)
+            + (m_healthRows.isEmpty() ? 0 : int(m_healthRows.size()) + 1);
 }
 
 SidebarModel::RowKind SidebarModel::kind(int row) const
@@ -108,6 +146,8 @@ SidebarModel::RowKind SidebarModel::kind(int row) const
         return RowKind::collectionsHeader;
     if (row == comparisonRow())
         return RowKind::comparison;
+    if (!m_healthRows.isEmpty() && row >= firstLibraryRow())
+        return row == firstLibraryRow() ? RowKind::libraryHeader : RowKind::health;
     return RowKind::collection;
 }
 
@@ -133,6 +173,8 @@ std::optional<SidebarItem> SidebarModel::itemAt(int row) const
         return SidebarItem::collection(collection->id);
     if (row >= 0 && row == comparisonRow())
         return SidebarItem::comparison();
+    if (row >= 0 && row < rowCount() && kind(row) == RowKind::health)
+        return SidebarItem::health(m_healthRows.at(row - firstLibraryRow() - 1));
     return std::nullopt;
 }
 
@@ -147,6 +189,10 @@ int SidebarModel::rowOf(const SidebarItem& item) const
     }
     if (item.isComparison())
         return comparisonRow();
+    if (item.isHealth()) {
+        const qsizetype at = m_healthRows.indexOf(item.kind);
+        return at < 0 ? -1 : firstLibraryRow() + 1 + int(at);
+    }
     for (qsizetype i = 0; i < m_collections.size(); ++i) {
         if (m_collections.at(i).id == item.id)
             return firstCollectionRow() + int(i);
@@ -178,6 +224,12 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         return collectionData(m_collections.at(row - firstCollectionRow()), role);
     case RowKind::comparison:
         return comparisonData(role);
+    case RowKind::libraryHeader:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return tr("Library");
+        return {};
+    case RowKind::health:
+        return healthData(m_healthRows.at(row - firstLibraryRow() - 1), role);
     }
     return {};
 }
@@ -254,6 +306,40 @@ QVariant SidebarModel::comparisonData(int role) const
     }
 }
 
+QVariant SidebarModel::healthData(SidebarItem::Kind kind, int role) const
+{
+    const int count = int(m_healthCounts.value(kind));
+    QString name;
+    QString counted;
+    switch (kind) {
+    case SidebarItem::Kind::duplicates:
+        name = tr("Duplicates");
+        counted = CountText::withEnglishPlural(tr("%n group(s)", nullptr, count), count);
+        break;
+    case SidebarItem::Kind::versions:
+        name = tr("Versions");
+        counted = CountText::withEnglishPlural(tr("%n group(s)", nullptr, count), count);
+        break;
+    default:
+        name = tr("Conflicts");
+        counted = CountText::withEnglishPlural(tr("%n name(s)", nullptr, count), count);
+        break;
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return name;
+    case CountTextRole:
+        return counted;
+    case Qt::AccessibleTextRole:
+        return tr("%1, %2").arg(name, counted);
+    case HealthKindRole:
+        return int(kind);
+    default:
+        return {};
+    }
+}
+
 QString SidebarModel::trimmedName(const QString& text)
 {
     qsizetype start = 0;
@@ -289,9 +375,11 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     switch (kind(index.row())) {
     case RowKind::sourcesHeader:
     case RowKind::collectionsHeader:
+    case RowKind::libraryHeader:
         return Qt::ItemIsEnabled;
     case RowKind::source:
     case RowKind::comparison:
+    case RowKind::health:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case RowKind::collection:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;

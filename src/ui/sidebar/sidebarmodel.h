@@ -8,12 +8,15 @@
 #include "ui/kit/statelistmodel.h"
 
 #include <QList>
+#include <QMap>
 
 #include <optional>
 
 // The rows of the sidebar: the "Sources" header, one row per source in list order, the
 // "Collections" header, the "Comparison" row while the comparison holds fonts, one row
-// per collection in list order. Header rows can be neither
+// per collection in list order, then the "Library" header and its "Duplicates",
+// "Versions" and "Conflicts" rows, each only while the library's health report has
+// groups of its kind (the header only while one of them is shown). Header rows can be neither
 // selected nor dropped on by themselves; the view decides what a drop on them means.
 //
 // The model keeps a copy of the two lists and replaces a list's rows when it is
@@ -32,7 +35,7 @@ class SidebarModel final : public StateListModel
     Q_DISABLE_COPY_MOVE(SidebarModel)
 
 public:
-    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison };
+    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison, libraryHeader, health };
     Q_ENUM(RowKind)
 
     enum Role {
@@ -47,6 +50,7 @@ public:
         FavoritesRole,               // the collection follows the favourites rule
         HasCustomIconRole,           // the collection has an icon path
         HelpTextRole,                // header rows: the tooltip of their "+" button
+        HealthKindRole,              // health rows: their SidebarItem::Kind as int
     };
 
     explicit SidebarModel(AppState& state, QObject* parent = nullptr);
@@ -65,6 +69,8 @@ public:
     int collectionsHeaderRow() const { return int(m_sources.size()) + 1; }
     // The comparison's row, or -1 while it is empty.
     int comparisonRow() const { return m_comparisonCount > 0 ? collectionsHeaderRow() + 1 : -1; }
+    // The "Library" header's row, or -1 while no health row is shown.
+    int libraryHeaderRow() const { return m_healthRows.isEmpty() ? -1 : firstLibraryRow(); }
     std::optional<FolderSource> sourceAt(int row) const;
     std::optional<FontCollection> collectionAt(int row) const;
     bool isEmpty() const { return m_sources.isEmpty() && m_collections.isEmpty(); }
@@ -83,6 +89,9 @@ private:
     void reload();
     void reloadComparison();
     QVariant comparisonData(int role) const;
+    void reloadHealth();
+    int firstLibraryRow() const { return firstCollectionRow() + int(m_collections.size()); }
+    QVariant healthData(SidebarItem::Kind kind, int role) const;
     int firstCollectionRow() const { return collectionsHeaderRow() + 1 + (m_comparisonCount > 0 ? 1 : 0); }
     QString licensePath(int row) const override;
     template<typename T>
@@ -93,5 +102,8 @@ private:
     QList<FolderSource> m_sources;
     QList<FontCollection> m_collections;
     qsizetype m_comparisonCount = 0;
+    // The health rows shown, in order, and the counts they show.
+    QList<SidebarItem::Kind> m_healthRows;
+    QMap<SidebarItem::Kind, qsizetype> m_healthCounts;
     bool m_replacing = false;
 };

@@ -353,8 +353,8 @@ void SourceListView::dropEvent(QDropEvent* event)
     if (kind == DropKind::toCollection) {
         const std::optional<FontCollection> collection = m_model->collectionAt(target.row());
         const QUuid id = collection ? collection->id : QUuid();
-        for (const FontNode& node : SidebarDrop::existingNodes(event->mimeData()))
-            m_state.addToCollection(id, node);
+        // One change for the whole drop: saved once, taken back with one undo.
+        m_state.addToCollection(id, SidebarDrop::existingNodes(event->mimeData()));
     } else {
         for (const FontNode& folder : SidebarDrop::existingFolders(event->mimeData()))
             m_state.addSource(folder.url());

@@ -23,6 +23,7 @@ DetailArea::DetailArea(AppState& state, MenuActionHandler& menus, QWidget* paren
     // The choice reads the query, the selection, the sources (a selected source that is
     // removed) and the collections (a selected collection that is deleted).
     connect(&state, &AppState::searchQueryChanged, this, &DetailArea::choose);
+    connect(&state, &AppState::fontSearchOpenChanged, this, &DetailArea::choose);
     connect(&state, &AppState::sidebarSelectionChanged, this, &DetailArea::choose);
     connect(&state, &AppState::sourcesChanged, this, &DetailArea::choose);
     connect(&state, &AppState::collectionsChanged, this, &DetailArea::choose);

@@ -5,6 +5,7 @@
 #include "ui/browser/columnbrowserview.h"
 #include "ui/compare/comparisonview.h"
 #include "ui/collections/collectiondetailview.h"
+#include "ui/health/healthpane.h"
 #include "ui/search/searchresultsview.h"
 #include "ui/sidebar/sourcelistview.h"
 #include "ui/window/welcomepanel.h"
@@ -20,7 +21,7 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
 {
     switch (pane) {
     case DetailPane::searchResults:
-        return new SearchResultsView(state, parent);
+        return new SearchResultsView(state, &menus, parent);
     case DetailPane::browser:
         return new ColumnBrowserView(state, menus, parent);
     case DetailPane::collection: {
@@ -31,6 +32,12 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
     }
     case DetailPane::comparison:
         return new ComparisonView(state, parent);
+    case DetailPane::duplicates:
+        return new HealthPane(state, SidebarItem::Kind::duplicates, parent);
+    case DetailPane::versions:
+        return new HealthPane(state, SidebarItem::Kind::versions, parent);
+    case DetailPane::conflicts:
+        return new HealthPane(state, SidebarItem::Kind::conflicts, parent);
     case DetailPane::welcome:
         break;
     }

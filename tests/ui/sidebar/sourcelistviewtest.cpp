@@ -167,6 +167,43 @@ private Q_SLOTS:
         QCOMPARE(row->parent(), list);
     }
 
+    // The list is a table of one column to a screen reader: it says which row of how
+    // many, and selecting a row through it selects it in the sidebar.
+    void screenReadersSelectThroughTheTable()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Alpha"));
+        f.state->createCollection(QStringLiteral("Beta"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.view);
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), w.view->model()->rowCount());
+        QCOMPARE(table->columnCount(), 1);
+        int betaRow = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->cellAt(r, 0)->text(QAccessible::Name).startsWith(QStringLiteral("Beta, ")))
+                betaRow = r;
+        }
+        QVERIFY(betaRow >= 0);
+        QAccessibleInterface* beta = table->cellAt(betaRow, 0);
+        QVERIFY(beta->tableCellInterface());
+        QCOMPARE(beta->tableCellInterface()->rowIndex(), betaRow);
+        QCOMPARE(beta->tableCellInterface()->table(), list);
+        QCOMPARE(list->indexOfChild(beta), betaRow);
+
+        QVERIFY(table->selectRow(betaRow));
+        const FontCollection& chosen = *std::find_if(f.state->collections().begin(), f.state->collections().end(),
+                                                     [](const FontCollection& c) { return c.name == u"Beta"; });
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(chosen.id));
+        QCOMPARE(table->selectedRows(), QList<int>{betaRow});
+        QVERIFY(beta->tableCellInterface()->isSelected());
+        // A header row is no choice.
+        QVERIFY(!table->selectRow(w.view->sidebarModel()->collectionsHeaderRow()));
+        QCOMPARE(table->selectedRows(), QList<int>{betaRow});
+    }
+
     void newCollectionOpensTheRenameField()
     {
         TestAppState f;
@@ -386,7 +423,10 @@ private Q_SLOTS:
                       QUrl::fromLocalFile(f.temp.filePath(QStringLiteral("gone.ttf"))), QUrl::fromLocalFile(notes),
                       QUrl::fromLocalFile(b)});
         urls.setText(QStringLiteral("ignored when URLs are present"));
+        const qsizetype undoSteps = f.state->undoStack().count();
         QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &urls, Qt::CopyAction));
+        // The whole drop is one change, taken back with one undo.
+        QCOMPARE(f.state->undoStack().count(), undoSteps + 1);
         QCOMPARE(members(), (QList<CollectionMember>{{a, false},
                                                      {f.folder(QStringLiteral("Lib/Sub")), true},
                                                      {notes, false},
