@@ -69,6 +69,9 @@ QCoro::Task<> emptyRoundTrips(int chunks)
 
 int main(int argc, char* argv[])
 {
+    // The state keeps its face index in this run's folder, not the user's cache.
+    QTemporaryDir home(QStringLiteral("/tmp/quillery-bench-batch-XXXXXX"));
+    Bench::useHomeIn(home.path());
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
     if (count <= 0) {

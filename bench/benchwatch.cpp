@@ -71,6 +71,9 @@ double timeToAppear(AppState& state, const QString& folder, const QString& name,
 
 int main(int argc, char** argv)
 {
+    // The state keeps its face index in this run's folder, not the user's cache.
+    QTemporaryDir home(QStringLiteral("/tmp/quillery-bench-watch-XXXXXX"));
+    Bench::useHomeIn(home.path());
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: quillery-bench-watch DIR\n");
