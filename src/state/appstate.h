@@ -83,13 +83,15 @@ class AppState final : public QObject
 public:
     // Takes the services it works with, none of them null; the application shell makes
     // the real ones (Application::makeState()), tests may hand in their own. The preview
-    // service must draw into fontRegistry. Creates an empty frozen scanner; reads no
-    // file and starts no task.
+    // service must draw into fontRegistry. The face index is the user's
+    // (FaceIndex::defaultPath()) unless one is handed in. Creates an empty frozen
+    // scanner; reads no file and starts no task.
     AppState(std::shared_ptr<FontActivating> fontActivationService,
              std::shared_ptr<PersistenceService> persistenceService,
              std::shared_ptr<FinderTagService> finderTagService,
              std::shared_ptr<FontRegistry> fontRegistry,
              std::shared_ptr<FontPreviewService> previewService,
+             std::shared_ptr<FaceIndex> faceIndex = nullptr,
              QObject* parent = nullptr);
     ~AppState() override;
 
