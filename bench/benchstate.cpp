@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchstate.h"
+#include "benchsupport.h"
 
 #include "persistence/persistenceservice.h"
 #include "services/fontactivating.h"
@@ -29,11 +30,15 @@ constexpr int scanTimeoutMs = 600000;
 std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
 {
     const QDir folder(storeFolder);
+    if (!useHomeIn(folder.filePath(QStringLiteral("home"))))
+        return nullptr;
     auto settings = std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(folder.filePath(QStringLiteral("store")), settings);
     std::unique_ptr<AppState> state = Application::makeState(std::make_shared<NoActivation>(), persistence);
     state->addSource(QUrl::fromLocalFile(root));
-    if (!QTest::qWaitFor([&] { return !state->isIndexing(); }, scanTimeoutMs))
+    // The face index pass that follows the scan reads every file on most cores: what is
+    // measured next must not share the machine with it.
+    if (!QTest::qWaitFor([&] { return !state->isIndexing() && !state->faceIndexProgress().updating; }, scanTimeoutMs))
         return nullptr;
     return state;
 }
