@@ -27,14 +27,19 @@ constexpr int scanTimeoutMs = 600000;
 
 } // namespace
 
-std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
+std::unique_ptr<AppState> emptyState(const QString& storeFolder)
 {
     const QDir folder(storeFolder);
     if (!useHomeIn(folder.filePath(QStringLiteral("home"))))
         return nullptr;
     auto settings = std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(folder.filePath(QStringLiteral("store")), settings);
-    std::unique_ptr<AppState> state = Application::makeState(std::make_shared<NoActivation>(), persistence);
+    return Application::makeState(std::make_shared<NoActivation>(), persistence);
+}
+
+std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
+{
+    std::unique_ptr<AppState> state = emptyState(storeFolder);
     state->addSource(QUrl::fromLocalFile(root));
     // The face index pass that follows the scan reads every file on most cores: what is
     // measured next must not share the machine with it.

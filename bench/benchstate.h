@@ -15,5 +15,8 @@ namespace Bench {
 // (useHomeIn()). Returns once the scan and the face index pass after it have ended; null
 // when they do not within ten minutes.
 std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root);
+// The same state without a source: nothing is scanned, and its face index is left as
+// it is found.
+std::unique_ptr<AppState> emptyState(const QString& storeFolder);
 
 } // namespace Bench
