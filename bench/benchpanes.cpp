@@ -140,10 +140,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir temp;
-    if (!Bench::useHomeIn(temp.filePath(QStringLiteral("home")))) {
-        std::fprintf(stderr, "cannot make the data folders in %s\n", qPrintable(temp.path()));
-        return 1;
-    }
+    Bench::useHomeIn(temp.filePath(QStringLiteral("home")));
     auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
     if (!makeLibrary(temp.filePath(QStringLiteral("fonts")), *persistence)) {

@@ -30,8 +30,6 @@ constexpr int scanTimeoutMs = 600000;
 std::unique_ptr<AppState> emptyState(const QString& storeFolder)
 {
     const QDir folder(storeFolder);
-    if (!useHomeIn(folder.filePath(QStringLiteral("home"))))
-        return nullptr;
     auto settings = std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(folder.filePath(QStringLiteral("store")), settings);
     return Application::makeState(std::make_shared<NoActivation>(), persistence);
@@ -39,6 +37,7 @@ std::unique_ptr<AppState> emptyState(const QString& storeFolder)
 
 std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
 {
+    useHomeIn(QDir(storeFolder).filePath(QStringLiteral("home")));
     std::unique_ptr<AppState> state = emptyState(storeFolder);
     state->addSource(QUrl::fromLocalFile(root));
     // The face index pass that follows the scan reads every file on most cores: what is

@@ -35,17 +35,6 @@ QStringList fontFilesUnder(const QString& folder)
 }
 
 
-bool useHomeIn(const QString& folder)
-{
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-        const QString path = folder + u'/' + QLatin1String(name);
-        if (!QDir().mkpath(path))
-            return false;
-        qputenv(name, QFile::encodeName(path));
-    }
-    return true;
-}
-
 QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage)
 {
     bool fits = argc - 1 >= minimum && argc - 1 <= maximum;

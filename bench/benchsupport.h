@@ -18,13 +18,6 @@ namespace Bench {
 // X" when that was the fault) to standard error and returns an empty string.
 QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage);
 
-// Points this process's data, cache and configuration folders (XDG_DATA_HOME,
-// XDG_CACHE_HOME, XDG_CONFIG_HOME) at new folders inside folder, so that what the
-// application state writes there (the face index, its list of unreadable fonts) stays
-// out of the user's own and runs of other benchmarks do not share it. False when a
-// folder cannot be made.
-bool useHomeIn(const QString& folder);
-
 // Every font file below folder (by extension), sorted by path.
 QStringList fontFilesUnder(const QString& folder);
 
@@ -41,7 +34,9 @@ void print(const char* name, qint64 value);
 double symlinkBaselineMs(const QStringList& paths, const QString& directory);
 
 // Points the cache, data and configuration folders below folder and asks for the
-// offscreen platform: call before the application object exists.
+// offscreen platform: call before the application object exists. What an application
+// state writes there (the face index, its list of unreadable fonts) then stays out of
+// the user's own folders, and runs of other benchmarks do not share it.
 void useHomeIn(const QString& folder);
 
 // The faces of the files that can be read, in order.
