@@ -67,14 +67,20 @@ void HealthModel::addVersions()
                                                             : group.postScriptName;
         m_groupPaths.append(QStringList());
         m_rows.append(Row{true, int(m_groupPaths.size()) - 1, name, {}, {}, false, true});
+        // The first is the newest only when something says so: a higher version or a later
+        // file. Files alike in both are listed without a mark.
+        const auto dateAt = [&group](qsizetype i) { return i < group.fileDates.size() ? group.fileDates.at(i) : 0; };
+        const bool newestKnown = group.faces.size() < 2
+            || LibraryHealth::compareVersions(first.version, group.faces.at(1).version) > 0 || dateAt(0) > dateAt(1);
         for (qsizetype i = 0; i < group.faces.size(); ++i) {
             const FaceRecord& face = group.faces.at(i);
-            const qint64 date = i < group.fileDates.size() ? group.fileDates.at(i) : 0;
+            const qint64 date = dateAt(i);
             const QString version = face.version.isEmpty() ? tr("No version") : face.version;
             const QString when = date > 0 ? locale.toString(QDateTime::fromMSecsSinceEpoch(date).date(), QLocale::ShortFormat)
                                           : tr("Unknown date");
             const QString facts = tr("%1 \u00b7 %2 \u00b7 %3").arg(version, when, sourceName(face.path));
-            addFile(face.path, facts, i == 0 ? tr("Newest") : QString(), i == 0, true);
+            const bool newest = i == 0 && newestKnown;
+            addFile(face.path, facts, newest ? tr("Newest") : QString(), newest, true);
         }
     }
 }

@@ -125,18 +125,36 @@ private Q_SLOTS:
         QCOMPARE(model->index(0, 0).data(HealthModel::DetailRole).toString(), QStringLiteral("3 identical files, 1 active"));
     }
 
+    void versionsMarkTheNewest_data()
+    {
+        QTest::addColumn<bool>("sameDate");
+        QTest::newRow("the later file") << false;
+        QTest::newRow("same version, same date: none") << true;
+    }
+
     void versionsMarkTheNewest()
     {
+        QFETCH(bool, sameDate);
+        if (sameDate) {
+            setModified(m_newer, QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+            QVERIFY(m_state->refreshAndWait());
+            QTRY_VERIFY_WITH_TIMEOUT(!state().libraryHealth().versions.isEmpty()
+                                         && state().libraryHealth().versions.first().fileDates.value(0)
+                                             == state().libraryHealth().versions.first().fileDates.value(1),
+                                     healthTimeoutMs);
+        }
         HealthPane pane(state(), SidebarItem::Kind::versions);
         HealthModel* model = pane.list()->healthModel();
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->groupCount(), 1);
         QCOMPARE(model->rowCount(), 3);
-        QCOMPARE(model->index(1, 0).data(HealthModel::PathRole).toString(), m_newer);
-        QVERIFY(model->index(1, 0).data(HealthModel::MarkedRole).toBool());
-        QCOMPARE(model->index(1, 0).data(HealthModel::BadgeRole).toString(), QStringLiteral("Newest"));
-        QCOMPARE(model->index(2, 0).data(HealthModel::PathRole).toString(), m_older);
+        QCOMPARE(model->index(1, 0).data(HealthModel::MarkedRole).toBool(), !sameDate);
+        QCOMPARE(model->index(1, 0).data(HealthModel::BadgeRole).toString(), sameDate ? QString() : QStringLiteral("Newest"));
         QVERIFY(!model->index(2, 0).data(HealthModel::MarkedRole).toBool());
+        if (sameDate)
+            return;
+        QCOMPARE(model->index(1, 0).data(HealthModel::PathRole).toString(), m_newer);
+        QCOMPARE(model->index(2, 0).data(HealthModel::PathRole).toString(), m_older);
         // The version string, the file's date and the source.
         const QString detail = model->index(2, 0).data(HealthModel::DetailRole).toString();
         QVERIFY2(detail.contains(QLocale().toString(QDate(2020, 1, 1), QLocale::ShortFormat)), qPrintable(detail));
