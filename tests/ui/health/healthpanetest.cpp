@@ -118,9 +118,14 @@ private Q_SLOTS:
         // What a screen reader says names the kind of row and its state, and follows it.
         QCOMPARE(model->index(1, 0).data(Qt::AccessibleTextRole).toString().left(15), QStringLiteral("Duplicate file "));
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
         state().toggleActivation(FontNode::fromPath(m_copies.first(), false));
         QVERIFY(m_state->waitUntilIdle());
         QVERIFY(!changed.isEmpty());
+        // The activation brings a conflict with the installed font: a new report, whose
+        // duplicates are the same, so the list keeps its rows.
+        QTRY_VERIFY_WITH_TIMEOUT(!state().libraryHealth().conflicts.isEmpty(), healthTimeoutMs);
+        QCOMPARE(reset.count(), 0);
         QVERIFY(model->index(1, 0).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("\u00b7 active")));
         QCOMPARE(model->index(0, 0).data(HealthModel::DetailRole).toString(), QStringLiteral("3 identical files, 1 active"));
     }
