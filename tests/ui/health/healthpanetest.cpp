@@ -228,6 +228,19 @@ private Q_SLOTS:
         QTest::newRow("only the kept one active") << QList<int>{1} << 1;
     }
 
+    // When the kept file cannot be activated, the others stay as they were: the group is
+    // never left with nothing active.
+    void keepingAFileThatFailsLeavesTheOthersActive()
+    {
+        QVERIFY(QCoro::waitFor(state().setActivation({m_copies.at(0), m_copies.at(1)}, true)).isEmpty());
+        m_state->activation->failFor(m_copies.at(2));
+        const std::unique_ptr<HealthPane> pane = shownPane(SidebarItem::Kind::duplicates);
+        QVERIFY(pane);
+        pane->list()->keepActive(pane->list()->healthModel()->index(3, 0));
+        QVERIFY(m_state->waitUntilIdle());
+        QCOMPARE(state().activatedFonts(), (QSet<QString>{m_copies.at(0), m_copies.at(1)}));
+    }
+
     // Exactly the kept file of the group is active afterwards, the rest of the library as
     // it was, every file still there; one undo step brings back what was active before.
     void keepThisOneActive()
