@@ -35,7 +35,7 @@ class FaceIndex final
 {
 public:
     // The schema this build reads and writes; any other is rebuilt.
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // $XDG_CACHE_HOME/Quillery/faces.sqlite (or the platform's cache folder).
     static QString defaultPath();
@@ -93,6 +93,9 @@ public:
     // sorted by key. PostScript names compare ignoring ASCII case.
     QList<FaceGroup> groups(FaceGrouping grouping, const CancellationToken& token = {});
 
+    // The dictionaries' ids kept in memory; only the storing code sees inside.
+    struct Interned;
+
 private:
     class Lease;
     std::unique_ptr<SqliteDatabase> takeConnection();
@@ -108,4 +111,6 @@ private:
     std::mutex writeMutex;
     // storedFiles()'s table, once read; guarded by writeMutex.
     std::optional<QHash<QString, StoredFile>> knownFiles;
+    // The dictionaries' ids, once read; guarded by writeMutex.
+    std::unique_ptr<Interned> interned;
 };

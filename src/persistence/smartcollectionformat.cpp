@@ -28,6 +28,10 @@ constexpr std::array<std::pair<LicenseStatus, const char*>, 8> statusNames{{
 
 constexpr qint64 largestClass = 65535;   // usWeightClass and usWidthClass are 16 bits
 
+// A field added to FaceQuery must be written and read here too, or saving a smart
+// collection silently drops it: this trips when the struct grows. (64-bit layout.)
+static_assert(sizeof(void*) != 8 || sizeof(FaceQuery) == 368, "FaceQuery changed: store the new field");
+
 // Writes the separator and the key of the next member of the query object.
 class QueryWriter final
 {
@@ -104,6 +108,7 @@ void appendQuery(QByteArray& out, const FaceQuery& query)
 {
     QueryWriter writer(out);
     writer.string("text", query.text);
+    writer.string("familyPrefix", query.familyPrefix);
     writer.string("family", query.family);
     writer.string("style", query.style);
     writer.string("postScriptName", query.postScriptName);
@@ -143,6 +148,7 @@ FaceQuery readQuery(ObjectReader& reader)
     FaceQuery query;
     query.limit = 0;
     query.text = reader.optionalString("text").value_or(QString());
+    query.familyPrefix = reader.optionalString("familyPrefix").value_or(QString());
     query.family = reader.optionalString("family").value_or(QString());
     query.style = reader.optionalString("style").value_or(QString());
     query.postScriptName = reader.optionalString("postScriptName").value_or(QString());

@@ -13,7 +13,8 @@
 // order, written and read with the rules of JsonFormat (compact UTF-8, "\/", upper-case
 // UUIDs; any valid JSON of the right shape is read).
 //
-// The query object holds only the fields that are set, in this order: "text", "family",
+// The query object holds only the fields that are set, in this order: "text",
+// "familyPrefix", "family",
 // "style", "postScriptName", "fullName" (strings); "languages", "scripts", "features",
 // "formats" (arrays of strings); "characters" (an array of code points as numbers);
 // "minWeight", "maxWeight", "minWidth", "maxWidth" (whole numbers, 0 to 65535);

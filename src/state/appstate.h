@@ -296,6 +296,9 @@ public:
     // its progress, undoable like a collection's toggle. Nothing while a batch or a
     // refresh runs, or when there are no members.
     QCoro::Task<> toggleSmartCollectionActivation(QUuid id);
+    // Asks the sidebar to open the rename field of the item's row, as after creating a
+    // smart collection from a search, which names it after the query first.
+    void requestSidebarRename(const SidebarItem& item);
 
     // Comparison: the font files shown side by side, by path, in the user's order, kept
     // in comparison.json. Every change is saved at once and announced with
@@ -443,6 +446,7 @@ Q_SIGNALS:
     void smartCollectionsChanged();
     // The members (and with them the count) of this smart collection changed.
     void smartCollectionMembersChanged(const QUuid& id);
+    void sidebarRenameRequested(const SidebarItem& item);
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();

@@ -261,3 +261,8 @@ QCoro::Task<> AppState::toggleSmartCollectionActivation(QUuid id)
     const QString name = collection->name;
     co_await switchFonts(fonts, activate, name);
 }
+
+void AppState::requestSidebarRename(const SidebarItem& item)
+{
+    Q_EMIT sidebarRenameRequested(item);
+}

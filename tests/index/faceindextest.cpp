@@ -180,6 +180,44 @@ private Q_SLOTS:
         QVERIFY(index->query(query).faces.isEmpty());
     }
 
+    // Texts, tag sets and coverages are shared by faces and dropped with the last face
+    // that used them; a face stored afterwards, by this index or by one that opens the
+    // database afresh, must get its own facts back, never a dropped or another entry.
+    void sharedFactsSurviveForgettingAndReopening()
+    {
+        QTemporaryDir copies;
+        const QString a = TestFonts::copyInto(TestFonts::cantarell(), copies.path(), QStringLiteral("A.otf"));
+        const QString b = TestFonts::copyInto(TestFonts::cantarell(), copies.path(), QStringLiteral("B.otf"));
+        const FontFileRead expected = FaceReader::read(TestFonts::cantarell());
+        FaceIndex own(copies.filePath(QStringLiteral("faces.sqlite")));
+        const auto onlyFace = [](FaceIndex& index, const QString& path) {
+            FaceScope scope;
+            scope.files = QSet<QString>{path};
+            const QList<FaceRecord> faces = index.query({}, scope).faces;
+            return faces.size() == 1 ? faces.first() : FaceRecord();
+        };
+        const auto sameFacts = [&](FaceRecord face, const QString& path) {
+            FaceRecord wanted = expected.faces.first();
+            wanted.path = path;
+            face.path = path;
+            return face == wanted;
+        };
+        QVERIFY(own.store({FaceReader::read(a)}));
+        QVERIFY(own.remove({a}));
+        QVERIFY(own.store({FaceReader::read(b)}));
+        QVERIFY(sameFacts(onlyFace(own, b), b));
+        FaceQuery covers;
+        covers.characters = {U'A', U'z'};
+        QCOMPARE(own.query(covers).faces.size(), 1);
+
+        FaceIndex reopened(own.databasePath());
+        QVERIFY(reopened.store({FaceReader::read(a), FaceReader::read(TestFonts::dejaVuSans())}));
+        QVERIFY(sameFacts(onlyFace(reopened, a), a));
+        QVERIFY(sameFacts(onlyFace(reopened, b), b));
+        QCOMPARE(onlyFace(reopened, TestFonts::dejaVuSans()), FaceReader::read(TestFonts::dejaVuSans()).faces.first());
+        QCOMPARE(reopened.query(covers).faces.size(), 3);
+    }
+
     void unreadableFilesAreKeptWithTheirReason()
     {
         QTemporaryDir bad;

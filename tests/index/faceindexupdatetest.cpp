@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -192,9 +193,17 @@ private Q_SLOTS:
                 }
             }
         });
+        // A failing check returns early: the writer must still be stopped and joined, or
+        // the thread's destructor ends the process.
+        const auto stopWriter = qScopeGuard([&] {
+            stop = true;
+            writer.join();
+        });
         const QByteArray sansHash = FaceReader::read(TestFonts::dejaVuSans()).contentHash;
         int whole = 0;
-        for (int i = 0; i < 300; ++i) {
+        // On a loaded machine the writer can win many rounds in a row; reading goes on
+        // until one whole version was seen.
+        for (int i = 0; i < 300 || (whole == 0 && i < 100000); ++i) {
             const FontFileRead read = FaceReader::read(path);
             if (read.faces.isEmpty())
                 continue;
@@ -203,8 +212,6 @@ private Q_SLOTS:
             QCOMPARE(read.faces.first().family == QStringLiteral("DejaVu Sans"), read.contentHash == sansHash);
             QCOMPARE(read.faces.first().fileSize, read.stamp.size);
         }
-        stop = true;
-        writer.join();
         QVERIFY(whole > 0);
     }
 

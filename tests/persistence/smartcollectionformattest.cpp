@@ -16,6 +16,7 @@ FaceQuery everyField()
     FaceQuery query;
     query.limit = 0;
     query.text = QStringLiteral("Grotesk \"Neue\" / \\ \u00e9");
+    query.familyPrefix = QStringLiteral("Inter");
     query.family = QStringLiteral("Inter");
     query.style = QStringLiteral("Bold Italic");
     query.postScriptName = QStringLiteral("Inter-BoldItalic");
@@ -39,6 +40,13 @@ FaceQuery everyField()
     return query;
 }
 
+FaceQuery unlimited()
+{
+    FaceQuery query;
+    query.limit = 0;
+    return query;
+}
+
 QList<SmartCollection> decoded(const QByteArray& bytes, QString* error)
 {
     const std::optional<QList<SmartCollection>> collections = JsonFormat::decodeSmartCollections(bytes, error);
@@ -56,7 +64,7 @@ private Q_SLOTS:
     {
         const QList<SmartCollection> collections{
             {firstId, QStringLiteral("Everything \u00ab\u043d\u0430\u0431\u043e\u0440\u00bb"), everyField()},
-            {sourceId, QString(), FaceQuery{.limit = 0}},
+            {sourceId, QString(), unlimited()},
         };
         QString error;
         QCOMPARE(decoded(JsonFormat::encodeSmartCollections(collections), &error), collections);
@@ -66,6 +74,7 @@ private Q_SLOTS:
         const FaceQuery full = everyField();
         const QList<std::function<void(FaceQuery&)>> fields{
             [&](FaceQuery& q) { q.text = full.text; },
+            [&](FaceQuery& q) { q.familyPrefix = full.familyPrefix; },
             [&](FaceQuery& q) { q.family = full.family; },
             [&](FaceQuery& q) { q.style = full.style; },
             [&](FaceQuery& q) { q.postScriptName = full.postScriptName; },
@@ -88,9 +97,9 @@ private Q_SLOTS:
             [&](FaceQuery& q) { q.sources = full.sources; },
         };
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            SmartCollection one{firstId, QStringLiteral("One"), FaceQuery{.limit = 0}};
+            SmartCollection one{firstId, QStringLiteral("One"), unlimited()};
             fields[i](one.query);
-            QVERIFY2(!(one.query == FaceQuery{.limit = 0}), qPrintable(QString::number(i)));
+            QVERIFY2(!(one.query == unlimited()), qPrintable(QString::number(i)));
             QCOMPARE(decoded(JsonFormat::encodeSmartCollections({one}), &error), QList<SmartCollection>{one});
         }
     }
@@ -99,7 +108,7 @@ private Q_SLOTS:
     // statuses by their stored names, code points as numbers.
     void isWrittenExactly()
     {
-        FaceQuery query{.limit = 0};
+        FaceQuery query = unlimited();
         query.text = QStringLiteral("a/b");
         query.characters = {U'\u014b', U'\U0001F600'};
         query.minWeight = 300;

@@ -13,26 +13,12 @@
 
 namespace {
 
-bool waitForFaceIndex(TestAppState& f, qint64 faces)
-{
-    return QTest::qWaitFor([&] {
-        return !f->faceIndexProgress().updating && f->faceIndexProgress().faces == faces;
-    }, 30000);
-}
-
 QStringList names(const AppState& state)
 {
     QStringList names;
     for (const SmartCollection& c : state.smartCollections())
         names.append(c.name);
     return names;
-}
-
-FaceQuery textQuery(const QString& text)
-{
-    FaceQuery query;
-    query.text = text;
-    return query;
 }
 
 } // namespace
@@ -59,7 +45,7 @@ private Q_SLOTS:
         const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
         f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Cantarell.otf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 2));
+        QVERIFY(f.waitForFaceIndex(2));
 
         const QUuid id = f->createSmartCollection(QStringLiteral("DejaVu"), textQuery(QStringLiteral("dejavu")));
         QCOMPARE(f->sidebarSelection(), SidebarItem::smartCollection(id));
@@ -73,12 +59,12 @@ private Q_SLOTS:
 
         const QString mono = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Mono.ttf"));
         QVERIFY(f.refreshAndWait());
-        QVERIFY(waitForFaceIndex(f, 3));
+        QVERIFY(f.waitForFaceIndex(3));
         QTRY_COMPARE(f->smartCollectionMembers(id), (QStringList{sans, mono}));
 
         QVERIFY(QFile::remove(sans));
         QVERIFY(f.refreshAndWait());
-        QVERIFY(waitForFaceIndex(f, 2));
+        QVERIFY(f.waitForFaceIndex(2));
         QTRY_COMPARE(f->smartCollectionMembers(id), QStringList{mono});
     }
 
@@ -90,7 +76,7 @@ private Q_SLOTS:
         const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Bought/Sans.ttf"));
         const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Cantarell.otf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 2));
+        QVERIFY(f.waitForFaceIndex(2));
 
         FaceQuery inactive;
         inactive.active = false;
@@ -126,7 +112,7 @@ private Q_SLOTS:
         const QString mono = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Mono.ttf"));
         const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Cantarell.otf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 3));
+        QVERIFY(f.waitForFaceIndex(3));
         const QUuid id = f->createSmartCollection(QStringLiteral("DejaVu"), textQuery(QStringLiteral("dejavu")));
         QTRY_COMPARE(f->smartCollectionCount(id), 2);
         QCOMPARE(f->smartCollectionActivationState(id), ActivationState::inactive);
@@ -206,7 +192,7 @@ private Q_SLOTS:
         TestAppState f;
         const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 1));
+        QVERIFY(f.waitForFaceIndex(1));
         const QUuid id = f->createSmartCollection(QStringLiteral("DejaVu"), textQuery(QStringLiteral("dejavu")));
         QTRY_COMPARE(f->smartCollectionCount(id), 1);
 

@@ -8,6 +8,7 @@
 #include "ui/kit/colors.h"
 #include "ui/kit/filedrop.h"
 #include "ui/kit/rowcontextmenu.h"
+#include "ui/kit/typography.h"
 #include "ui/menus/contextmenus.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -502,7 +504,26 @@ void SingleColumnView::startDrag(const QModelIndex& index)
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const QRect row = visualRect(index);
-    drag->setPixmap(viewport()->grab(row));
+    QPixmap picture = viewport()->grab(row);
+    // A drag of several rows shows the row it started from with how many go along.
+    const qsizetype items = data->urls().size();
+    if (items > 1) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFont font = Typography::font(Typography::Style::caption);
+        const QString count = QLocale().toString(items);
+        const QFontMetrics metrics(font);
+        const int height = metrics.height() + 2;
+        const int width = qMax(height, metrics.horizontalAdvance(count) + height / 2 + 2);
+        const QRectF badge(row.width() - width - 4, (row.height() - height) / 2.0, width, height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Colors::accent(palette()));
+        painter.drawRoundedRect(badge, height / 2.0, height / 2.0);
+        painter.setPen(Colors::accentText(palette()));
+        painter.setFont(font);
+        painter.drawText(badge, Qt::AlignCenter, count);
+    }
+    drag->setPixmap(picture);
     drag->setHotSpot(m_dragStart - row.topLeft());
     drag->exec(Qt::CopyAction);
 }

@@ -180,12 +180,16 @@ int ListViewAccessible::indexOfChild(const QAccessibleInterface* child) const
         return -1;
     if (child->object() == view()->viewport())
         return showsWidgets() ? rowCount() : -1;
-    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-    for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
-        if (it.value() == id)
-            return it.key() < rowCount() ? it.key() : -1;
-    }
-    return -1;
+    // A row of ours knows its number; the cache says whether it is ours.
+    auto* asked = const_cast<QAccessibleInterface*>(child);
+    const QAccessibleTableCellInterface* cell = asked->tableCellInterface();
+    if (!cell)
+        return -1;
+    const int row = cell->rowIndex();
+    const auto found = m_rows.constFind(row);
+    if (found == m_rows.constEnd() || *found != QAccessible::uniqueId(asked))
+        return -1;
+    return row < rowCount() ? row : -1;
 }
 
 QAccessibleInterface* ListViewAccessible::childAt(int x, int y) const

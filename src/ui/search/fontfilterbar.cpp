@@ -30,6 +30,7 @@ FontFilterBar::FontFilterBar(AppState& state, QWidget* parent)
     , m_contains(new InputField(Icons::Symbol::characterBox, tr("Contains\u2026"), this))
     , m_summary(new QLabel(this))
     , m_clear(new QPushButton(tr("Clear Filters"), this))
+    , m_save(new QPushButton(tr("Save as Smart Collection"), this))
     , m_firstRow(new QHBoxLayout)
 {
     setAccessibleName(tr("Font filters"));
@@ -45,6 +46,7 @@ FontFilterBar::FontFilterBar(AppState& state, QWidget* parent)
     m_firstRow->addWidget(m_contains);
     m_firstRow->addWidget(m_summary, 1);
     m_firstRow->addWidget(m_clear);
+    m_firstRow->addWidget(m_save);
     column->addLayout(m_firstRow);
 
     auto* grid = new QGridLayout;
@@ -71,6 +73,10 @@ FontFilterBar::FontFilterBar(AppState& state, QWidget* parent)
         m_state.setFontSearchFilters(filters);
     });
     connect(m_clear, &QPushButton::clicked, this, [this] { m_state.setFontSearchFilters({}); });
+    // The new collection is selected, which ends the search.
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        m_state.createSmartCollection(collectionName(), m_state.currentFontQuery());
+    });
     connect(&state, &AppState::fontSearchFiltersChanged, this, &FontFilterBar::updateTexts);
     connect(&state, &AppState::fontFilterCountsChanged, this, &FontFilterBar::updateTexts);
     connect(&state, &AppState::fontSearchResultsChanged, this, &FontFilterBar::updateTexts);
@@ -83,10 +89,16 @@ QPushButton* FontFilterBar::button(FontFilter filter) const
     return m_buttons.at(int(filter));
 }
 
-void FontFilterBar::addTrailingWidget(QWidget* widget)
+QString FontFilterBar::collectionName() const
 {
-    widget->setParent(this);
-    m_firstRow->addWidget(widget);
+    const QString text = m_state.searchQuery().trimmed();
+    if (!text.isEmpty())
+        return text;
+    QStringList words;
+    for (int f = 0; f < fontFilterKinds; ++f)
+        words.append(FontFilterMenus::valueText(FontFilter(f), m_state.fontSearchFilters(), m_state));
+    words.removeAll(QString());
+    return words.join(tr(", "));
 }
 
 QString FontFilterBar::buttonText(FontFilter filter) const

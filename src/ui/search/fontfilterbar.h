@@ -14,7 +14,8 @@ class QPushButton;
 // The filters over the font results, bound to the state: the "Contains" field, one
 // button per filter (its name, or what is chosen and how many faces it leaves with the
 // filters before it; a click opens its menu), the number of faces found, and "Clear
-// Filters". Usable with an empty search text.
+// Filters", and "Save as Smart Collection", which keeps the search text and the filters
+// as a smart collection named after them. Usable with an empty search text.
 class FontFilterBar final : public QWidget
 {
     Q_OBJECT
@@ -29,8 +30,10 @@ public:
     QLabel* summaryLabel() const { return m_summary; }
     // A button's text for the state's filters and counts (what it shows).
     QString buttonText(FontFilter filter) const;
-    // Adds a control at the end of the first row (after "Clear Filters").
-    void addTrailingWidget(QWidget* widget);
+    QPushButton* saveButton() const { return m_save; }
+    // The name a smart collection of the search gets: the search text, else what the
+    // filters choose ("Russian, Monospaced"); empty for neither.
+    QString collectionName() const;
 
 private:
     void updateTexts();
@@ -40,6 +43,7 @@ private:
     InputField* m_contains;
     QLabel* m_summary;
     QPushButton* m_clear;
+    QPushButton* m_save;
     QList<QPushButton*> m_buttons;   // by FontFilter, none for contains
     class QHBoxLayout* m_firstRow;
 };

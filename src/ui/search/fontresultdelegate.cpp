@@ -22,9 +22,9 @@ bool isFamily(const QModelIndex& index)
 
 } // namespace
 
-FontResultDelegate::FontResultDelegate(SampleRenderer* renderer, QObject* parent)
+FontResultDelegate::FontResultDelegate(FamilyNameOutlines* outlines, QObject* parent)
     : PaneRowDelegate(FontResultModel::ActivationRole, parent)
-    , m_renderer(renderer)
+    , m_outlines(outlines)
 {
 }
 
@@ -67,7 +67,7 @@ void FontResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                      Colors::secondaryText(palette));
         const bool ready = index.data(FontResultModel::SampleReadyRole).toBool();
         FontResultPainter::paintFamilyName(painter, layout.name, index.data(Qt::DisplayRole).toString(),
-                                           ready ? m_renderer : nullptr,
+                                           ready ? m_outlines : nullptr,
                                            index.data(FontResultModel::SamplePathRole).toString(), primary);
         PaneRowPainter::paintTexts(painter, PaneRowLayout{layout.button, layout.icon, QRect(), layout.detail, layout.trailing},
                                    QString(), Qt::ElideRight, primary,

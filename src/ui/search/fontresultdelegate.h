@@ -3,7 +3,7 @@
 
 #include "ui/kit/panerowdelegate.h"
 
-class SampleRenderer;
+class FamilyNameOutlines;
 
 // Paints a font search row from FontResultModel's roles. A family: the activation
 // button for all of its files, a disclosure chevron, its name in its own face (see
@@ -16,10 +16,10 @@ class FontResultDelegate final : public PaneRowDelegate
     Q_DISABLE_COPY_MOVE(FontResultDelegate)
 
 public:
-    // renderer may be null: names are then always drawn in the interface font.
-    explicit FontResultDelegate(SampleRenderer* renderer, QObject* parent = nullptr);
+    // outlines may be null: names are then always drawn in the interface font.
+    explicit FontResultDelegate(FamilyNameOutlines* outlines, QObject* parent = nullptr);
 
-    void setRenderer(SampleRenderer* renderer) { m_renderer = renderer; }
+    void setOutlines(FamilyNameOutlines* outlines) { m_outlines = outlines; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
@@ -28,5 +28,5 @@ protected:
     QString iconToolTip(const QModelIndex& index) const override;
 
 private:
-    SampleRenderer* m_renderer;
+    FamilyNameOutlines* m_outlines;
 };

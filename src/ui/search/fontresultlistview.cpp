@@ -8,6 +8,7 @@
 #include "ui/search/familyfaceloader.h"
 #include "ui/search/fontresultdelegate.h"
 #include "ui/search/fontresultmodel.h"
+#include "ui/search/fontresultpainter.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -29,11 +30,12 @@ FontResultListView::FontResultListView(AppState& state, MenuActionHandler* menus
     , m_state(state)
     , m_menus(menus)
     , m_renderer(std::make_unique<SampleRenderer>(state.fontRegistry()))
+    , m_outlines(std::make_unique<FamilyNameOutlines>(*m_renderer))
     , m_loader(new FamilyFaceLoader(state.fontRegistry(), this))
     , m_model(new FontResultModel(state, *m_loader, this))
 {
     setAccessibleName(tr("Matching fonts"));
-    static_cast<FontResultDelegate*>(rowDelegate())->setRenderer(m_renderer.get());
+    static_cast<FontResultDelegate*>(rowDelegate())->setOutlines(m_outlines.get());
     setModel(m_model);
     selectSeveralRows();
     connect(rowDelegate(), &PaneRowDelegate::activationRequested, this, [this](const QModelIndex& index) {

@@ -7,6 +7,7 @@
 
 class AppState;
 class FamilyFaceLoader;
+class FamilyNameOutlines;
 class FontResultDelegate;
 class FontResultModel;
 class MenuActionHandler;
@@ -52,6 +53,7 @@ private:
     AppState& m_state;
     MenuActionHandler* m_menus;
     std::unique_ptr<SampleRenderer> m_renderer;
+    std::unique_ptr<FamilyNameOutlines> m_outlines;
     FamilyFaceLoader* m_loader;
     FontResultModel* m_model;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/search/fontresultpainter.h"
 
-#include "services/samplerenderer.h"
 #include "ui/kit/counttext.h"
 #include "ui/kit/panerowpainter.h"
 
@@ -28,18 +27,29 @@ QString FontResultPainter::familyDetail(const QStringList& styles, int fileCount
     return QCoreApplication::translate("FontResultPainter", "%1 \u00b7 %2").arg(stylesSummary(styles), files);
 }
 
+const SampleLayout& FamilyNameOutlines::layout(const QString& samplePath, const QString& name, double pixelSize)
+{
+    const QString key = samplePath + QChar(0) + name + QChar(0) + QString::number(pixelSize);
+    if (const auto known = kept.constFind(key); known != kept.constEnd())
+        return *known;
+    if (kept.size() >= capacity)
+        kept.clear();
+    SampleStyle style;
+    style.font = samplePath;
+    style.pointSize = pixelSize;
+    return *kept.insert(key, renderer.layout(style, name));
+}
+
 bool FontResultPainter::paintFamilyName(QPainter* painter, const QRect& rect, const QString& name,
-                                        SampleRenderer* renderer, const QString& samplePath, const QColor& color)
+                                        FamilyNameOutlines* outlines, const QString& samplePath, const QColor& color)
 {
     const QFont interfaceFont = PaneRowPainter::nameFont();
-    if (renderer && !samplePath.isEmpty()) {
-        SampleStyle style;
-        style.font = samplePath;
+    if (outlines && !samplePath.isEmpty()) {
         // The face's own em at the interface font's size: its letters then stand as tall
         // as the other rows' names, give or take the face's proportions.
-        style.pointSize = interfaceFont.pixelSize() > 0 ? interfaceFont.pixelSize() * 1.1
-                                                        : QFontMetricsF(interfaceFont).height() * 0.85;
-        const SampleLayout layout = renderer->layout(style, name);
+        const double pixelSize = interfaceFont.pixelSize() > 0 ? interfaceFont.pixelSize() * 1.1
+                                                               : QFontMetricsF(interfaceFont).height() * 0.85;
+        const SampleLayout& layout = outlines->layout(samplePath, name, pixelSize);
         if (layout.fontFound && layout.missingGlyphs == 0 && layout.width <= rect.width() && layout.lineHeight > 0) {
             const qreal top = rect.top() + (rect.height() - layout.lineHeight) / 2;
             painter->save();

@@ -133,7 +133,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     } else {
         const CollectionIcon icon{index.data(SidebarModel::IconImageRole).value<QImage>(),
                                   index.data(SidebarModel::IconIsSvgRole).toBool(),
-                                  index.data(SidebarModel::FavoritesRole).toBool()};
+                                  index.data(SidebarModel::FavoritesRole).toBool(),
+                                  kindOf(index) == RowKind::smartCollection};
         CollectionIconPainter::paint(painter, layout.icon, icon, palette, 0.9);
     }
 
@@ -190,7 +191,7 @@ bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
 
 QWidget* SidebarDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    if (kindOf(index) != RowKind::collection)
+    if (kindOf(index) != RowKind::collection && kindOf(index) != RowKind::smartCollection)
         return nullptr;
     auto* field = new RenameField(parent);
     m_renameField = field;

@@ -80,6 +80,8 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_delegate, &SidebarDelegate::applyPendingEdit);
     connect(m_model, &SidebarModel::rowsReplaced, this, &SourceListView::updateEmptyState);
     connect(&state, &AppState::shouldFocusSidebarChanged, this, &SourceListView::focusRequested);
+    connect(&state, &AppState::sidebarRenameRequested, this,
+            qOverload<const SidebarItem&>(&SourceListView::startRename));
     placeHeaders();
     updateEmptyState();
 }
@@ -181,7 +183,12 @@ void SourceListView::startNewCollection()
 
 void SourceListView::startRename(const QUuid& collectionId)
 {
-    const int row = m_model->rowOf(SidebarItem::collection(collectionId));
+    startRename(SidebarItem::collection(collectionId));
+}
+
+void SourceListView::startRename(const SidebarItem& item)
+{
+    const int row = m_model->rowOf(item);
     if (row < 0)
         return;
     const QModelIndex index = m_model->index(row);
@@ -203,6 +210,8 @@ void SourceListView::toggleActivation(const QModelIndex& index)
         m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(source->path), true));
     } else if (const auto collection = m_model->collectionAt(index.row())) {
         m_state.toggleCollectionActivation(*collection);
+    } else if (const auto smart = m_model->smartCollectionAt(index.row())) {
+        m_state.toggleSmartCollectionActivation(smart->id);
     }
 }
 
@@ -224,6 +233,12 @@ std::unique_ptr<QMenu> SourceListView::contextMenuFor(const QModelIndex& index)
             }
         };
         return buildCollectionContextMenu(*collection, actions);
+    }
+    if (const auto smart = m_model->smartCollectionAt(index.row())) {
+        CollectionMenuActions actions;
+        actions.rename = [this](const QUuid& id) { startRename(SidebarItem::smartCollection(id)); };
+        actions.remove = [this](const QUuid& id) { m_state.deleteSmartCollection(id); };
+        return buildSmartCollectionContextMenu(*smart, actions);
     }
     if (index.row() == m_model->comparisonRow()) {
         auto menu = std::make_unique<QMenu>();

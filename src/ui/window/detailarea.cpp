@@ -28,6 +28,7 @@ DetailArea::DetailArea(AppState& state, MenuActionHandler& menus, QWidget* paren
     connect(&state, &AppState::sourcesChanged, this, &DetailArea::choose);
     connect(&state, &AppState::collectionsChanged, this, &DetailArea::choose);
     connect(&state, &AppState::comparisonChanged, this, &DetailArea::choose);
+    connect(&state, &AppState::smartCollectionsChanged, this, &DetailArea::choose);
     choose();
 }
 
@@ -39,6 +40,8 @@ void DetailArea::choose()
     QUuid nextCollection;
     if (next == DetailPane::collection)
         nextCollection = state.selectedCollection()->id;
+    else if (next == DetailPane::smartCollection)
+        nextCollection = state.selectedSmartCollection()->id;
     if (widget && next == pane && nextCollection == collectionId)
         return;
 

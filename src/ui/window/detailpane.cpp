@@ -11,6 +11,8 @@ DetailPane chooseDetailPane(const AppState& state)
         return DetailPane::browser;
     if (state.selectedCollection())
         return DetailPane::collection;
+    if (state.selectedSmartCollection())
+        return DetailPane::smartCollection;
     if (state.isComparisonSelected() && !state.comparison().isEmpty())
         return DetailPane::comparison;
     if (const std::optional<SidebarItem>& selection = state.sidebarSelection(); selection && selection->isHealth()) {

@@ -5,6 +5,7 @@
 #include "ui/browser/columnbrowserview.h"
 #include "ui/compare/comparisonview.h"
 #include "ui/collections/collectiondetailview.h"
+#include "ui/collections/smartcollectionview.h"
 #include "ui/health/healthpane.h"
 #include "ui/search/searchresultsview.h"
 #include "ui/sidebar/sourcelistview.h"
@@ -27,6 +28,12 @@ QWidget* createDetail(DetailPane pane, AppState& state, MenuActionHandler& menus
     case DetailPane::collection: {
         auto* view = new CollectionDetailView(state, menus, parent);
         if (const std::optional<FontCollection> collection = state.selectedCollection())
+            view->setCollectionId(collection->id);
+        return view;
+    }
+    case DetailPane::smartCollection: {
+        auto* view = new SmartCollectionView(state, menus, parent);
+        if (const std::optional<SmartCollection> collection = state.selectedSmartCollection())
             view->setCollectionId(collection->id);
         return view;
     }

@@ -420,12 +420,20 @@ private Q_SLOTS:
         QMenu* license = submenu(menu.get(), QStringLiteral("License Status"));
         QCOMPARE(describe(license), expected);
         QSignalSpy told(&s, &AppState::licenseStatusChanged);
+        const qsizetype steps = s.undoStack().count();
+        const LicenseStatus familyBefore = s.licenseStatus(familyPath);
+        const LicenseStatus otherBefore = s.licenseStatus(otherPath);
         item(license, QStringLiteral("Open Source"))->trigger();
         QCOMPARE(told.count(), 1);
         QCOMPARE(told.first().first().value<QList<QString>>(), (QList<QString>{familyPath, otherPath}));
         QCOMPARE(s.licenseStatus(familyPath), LicenseStatus::openSource);
         QCOMPARE(s.licenseStatus(otherPath), LicenseStatus::openSource);
         QCOMPARE(s.licenseStatus(top().id()), LicenseStatus::none);
+        // One step takes both folders back.
+        QCOMPARE(s.undoStack().count(), steps + 1);
+        s.undo();
+        QCOMPARE(s.licenseStatus(familyPath), familyBefore);
+        QCOMPARE(s.licenseStatus(otherPath), otherBefore);
     }
 
     void selectionMemberMenu()

@@ -11,6 +11,7 @@
 #include "ui/search/fontresultmodel.h"
 #include "ui/search/fontresultpainter.h"
 #include "ui/search/searchresultsview.h"
+#include "ui/window/searchbinding.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -297,6 +298,40 @@ private Q_SLOTS:
         QTRY_COMPARE(pane.families().size(), 3);
     }
 
+    void theSearchIsSavedAsASmartCollection()
+    {
+        Library lib;
+        QVERIFY(lib.make());
+        Pane pane(*lib.f.state);
+        // As in the window, which ends a search when the sidebar selection changes.
+        SearchBinding binding(*lib.f.state);
+        lib.f->setSearchQuery(QStringLiteral("dejavu"));
+        FontSearchFilters filters;
+        filters.monospace = false;
+        lib.f->setFontSearchFilters(filters);
+        QVERIFY(lib.searched());
+        FontFilterBar* bar = pane.view.filterBar();
+        QCOMPARE(bar->saveButton()->text(), QStringLiteral("Save as Smart Collection"));
+        QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
+        QCOMPARE(lib.f->smartCollections().size(), 1);
+        const SmartCollection saved = lib.f->smartCollections().first();
+        QCOMPARE(saved.name, QStringLiteral("dejavu"));
+        QCOMPARE(saved.query.text, QStringLiteral("dejavu"));
+        QCOMPARE(saved.query.monospace, std::optional<bool>(false));
+        QCOMPARE(saved.query.limit, 0);
+        // The new collection is selected: the search is over; its members are what
+        // the search found.
+        QCOMPARE(lib.f->selectedSmartCollection()->id, saved.id);
+        QVERIFY(!lib.f->isSearching());
+        QTRY_COMPARE(lib.f->smartCollectionMembers(saved.id).size(), 2);
+
+        // Without a text the collection is named for its filters.
+        lib.f->setFontSearchOpen(true);
+        filters.languages = {QStringLiteral("ru")};
+        lib.f->setFontSearchFilters(filters);
+        QCOMPARE(bar->collectionName(), QStringLiteral("Russian, Proportional"));
+    }
+
     void weightMenuKeepsTheRangeInOrder()
     {
         Library lib;
@@ -339,7 +374,8 @@ private Q_SLOTS:
 
         // The monospaced face sets the name wider than the interface font does.
         SampleRenderer renderer(lib.f->fontRegistry());
-        const auto inkWidth = [&](SampleRenderer* with) {
+        FamilyNameOutlines outlines(renderer);
+        const auto inkWidth = [&](FamilyNameOutlines* with) {
             QImage image(400, 30, QImage::Format_ARGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
@@ -355,7 +391,7 @@ private Q_SLOTS:
             }
             return std::pair(own, right);
         };
-        const auto [own, ownWidth] = inkWidth(&renderer);
+        const auto [own, ownWidth] = inkWidth(&outlines);
         const auto [fallback, interfaceWidth] = inkWidth(nullptr);
         QVERIFY(own);
         QVERIFY(!fallback);

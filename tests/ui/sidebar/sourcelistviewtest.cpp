@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panetesting.h"
 #include "testappstate.h"
+#include "testfonts.h"
 
 #include "scanning/filesystemservice.h"
 #include "ui/kit/colors.h"
@@ -676,6 +677,114 @@ private Q_SLOTS:
         QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(1));
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
         QCOMPARE(w.row(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
+    }
+
+    // A smart collection row: its own icon in both palettes, its count, the button that
+    // toggles all of its members, rename from the keyboard, a menu without member
+    // editing, and no drops.
+    void smartCollectionRowIcon_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void smartCollectionRowIcon()
+    {
+        QFETCH(bool, dark);
+        TestAppState f;
+        f.state->createSmartCollection(QStringLiteral("Anything"), FaceQuery());
+        SidebarWindow w(*f.state);
+        w.view->setPalette(PaneTesting::palette(dark));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QCOMPARE(w.view->sidebarModel()->kind(2), SidebarModel::RowKind::smartCollection);
+        // Not selected, so the band does not cover the icon.
+        f.state->setSidebarSelection(std::nullopt);
+        const QImage image = PaneTesting::grabAt1x(w.view->viewport());
+        const QRect slot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(2))).icon.adjusted(-3, -3, 3, 3);
+        QVERIFY(PaneTesting::countColor(image, slot, Colors::purple(), 30) >= 12);
+        // The spark makes it another shape than a collection's stack.
+        f.state->createCollection(QStringLiteral("Plain"));
+        const QImage both = PaneTesting::grabAt1x(w.view->viewport());
+        const QRect plainSlot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(2))).icon;
+        const QRect smartSlot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(3))).icon;
+        QCOMPARE(w.view->sidebarModel()->kind(3), SidebarModel::RowKind::smartCollection);
+        QVERIFY(both.copy(plainSlot) != both.copy(smartSlot));
+    }
+
+    void smartCollectionRowUse()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()) || !TestFonts::available(TestFonts::dejaVuSansMono()))
+            QSKIP("font packages not installed");
+        TestAppState f;
+        const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        const QString mono = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Mono.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(f.waitForFaceIndex(2));
+        FaceQuery query;
+        query.text = QStringLiteral("dejavu");
+        const QUuid id = f.state->createSmartCollection(QStringLiteral("DejaVu"), query);
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        const int row = w.view->sidebarModel()->rowOf(SidebarItem::smartCollection(id));
+        QCOMPARE(row, 3);
+        QTRY_COMPARE(w.row(row).data(SidebarModel::CountTextRole).toString(), QStringLiteral("2 fonts"));
+
+        // Its button activates every member as one batch.
+        const QPoint button = SidebarDelegate::layoutFor(w.view->visualRect(w.row(row))).button.center();
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button);
+        QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{sans, mono}));
+        QTRY_VERIFY(!f.state->isProcessing());
+        QCOMPARE(w.row(row).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
+
+        // Not a drop target: a font dragged onto it is refused and nothing changes.
+        QMimeData text;
+        text.setText(sans);
+        QVERIFY(!PaneTesting::drop(w.view->viewport(), w.centre(row), &text, Qt::CopyAction));
+
+        // Keyboard: from the source, Down reaches it over the header; F2 renames it.
+        w.click(1);
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::smartCollection(id));
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("DejaVu"));
+        QTest::keyClicks(w.field(), QStringLiteral("Book faces"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->smartCollection(id)->name, QStringLiteral("Book faces"));
+        QCOMPARE(f.persistence->loadSmartCollections().first().name, QStringLiteral("Book faces"));
+        // Escape keeps the name.
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QTest::keyClicks(w.field(), QStringLiteral("Other"));
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.field());
+        QCOMPARE(f.state->smartCollection(id)->name, QStringLiteral("Book faces"));
+
+        // The menu offers no member editing; its last item deletes, undoably.
+        auto menu(w.view->contextMenuFor(w.row(row)));
+        QCOMPARE(actionTexts(menu.get()), (QStringList{"Rename", "-", "Delete Smart Collection"}));
+        menu->actions().last()->trigger();
+        QVERIFY(!f.state->smartCollection(id));
+        QCOMPARE(w.view->sidebarModel()->rowCount(), 3);
+        f.state->undo();
+        QVERIFY(f.state->smartCollection(id));
+    }
+
+    // "Save as Smart Collection" names the new collection after the search and then
+    // asks the sidebar to open its rename field.
+    void renameRequestOpensTheField()
+    {
+        TestAppState f;
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.other->setFocus();
+        const QUuid id = f.state->createSmartCollection(QStringLiteral("mono"), FaceQuery());
+        f.state->requestSidebarRename(SidebarItem::smartCollection(id));
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("mono"));
+        QTest::keyClicks(w.field(), QStringLiteral("Monospaced"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->smartCollection(id)->name, QStringLiteral("Monospaced"));
     }
 };
 

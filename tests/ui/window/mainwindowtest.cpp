@@ -580,6 +580,33 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(loose), modifiers == Qt::NoModifier);
         QVERIFY(f.waitUntilIdle());
     }
+    // The Edit menu names what Undo and Redo would take back, except while a text
+    // field has the keyboard, where they act on the typing.
+    void theEditMenuNamesTheChange()
+    {
+        WindowFixture f;
+        f.touch(QStringLiteral("Serif/Regular.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Serif"))));
+        QMenu* edit = menuNamed(*f.window, QStringLiteral("Edit"));
+        const auto shown = [&] {
+            Q_EMIT edit->aboutToShow();
+            return QStringList{edit->actions().at(0)->text(), edit->actions().at(1)->text()};
+        };
+        f.window->sidebar()->setFocus();
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Add Source"), QStringLiteral("&Redo")}));
+        f.state->removeSource(f.state->sources().first());
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Remove Source"), QStringLiteral("&Redo")}));
+        edit->actions().at(0)->trigger();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->sources().size(), 1);
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Add Source"), QStringLiteral("Redo Remove Source")}));
+        f.window->searchField()->lineEdit()->setFocus();
+        QTRY_VERIFY(f.window->searchField()->lineEdit()->hasFocus());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("&Undo"), QStringLiteral("&Redo")}));
+    }
 };
 
 QUILLERY_WINDOW_TEST_MAIN(MainWindowTest)

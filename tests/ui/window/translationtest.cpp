@@ -232,6 +232,18 @@ private Q_SLOTS:
         QTest::newRow("collection") << Scene([](Library& f) {
             f.state->setSidebarSelection(SidebarItem::collection(f.state->collections().first().id));
         }) << false;
+        QTest::newRow("smart collection") << Scene([](Library& f) {
+            FaceQuery query;
+            query.text = QStringLiteral("dejavu");
+            const QUuid id = f.state->createSmartCollection(QStringLiteral("Grotesk"), query);
+            QTRY_VERIFY(f.state->hasSmartCollectionMembers(id));
+        }) << false;
+        QTest::newRow("smart collection without members") << Scene([](Library& f) {
+            FaceQuery query;
+            query.text = QStringLiteral("nothing like it");
+            const QUuid id = f.state->createSmartCollection(QStringLiteral("Slab"), query);
+            QTRY_VERIFY(f.state->hasSmartCollectionMembers(id));
+        }) << false;
         QTest::newRow("search results") << Scene([](Library& f) {
             QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("Grot"));
             QTRY_VERIFY(!f.state->isSearchingFolders());
