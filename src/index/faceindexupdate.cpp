@@ -18,6 +18,7 @@ namespace {
 // large enough that commits do not dominate.
 constexpr qsizetype batchSize = 64;
 constexpr qsizetype parallelStatCount = 2048;
+constexpr qsizetype stampSliceSize = 16 * parallelStatCount;
 
 } // namespace
 
@@ -29,17 +30,27 @@ int FaceIndexUpdate::defaultThreadCount()
 FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList& files,
                                              const CancellationToken& token, const Progress& progress, int threads)
 {
+    QList<FontNode> nodes;
+    nodes.reserve(files.size());
+    for (const QString& file : files)
+        nodes.append(FontNode::fromPath(file, false));
+    return run(index, nodes, token, progress, threads);
+}
+
+FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontNode>& files,
+                                             const CancellationToken& token, const Progress& progress, int threads)
+{
     Result result;
     if (!index.open()) {
         result.failed = true;
         return result;
     }
     const QHash<QString, FaceIndex::StoredFile> stored = index.storedFiles();
-    QStringList unique;
+    QList<FontNode> unique;
     unique.reserve(files.size());
-    QSet<QString> wanted;
+    QSet<FontNode> wanted;
     wanted.reserve(files.size());
-    for (const QString& file : files) {
+    for (const FontNode& file : files) {
         if (!wanted.contains(file)) {
             wanted.insert(file);
             unique.append(file);
@@ -55,31 +66,41 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
     // done here than handed out.
     QThreadPool pool;
     pool.setMaxThreadCount(qMax(1, threads));
-    QList<std::optional<FileStamp>> stamps;
-    if (unique.size() >= parallelStatCount) {
-        stamps = QtConcurrent::blockingMapped(&pool, unique, &FaceReader::stamp);
-    } else {
-        stamps.reserve(unique.size());
-        for (const QString& file : unique)
-            stamps.append(FaceReader::stamp(file));
-    }
-    QStringList toRead;
+    // The stamps are taken a slice at a time, so that a library of a million fonts never
+    // holds a million of them at once.
+    const auto stampOf = [](const FontNode& file) { return FaceReader::stamp(file.id()); };
+    QList<FontNode> toRead;
     QStringList toForget;
-    for (qsizetype i = 0; i < unique.size(); ++i) {
-        const QString& file = unique[i];
-        const auto known = stored.constFind(file);
-        if (!stamps[i]) {
-            if (known != stored.constEnd())
-                toForget.append(file);
-        } else if (known != stored.constEnd() && known->stamp == *stamps[i]) {
-            ++result.unchanged;
+    for (qsizetype from = 0; from < unique.size(); from += stampSliceSize) {
+        if (token.isCancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        const QList<FontNode> slice = unique.sliced(from, qMin(stampSliceSize, unique.size() - from));
+        QList<std::optional<FileStamp>> stamps;
+        if (slice.size() >= parallelStatCount) {
+            stamps = QtConcurrent::blockingMapped(&pool, slice, stampOf);
         } else {
-            toRead.append(file);
+            stamps.reserve(slice.size());
+            for (const FontNode& file : slice)
+                stamps.append(stampOf(file));
+        }
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            const FontNode& file = slice[i];
+            const auto known = stored.isEmpty() ? stored.constEnd() : stored.constFind(file.id());
+            if (!stamps[i]) {
+                if (known != stored.constEnd())
+                    toForget.append(known.key());
+            } else if (known != stored.constEnd() && known->stamp == *stamps[i]) {
+                ++result.unchanged;
+            } else {
+                toRead.append(file);
+            }
         }
     }
     result.files = wanted.size();
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-        if (!wanted.contains(it.key()))
+        if (!wanted.contains(FontNode::fromPath(it.key(), false)))
             toForget.append(it.key());
     }
     const qint64 total = result.unchanged + toRead.size();
@@ -98,7 +119,10 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
             result.cancelled = true;
             return result;
         }
-        const QStringList batch = toRead.mid(from, batchSize);
+        QStringList batch;
+        batch.reserve(batchSize);
+        for (qsizetype i = from; i < qMin(from + batchSize, toRead.size()); ++i)
+            batch.append(toRead[i].id());
         const QList<FontFileRead> reads = QtConcurrent::blockingMapped(&pool, batch, &FaceReader::read);
         if (token.isCancelled()) {
             result.cancelled = true;

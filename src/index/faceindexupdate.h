@@ -3,6 +3,7 @@
 
 #include "model/cancellationtoken.h"
 #include "model/facerecord.h"
+#include "model/fontnode.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,10 @@ struct FaceIndexUpdate
     // pass that is killed or cancelled keeps what it did and the next one goes on from
     // there. Blocks: run it on a worker thread.
     static Result run(FaceIndex& index, const QStringList& files, const CancellationToken& token,
+                      const Progress& progress = {}, int threads = defaultThreadCount());
+    // The same for the scanner's nodes, whose paths are put together only while a file
+    // is looked at, so that a pass over a large library holds no second copy of them.
+    static Result run(FaceIndex& index, const QList<FontNode>& files, const CancellationToken& token,
                       const Progress& progress = {}, int threads = defaultThreadCount());
 
     // Writes the index's list of unreadable files, one "path: reason" a line, to path
