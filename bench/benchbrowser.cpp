@@ -97,6 +97,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir temp;
+    Bench::useHomeBelow(temp.filePath(QStringLiteral("home")));
     const QString root = temp.filePath(QStringLiteral("fonts"));
     const QString big = root + QStringLiteral("/Big");
     if (!makeFolder(big, count)) {
