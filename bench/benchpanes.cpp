@@ -150,7 +150,9 @@ int main(int argc, char* argv[])
     const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<NoActivation>(), persistence);
     AppState& state = *owned;
     state.loadPersistedState();
-    if (!QTest::qWaitFor([&] { return !state.isIndexing() && !state.isProcessing(); }, 600000)) {
+    // The face index pass that follows the scan would share the cores with what is timed.
+    if (!QTest::qWaitFor([&] { return !state.isIndexing() && !state.isProcessing() && !state.faceIndexProgress().updating; },
+                         600000)) {
         std::fprintf(stderr, "the library scan did not finish\n");
         return 1;
     }
