@@ -7,12 +7,23 @@
 #include <algorithm>
 #include <new>
 
-FontNode::Data* FontNode::Data::create(QStringView text)
+FontNode::Data* FontNode::Data::createChild(const Data* parent, QStringView name)
 {
-    void* memory = ::operator new(sizeof(Data) + size_t(text.size()) * sizeof(QChar));
+    static_assert(alignof(Data) >= alignof(QChar) && sizeof(Data) % alignof(QString) == 0);
+    void* memory = ::operator new(sizeof(Data) + size_t(name.size()) * sizeof(QChar));
     auto* data = new (memory) Data;
-    data->length = quint32(text.size());
-    std::copy(text.begin(), text.end(), data->text());
+    data->length = quint32(name.size());
+    data->parent = QExplicitlySharedDataPointer<const Data>(parent);
+    std::copy(name.begin(), name.end(), reinterpret_cast<QChar*>(data + 1));
+    return data;
+}
+
+FontNode::Data* FontNode::Data::createWhole(const QString& path)
+{
+    void* memory = ::operator new(sizeof(Data) + sizeof(QString));
+    auto* data = new (memory) Data;
+    new (data->wholePath()) QString(path);
+    data->length = quint32(path.size());
     return data;
 }
 
@@ -28,7 +39,7 @@ FontNode FontNode::fromPath(const QString& path, bool isDirectory)
 
 FontNode FontNode::make(const QString& path, const QString& name, bool isDirectory)
 {
-    Data* data = Data::create(path);
+    Data* data = Data::createWhole(path);
     data->nameStart = quint32(path.endsWith(name) ? path.size() - name.size() : 0);
     data->isDirectory = isDirectory;
     data->isFont = !isDirectory && hasFontExtension(name);
@@ -40,10 +51,9 @@ FontNode FontNode::make(const QString& path, const QString& name, bool isDirecto
 FontNode FontNode::child(const FontNode& parent, QStringView name, bool isDirectory)
 {
     Q_ASSERT(!parent.isNull() && !name.isEmpty() && !name.contains(u'/'));
-    Data* data = Data::create(name);
+    Data* data = Data::createChild(parent.d.data(), name);
     data->isDirectory = isDirectory;
     data->isFont = !isDirectory && hasFontExtension(name);
-    data->parent = parent.d;
     FontNode node;
     node.d = QExplicitlySharedDataPointer<const Data>(data);
     return node;
@@ -77,6 +87,8 @@ bool FontNode::hasFontExtension(QStringView name)
 
 QString FontNode::pathOf(const Data* data)
 {
+    if (!data->parent)
+        return *data->wholePath();
     // A child's text is one name; a slash joins it to its parent's path unless that path
     // ends in one (the folder "/").
     const auto joined = [](const Data* node) {
@@ -89,7 +101,8 @@ QString FontNode::pathOf(const Data* data)
     QChar* end = path.data() + size;
     for (const Data* node = data; node; node = node->parent.data()) {
         end -= node->length;
-        std::copy(node->text(), node->text() + node->length, end);
+        const QChar* text = node->text();
+        std::copy(text, text + node->length, end);
         if (joined(node))
             *--end = u'/';
     }

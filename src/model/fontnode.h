@@ -59,9 +59,9 @@ public:
     friend bool operator!=(const FontNode& a, const FontNode& b) { return !(a == b); }
 
 private:
-    // The record, followed in the same allocation by `length` UTF-16 units of text: the
-    // entry name for a child, the whole path otherwise (the name being its tail from
-    // nameStart).
+    // The record, followed in the same allocation by the text: for a child, `length`
+    // UTF-16 units of its entry name; for any other node, a QString of its whole path
+    // (the name being its tail from nameStart), which id() hands out without a copy.
     struct Data : QSharedData
     {
         quint32 length = 0;
@@ -70,10 +70,23 @@ private:
         bool isFont = false;
         QExplicitlySharedDataPointer<const Data> parent;
 
-        const QChar* text() const { return reinterpret_cast<const QChar*>(this + 1); }
-        QChar* text() { return reinterpret_cast<QChar*>(this + 1); }
+        Data() = default;
+        Data(const Data&) = delete;
+        Data& operator=(const Data&) = delete;
+        ~Data()
+        {
+            if (!parent)
+                wholePath()->~QString();
+        }
+        const QString* wholePath() const { return reinterpret_cast<const QString*>(this + 1); }
+        QString* wholePath() { return reinterpret_cast<QString*>(this + 1); }
+        const QChar* text() const
+        {
+            return parent ? reinterpret_cast<const QChar*>(this + 1) : wholePath()->constData();
+        }
         QStringView textView() const { return {text(), qsizetype(length)}; }
-        static Data* create(QStringView text);
+        static Data* createChild(const Data* parent, QStringView name);
+        static Data* createWhole(const QString& path);
         static void operator delete(void* memory) { ::operator delete(memory); }
     };
     static QString pathOf(const Data* data);
