@@ -19,6 +19,8 @@ namespace {
 constexpr qsizetype batchSize = 64;
 constexpr qsizetype parallelStatCount = 2048;
 constexpr qsizetype stampSliceSize = 16 * parallelStatCount;
+// How often a paused pass looks whether it may go on.
+constexpr unsigned long pausePollMs = 20;
 
 } // namespace
 
@@ -38,8 +40,13 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
 }
 
 FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontNode>& files,
-                                             const CancellationToken& token, const Progress& progress, int threads)
+                                             const CancellationToken& token, const Progress& progress, int threads,
+                                             const std::function<bool()>& paused)
 {
+    const auto waitWhilePaused = [&] {
+        while (paused && paused() && !token.isCancelled())
+            QThread::msleep(pausePollMs);
+    };
     Result result;
     if (!index.open()) {
         result.failed = true;
@@ -72,6 +79,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
     QList<FontNode> toRead;
     QStringList toForget;
     for (qsizetype from = 0; from < unique.size(); from += stampSliceSize) {
+        waitWhilePaused();
         if (token.isCancelled()) {
             result.cancelled = true;
             return result;
@@ -115,6 +123,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
         progress(result.unchanged, total);
 
     for (qsizetype from = 0; from < toRead.size(); from += batchSize) {
+        waitWhilePaused();
         if (token.isCancelled()) {
             result.cancelled = true;
             return result;

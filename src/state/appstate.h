@@ -29,6 +29,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -454,7 +455,7 @@ private:
     void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated);
+    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated, int batch);
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -520,6 +521,12 @@ private:
     FaceIndexProgress m_faceIndexProgress;
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
+    // Set while a batch runs: the face index pass waits, leaving the disk and the cores
+    // to the batch.
+    std::shared_ptr<std::atomic<bool>> m_faceIndexPaused = std::make_shared<std::atomic<bool>>(false);
+    // Counts the batches begun; a batch's check of what other programs see is moot once
+    // another batch has begun.
+    int m_batchGeneration = 0;
     LibraryHealthReport m_libraryHealth;
     QHash<QString, QString> m_namesInUse;
     QList<VisibilityProblem> m_visibilityProblems;

@@ -155,6 +155,7 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     if (total == 0)
         co_return;
 
+    const int batch = ++m_batchGeneration;
     setIsProcessing(true);
     setProcessingProgress(0);
     setProcessingMessage(progressMessage(label, 0, total));
@@ -201,7 +202,7 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     paths.reserve(unique.size());
     for (const FontNode& font : unique)
         paths.append(font.id());
-    checkVisibility(paths, activate);
+    checkVisibility(paths, activate, batch);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)

@@ -12,11 +12,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 
 namespace {
 
 // Folds the bursts of changes (an update's batches, a batch's chunks) into one pass.
 constexpr int healthPauseMs = 300;
+// How long after its batch the check of what other programs see begins.
+constexpr std::chrono::milliseconds visibilityPause(300);
 
 struct HealthOutcome
 {
@@ -106,13 +109,21 @@ QCoro::Task<QString> AppState::nameRival(QString path)
     co_return rival;
 }
 
-QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated)
+QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated, int batch)
 {
     std::shared_ptr<FontActivating> service = m_fontActivationService;
     const QString folder = service->entryFolder();
     if (folder.isEmpty() || paths.isEmpty())
         co_return;
     QPointer<AppState> self(this);
+    // A fresh fontconfig reads every entry folder again, and a folder that a batch is
+    // changing is read from the fonts themselves: the check would hold up the next batch
+    // and then find that batch half done. So it waits a moment, and gives way to any
+    // batch that has begun since its own.
+    QCoro::Task<> pause = QCoro::sleepFor(visibilityPause);
+    co_await pause;
+    if (!self || batch != m_batchGeneration || m_isProcessing)
+        co_return;
     QFuture<QList<VisibilityProblem>> checked = QtConcurrent::run([service, folder, paths, activated] {
         QHash<QString, QString> entries;
         for (const QString& path : paths)
@@ -120,7 +131,7 @@ QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated)
         return LibraryHealth::checkVisibility(entries, activated, folder);
     });
     const QList<VisibilityProblem> problems = co_await checked;
-    if (!self)
+    if (!self || batch != m_batchGeneration || m_isProcessing)
         co_return;
     if (!problems.isEmpty()) {
         Console::printLine(QStringLiteral("%1 of %2 fonts are not seen by other applications as expected; first: %3: %4")

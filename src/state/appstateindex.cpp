@@ -105,13 +105,16 @@ QCoro::Task<> AppState::runFaceIndexUpdate(int generation, CancellationToken tok
     progress.total = 0;
     setFaceIndexProgress(progress);
 
-    QFuture<UpdateOutcome> running = QtConcurrent::run([index, scanner, sources, members, token, shared, listPath] {
+    std::shared_ptr<const std::atomic<bool>> paused = m_faceIndexPaused;
+    QFuture<UpdateOutcome> running = QtConcurrent::run([index, scanner, sources, members, token, shared, listPath, paused] {
         UpdateOutcome outcome;
         const QList<FontNode> files = libraryFiles(*scanner, sources, members);
-        outcome.result = FaceIndexUpdate::run(*index, files, token, [shared](qint64 done, qint64 total) {
+        const auto progress = [shared](qint64 done, qint64 total) {
             shared->total.store(total, std::memory_order_relaxed);
             shared->done.store(done, std::memory_order_relaxed);
-        });
+        };
+        outcome.result = FaceIndexUpdate::run(*index, files, token, progress, FaceIndexUpdate::defaultThreadCount(),
+                                              [paused] { return paused->load(std::memory_order_relaxed); });
         outcome.faces = index->faceCount();
         outcome.unreadable = index->unreadableCount();
         if (!outcome.result.newlyUnreadable.isEmpty())
