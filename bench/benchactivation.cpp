@@ -37,7 +37,7 @@ QStringList fontsUnder(const QString& directory)
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (FontNode::hasFontExtension(it.fileName()) && FontFileProbe::problemWith(path).isEmpty())
+        if (FontNode::hasFontExtension(it.fileName()) && FontFileProbe::isUsable(path))
             fonts.append(path);
     }
     fonts.sort();

@@ -3,6 +3,8 @@
 // and compares it with a bare list view over the same names, laid out and painted in
 // the same run (and with a bare list of uniform item sizes, the stricter floor); then
 // scrolls the open column page by page and measures the memory the column added.
+// Selecting: Ctrl+A in the open column, and a selection of 1,000 font rows activated
+// against the same fonts activated through their folder.
 #include "benchstate.h"
 #include "benchsupport.h"
 
@@ -10,6 +12,7 @@
 #include "state/appstate.h"
 #include "ui/browser/columnarea.h"
 #include "ui/browser/columnbrowserview.h"
+#include "ui/browser/columnmodel.h"
 #include "ui/browser/singlecolumnview.h"
 #include "ui/menus/menuactionhandler.h"
 
@@ -23,6 +26,9 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <QCoroTask>
 
 #include <cstdio>
 
@@ -100,12 +106,14 @@ int main(int argc, char* argv[])
     Bench::useHomeBelow(temp.filePath(QStringLiteral("home")));
     const QString root = temp.filePath(QStringLiteral("fonts"));
     const QString big = root + QStringLiteral("/Big");
-    if (!makeFolder(big, count)) {
+    const QString thousand = root + QStringLiteral("/Thousand");
+    constexpr int selectionRows = 1000;
+    if (!makeFolder(big, count) || !makeFolder(thousand, selectionRows)) {
         std::fprintf(stderr, "cannot create the font folder in %s\n", qPrintable(temp.path()));
         return 1;
     }
     const std::unique_ptr<AppState> owned = Bench::scannedState(temp.path(), root);
-    if (!owned || owned->cachedColumns().size() != 1)
+    if (!owned || owned->cachedColumns().size() != 1 || owned->cachedColumns().first().size() != 2)
         return 1;
     AppState& state = *owned;
     // The face index pass that follows the scan would share the cores with what is timed.
@@ -190,6 +198,79 @@ int main(int argc, char* argv[])
     if (spoken == 0)
         return 1;
 
+    // Ctrl+A in the open column, made the active one by selecting its first row, until
+    // the column has painted the selection.
+    if (!state.cachedColumns().at(1).isEmpty())
+        state.selectNode(state.cachedColumns().at(1).first(), 1);
+    QCoreApplication::processEvents();
+    QList<double> selectAll;
+    for (int run = 0; run < 5; ++run) {
+        state.selectNode(state.cachedColumns().at(1).at(run + 1), 1);
+        QCoreApplication::processEvents();
+        timer.restart();
+        QTest::keyClick(&browser, Qt::Key_A, Qt::ControlModifier);
+        column->viewport()->repaint();
+        selectAll.append(ms(timer));
+        if (column->selectedNodes().size() != count)
+            return 1;
+    }
+
+    // The same 1,000 fonts activated as a selection of their rows and through their
+    // folder, in turns, each deactivated again before the next.
+    const FontNode thousandNode = FontNode::fromPath(thousand, true);
+    state.selectNode(thousandNode, 0);
+    QCoreApplication::processEvents();
+    SingleColumnView* selectionColumn = browser.columnArea()->columns().value(1);
+    if (!selectionColumn || selectionColumn->columnModel()->rowCount() != selectionRows)
+        return 1;
+    const auto untilIdle = [&] {
+        QElapsedTimer guard;
+        guard.start();
+        while (state.isProcessing() && guard.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return !state.isProcessing();
+    };
+    // Each batch leaves checks of its own on the thread pool (what other programs see of
+    // the fonts); the next one is timed once they are done.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    };
+    QList<double> viaSelection;
+    QList<double> viaFolder;
+    // The first turn warms up (the preview of the row clicked, the pool's threads) and
+    // is not counted.
+    for (int run = 0; run < 10; ++run) {
+        state.selectNode(state.cachedColumns().at(1).first(), 1);
+        QCoreApplication::processEvents();
+        QTest::keyClick(&browser, Qt::Key_A, Qt::ControlModifier);
+        settle();
+        timer.restart();
+        QTest::keyClick(&browser, Qt::Key_Space);
+        if (!untilIdle())
+            return 1;
+        if (run > 0)
+            viaSelection.append(ms(timer));
+        if (state.activatedFonts().size() != selectionRows)
+            return 1;
+        QCoro::waitFor(state.deactivateAllFonts());
+        settle();
+
+        timer.restart();
+        QCoro::Task<> folder = state.toggleActivation(thousandNode);
+        Q_UNUSED(folder);
+        if (!untilIdle())
+            return 1;
+        if (run > 0)
+            viaFolder.append(ms(timer));
+        if (state.activatedFonts().size() != selectionRows)
+            return 1;
+        QCoro::waitFor(state.deactivateAllFonts());
+    }
+    const double activateSelectionRatio = Bench::median(viaSelection) / Bench::median(viaFolder);
+
     const double rssMbPer100k = double(rssAfter - rssBefore) / (1024.0 * 1024.0) * 100000.0 / count;
     Bench::print("fonts", qint64(count));
     Bench::print("open_ms", openMs, 1);
@@ -204,5 +285,11 @@ int main(int argc, char* argv[])
     Bench::print("accessible_name_limit_us_per_row", 50.0, 1);
     Bench::print("rss_mb_per_100k", rssMbPer100k, 2);
     Bench::print("rss_limit_mb_per_100k", 20.0, 1);
+    Bench::print("select_all_ms", Bench::median(selectAll), 2);
+    Bench::print("select_all_limit_ms", 50.0, 1);
+    Bench::print("activate_selection_ms", Bench::median(viaSelection), 1);
+    Bench::print("activate_folder_ms", Bench::median(viaFolder), 1);
+    Bench::print("activate_selection_ratio", activateSelectionRatio, 2);
+    Bench::print("activate_selection_ratio_limit", 1.2, 2);
     return 0;
 }

@@ -86,7 +86,9 @@ int main(int argc, char** argv)
     const LibraryHealthReport found = LibraryHealth::groupIndex(index, CancellationToken());
     Bench::print("fonts", qint64(files.size()));
     Bench::print("duplicate_groups", qint64(found.duplicates.size()));
-    Bench::print("version_groups", qint64(found.versions.size()));
+    // Only the groups of one PostScript name; faces without one group by family and style.
+    Bench::print("version_groups", qint64(std::count_if(found.versions.cbegin(), found.versions.cend(),
+                                                        [](const VersionGroup& group) { return !group.postScriptName.isEmpty(); })));
 
     QList<FontFileRead> real;
     for (const QString& file : files) {

@@ -37,7 +37,6 @@
 #include <fontconfig/fcfreetype.h>
 
 #include <numeric>
-#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -76,54 +75,6 @@ void warm(const QStringList& files)
     }
 }
 
-// A pronounceable made-up word, so that synthetic families are as varied as real ones.
-QString word(std::mt19937& random, int syllables)
-{
-    static const char* const parts[] = {"ka", "lo", "mi", "ner", "vo", "sa", "tel", "ru", "ben", "do", "fi",
-                                        "gar", "hu", "jo", "pex", "qua", "ri", "sto", "ul", "wen", "xa", "yo", "zen",
-                                        "bri", "cor", "dra", "el", "fon", "gro", "tesk"};
-    QString text;
-    for (int i = 0; i < syllables; ++i)
-        text += QLatin1String(parts[std::uniform_int_distribution<int>(0, 29)(random)]);
-    text[0] = text[0].toUpper();
-    return text;
-}
-
-// Fills index with syntheticFaces faces made from the real reads: same facts, new names
-// and paths.
-void addSyntheticFaces(FaceIndex& index, const QList<FontFileRead>& real)
-{
-    std::mt19937 random(20);
-    QList<FontFileRead> batch;
-    qint64 made = 0;
-    qint64 family = 0;
-    while (made < syntheticFaces) {
-        const QString familyName = word(random, 2) + QLatin1Char(' ') + word(random, 1 + int(family % 2));
-        ++family;
-        // A family of a few styles, each a face of a real file.
-        const int styles = 1 + int(family % 8);
-        for (int s = 0; s < styles && made < syntheticFaces; ++s) {
-            FontFileRead file = real[int((made * 7919) % real.size())];
-            file.path = QStringLiteral("/synthetic/%1/%2-%3.ttf").arg(family).arg(familyName).arg(s);
-            file.stamp.inode = quint64(made);
-            file.faces = {file.faces.first()};
-            file.coverage = {file.coverage.first()};
-            FaceRecord& face = file.faces.first();
-            face.path = file.path;
-            face.family = familyName;
-            face.fullName = familyName + QLatin1Char(' ') + face.style;
-            face.postScriptName = QString(familyName).remove(QLatin1Char(' ')) + QLatin1Char('-') + QString(face.style).remove(QLatin1Char(' '));
-            batch.append(std::move(file));
-            ++made;
-        }
-        if (batch.size() >= 20000) {
-            index.store(batch);
-            batch.clear();
-        }
-    }
-    index.store(batch);
-}
-
 double medianQueryMs(FaceIndex& index, const FaceQuery& query, qsizetype* found = nullptr)
 {
     QList<double> samples;
@@ -144,10 +95,7 @@ int main(int argc, char** argv)
 {
     // The state part keeps its store and its index in a folder of the benchmark's own.
     QTemporaryDir home(QStringLiteral("/tmp/quillery-bench-index-XXXXXX"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::useHomeIn(home.path());
     QApplication app(argc, argv);
     const QString root = Bench::folderArgument(argc, argv, 1, 1, "usage: quillery-bench-index DIR");
     if (root.isEmpty())
@@ -224,19 +172,14 @@ int main(int argc, char** argv)
     Bench::print("bytes_per_face", faces > 0 ? databaseBytes / faces : 0);
 
     // A million faces.
-    QList<FontFileRead> real;
-    for (const QString& path : files.mid(0, 200)) {
-        FontFileRead read = FaceReader::read(path);
-        if (!read.faces.isEmpty())
-            real.append(std::move(read));
-    }
+    const QList<FontFileRead> real = Bench::readFaces(files.mid(0, 200));
     // QUILLERY_BENCH_INDEX_1M names a database of a million faces to reuse (made when
     // missing), to look at the queries without building it again.
     const QString keptBig = qEnvironmentVariable("QUILLERY_BENCH_INDEX_1M");
     const QString bigPath = keptBig.isEmpty() ? home.filePath(QStringLiteral("big/faces.sqlite")) : keptBig;
     if (!QFileInfo::exists(bigPath)) {
         FaceIndex big(bigPath);
-        addSyntheticFaces(big, real);
+        Bench::addSyntheticFaces(big, real, syntheticFaces, QStringLiteral("/synthetic"));
         big.checkpoint();
     }
     const qint64 rssBefore = Bench::residentBytes();

@@ -26,12 +26,17 @@ constexpr int scanTimeoutMs = 600000;
 
 } // namespace
 
-std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
+std::unique_ptr<AppState> emptyState(const QString& storeFolder)
 {
     const QDir folder(storeFolder);
     auto settings = std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(folder.filePath(QStringLiteral("store")), settings);
-    std::unique_ptr<AppState> state = Application::makeState(std::make_shared<NoActivation>(), persistence);
+    return Application::makeState(std::make_shared<NoActivation>(), persistence);
+}
+
+std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
+{
+    std::unique_ptr<AppState> state = emptyState(storeFolder);
     state->addSource(QUrl::fromLocalFile(root));
     if (!QTest::qWaitFor([&] { return !state->isIndexing(); }, scanTimeoutMs))
         return nullptr;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchsupport.h"
 
+#include "index/faceindex.h"
+#include "index/facereader.h"
+
 #include "model/fontextensions.h"
 #include "platform/fontconfigcache.h"
 
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -101,6 +105,80 @@ double symlinkBaselineMs(const QStringList& paths, const QString& directory)
     FontconfigCache cache;
     cache.rebuild(directory);
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace Bench
+
+namespace {
+
+// A pronounceable made-up word, so that synthetic families are as varied as real ones.
+QString word(std::mt19937& random, int syllables)
+{
+    static const char* const parts[] = {"ka", "lo", "mi", "ner", "vo", "sa", "tel", "ru", "ben", "do", "fi",
+                                        "gar", "hu", "jo", "pex", "qua", "ri", "sto", "ul", "wen", "xa", "yo", "zen",
+                                        "bri", "cor", "dra", "el", "fon", "gro", "tesk"};
+    QString text;
+    for (int i = 0; i < syllables; ++i)
+        text += QLatin1String(parts[std::uniform_int_distribution<int>(0, 29)(random)]);
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace
+
+namespace Bench {
+
+void useHomeIn(const QString& folder)
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QList<FontFileRead> readFaces(const QStringList& files)
+{
+    QList<FontFileRead> reads;
+    for (const QString& path : files) {
+        FontFileRead read = FaceReader::read(path);
+        if (!read.faces.isEmpty())
+            reads.append(std::move(read));
+    }
+    return reads;
+}
+
+void addSyntheticFaces(FaceIndex& index, const QList<FontFileRead>& real, qint64 count, const QString& root)
+{
+    std::mt19937 random(20);
+    QList<FontFileRead> batch;
+    qint64 made = 0;
+    qint64 family = 0;
+    while (made < count) {
+        const QString familyName = word(random, 2) + QLatin1Char(' ') + word(random, 1 + int(family % 2));
+        ++family;
+        // A family of a few styles, each a face of a real file.
+        const int styles = 1 + int(family % 8);
+        for (int s = 0; s < styles && made < count; ++s) {
+            FontFileRead file = real[int((made * 7919) % real.size())];
+            file.path = QStringLiteral("%1/%2/%3-%4.ttf").arg(root).arg(family).arg(familyName).arg(s);
+            file.stamp.inode = quint64(made);
+            file.faces = {file.faces.first()};
+            file.coverage = {file.coverage.first()};
+            FaceRecord& face = file.faces.first();
+            face.path = file.path;
+            face.faceIndex = 0;
+            face.family = familyName;
+            face.fullName = familyName + QLatin1Char(' ') + face.style;
+            face.postScriptName = QString(familyName).remove(QLatin1Char(' ')) + QLatin1Char('-') + QString(face.style).remove(QLatin1Char(' '));
+            batch.append(std::move(file));
+            ++made;
+        }
+        if (batch.size() >= 20000) {
+            index.store(batch);
+            batch.clear();
+        }
+    }
+    index.store(batch);
 }
 
 } // namespace Bench

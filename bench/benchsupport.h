@@ -7,6 +7,9 @@
 
 #include <cstdio>
 
+class FaceIndex;
+struct FontFileRead;
+
 namespace Bench {
 
 // Checks a benchmark's command line: between minimum and maximum arguments after the
@@ -34,5 +37,16 @@ void print(const char* name, qint64 value);
 // The floor under activating paths: one plain symbolic link per path in directory,
 // then one forced rebuild of its fontconfig cache. Milliseconds, or -1 on failure.
 double symlinkBaselineMs(const QStringList& paths, const QString& directory);
+
+// Points the cache, data and configuration folders below folder and asks for the
+// offscreen platform: call before the application object exists.
+void useHomeIn(const QString& folder);
+
+// The faces of the files that can be read, in order.
+QList<FontFileRead> readFaces(const QStringList& files);
+// Grows index by count faces made from the real reads: the same facts (coverage,
+// languages, features, flags) under made-up family names, families of one to eight
+// styles, at paths below root that do not exist. The same every run.
+void addSyntheticFaces(FaceIndex& index, const QList<FontFileRead>& real, qint64 count, const QString& root);
 
 } // namespace Bench

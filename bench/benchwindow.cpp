@@ -164,7 +164,7 @@ QStringList fontsUnder(const QString& directory, qsizetype count)
     for (const QString& path : std::as_const(fonts)) {
         if (usable.size() >= count)
             break;
-        if (FontFileProbe::problemWith(path).isEmpty())
+        if (FontFileProbe::isUsable(path))
             usable.append(path);
     }
     return usable;

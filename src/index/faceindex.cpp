@@ -92,8 +92,10 @@ std::unique_ptr<SqliteDatabase> FaceIndex::takeConnection()
     auto db = std::make_unique<SqliteDatabase>(path);
     if (!db->isOpen())
         return nullptr;
+    // journal_size_limit: each checkpoint (SQLite makes one whenever the log passes 1,000
+    // pages) cuts the log back, so it never keeps the size of the largest update.
     db->exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8000;"
-                            "PRAGMA temp_store=MEMORY;"));
+                            "PRAGMA temp_store=MEMORY; PRAGMA journal_size_limit=8388608;"));
     return db;
 }
 
@@ -179,6 +181,9 @@ bool FaceIndex::createSchema(SqliteDatabase& db)
 
 QHash<QString, FaceIndex::StoredFile> FaceIndex::storedFiles()
 {
+    std::lock_guard write(writeMutex);
+    if (knownFiles)
+        return *knownFiles;
     QHash<QString, StoredFile> files;
     Lease db(*this);
     if (!db)
@@ -191,6 +196,8 @@ QHash<QString, FaceIndex::StoredFile> FaceIndex::storedFiles()
                                           quint64(rows.integer(4))},
                                 rows.integer(5) != 0});
     }
+    if (!rows.failedOrInvalid())
+        knownFiles = files;
     return files;
 }
 
@@ -328,11 +335,20 @@ bool FaceIndex::store(const QList<FontFileRead>& files)
             ok = addFace.run() && addName.bind({db->lastInsertId(), FaceIndexSql::searchText(face)}).run();
         }
     }
-    if (!ok) {
+    if (!ok || !db->exec(QStringLiteral("COMMIT"))) {
         db->exec(QStringLiteral("ROLLBACK"));
+        knownFiles.reset();
         return false;
     }
-    return db->exec(QStringLiteral("COMMIT"));
+    if (knownFiles) {
+        for (const FontFileRead& file : files) {
+            if (file.gone)
+                knownFiles->remove(file.path);
+            else
+                knownFiles->insert(file.path, StoredFile{file.stamp, file.faces.isEmpty()});
+        }
+    }
+    return true;
 }
 
 bool FaceIndex::remove(const QStringList& paths)
@@ -355,11 +371,16 @@ bool FaceIndex::remove(const QStringList& paths)
         "DELETE FROM text WHERE id NOT IN (SELECT version FROM face WHERE version IS NOT NULL UNION "
         "SELECT designer FROM face WHERE designer IS NOT NULL UNION SELECT manufacturer FROM face WHERE manufacturer IS NOT NULL "
         "UNION SELECT license FROM face WHERE license IS NOT NULL UNION SELECT license_url FROM face WHERE license_url IS NOT NULL);"));
-    if (!ok) {
+    if (!ok || !db->exec(QStringLiteral("COMMIT"))) {
         db->exec(QStringLiteral("ROLLBACK"));
+        knownFiles.reset();
         return false;
     }
-    return db->exec(QStringLiteral("COMMIT"));
+    if (knownFiles) {
+        for (const QString& file : paths)
+            knownFiles->remove(file);
+    }
+    return true;
 }
 
 void FaceIndex::checkpoint()

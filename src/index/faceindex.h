@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class SqliteDatabase;
@@ -50,7 +51,9 @@ public:
     bool open();
 
     // What the index holds for each file it knows: its stamp, and whether it was
-    // unreadable (such a file is not read again until its stamp changes).
+    // unreadable (such a file is not read again until its stamp changes). Read from the
+    // database once, then kept in memory beside it by store() and remove(), so that an
+    // update that finds nothing changed asks the database nothing.
     struct StoredFile
     {
         FileStamp stamp;
@@ -66,8 +69,8 @@ public:
     // sets and coverages no face uses any more.
     bool remove(const QStringList& paths);
 
-    // Moves the write-ahead log into the database file and empties it; the update calls
-    // it after a pass that wrote, so the log does not keep the size of the largest pass.
+    // Moves the write-ahead log into the database file and empties it now (SQLite also
+    // does so by itself as the log grows).
     void checkpoint();
 
     qint64 faceCount();
@@ -81,6 +84,11 @@ public:
     // sources) are ignored here: scope carries what they mean.
     FaceQueryResult query(const FaceQuery& query, const FaceScope& scope = {},
                           const CancellationToken& token = {});
+    // How many faces query() would find without a limit; 0 when the index cannot be
+    // read, -1 when cancelled.
+    qint64 count(const FaceQuery& query, const FaceScope& scope = {}, const CancellationToken& token = {});
+    // Every language, script, feature and format some face has; empty when cancelled.
+    FaceVocabulary vocabulary(const CancellationToken& token = {});
     // The groups of faces that share content or a PostScript name (see FaceGrouping),
     // sorted by key. PostScript names compare ignoring ASCII case.
     QList<FaceGroup> groups(FaceGrouping grouping, const CancellationToken& token = {});
@@ -98,4 +106,6 @@ private:
     bool usable = false;
     std::vector<std::unique_ptr<SqliteDatabase>> idle;
     std::mutex writeMutex;
+    // storedFiles()'s table, once read; guarded by writeMutex.
+    std::optional<QHash<QString, StoredFile>> knownFiles;
 };

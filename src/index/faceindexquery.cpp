@@ -191,16 +191,19 @@ void fillPathTable(SqliteDatabase& db, const QString& table, const QSet<QString>
         insert.bind({path}).run();
 }
 
-} // namespace
+// Names are a few dozen characters: a text far longer (a paste gone wrong) cannot be in
+// one, and is not worth thousands of trigram lookups.
+constexpr qsizetype longestNameText = 1024;
 
-FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope, const CancellationToken& token)
+bool tooLongForAnyName(const FaceQuery& query)
 {
-    FaceQueryResult result;
-    Lease db(*this);
-    if (!db)
-        return result;
-    db->setInterruptCheck([token] { return token.isCancelled(); });
+    return query.text.size() > longestNameText || query.familyPrefix.size() > longestNameText;
+}
 
+// The conditions that query and scope make, with the values they bind. Fills the
+// connection's temporary path tables when the scope names files.
+Where whereFor(SqliteDatabase& db, const FaceQuery& query, const FaceScope& scope)
+{
     Where where;
     const QString text = query.text.trimmed();
     if (text.size() >= 3) {
@@ -209,6 +212,10 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
     } else if (!text.isEmpty()) {
         const QString from = where.next(text);
         where.conditions.append(QStringLiteral("face.family >= %1 AND face.family < %2").arg(from, where.next(afterPrefix(text))));
+    }
+    if (const QString prefix = query.familyPrefix.trimmed(); !prefix.isEmpty()) {
+        const QString from = where.next(prefix);
+        where.conditions.append(QStringLiteral("face.family >= %1 AND face.family < %2").arg(from, where.next(afterPrefix(prefix))));
     }
     const auto exact = [&](const QString& value, const char* column) {
         if (!value.isEmpty())
@@ -221,13 +228,13 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
 
     const auto tagFilter = [&](const QStringList& wanted, int kind, const char* column) {
         if (!wanted.isEmpty())
-            where.conditions.append(QStringLiteral("face.%1 IN %2").arg(QLatin1String(column), idList(tagSetsWithAll(*db, kind, wanted))));
+            where.conditions.append(QStringLiteral("face.%1 IN %2").arg(QLatin1String(column), idList(tagSetsWithAll(db, kind, wanted))));
     };
     tagFilter(query.languages, FaceIndexSql::languages, "langs");
     tagFilter(query.scripts, FaceIndexSql::scripts, "scripts");
     tagFilter(query.features, FaceIndexSql::features, "features");
     if (!query.characters.isEmpty())
-        where.conditions.append(QStringLiteral("face.coverage IN %1").arg(idList(coveragesWithAll(*db, query.characters))));
+        where.conditions.append(QStringLiteral("face.coverage IN %1").arg(idList(coveragesWithAll(db, query.characters))));
 
     if (query.minWeight)
         where.conditions.append(QStringLiteral("face.weight >= %1").arg(*query.minWeight));
@@ -268,13 +275,29 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
         where.conditions.append(QStringLiteral("NOT ") + condition);
     }
     if (scope.files) {
-        fillPathTable(*db, QStringLiteral("scope_file"), *scope.files);
+        fillPathTable(db, QStringLiteral("scope_file"), *scope.files);
         where.conditions.append(QStringLiteral("file.path IN temp.scope_file"));
     }
     if (!scope.excludedFiles.isEmpty()) {
-        fillPathTable(*db, QStringLiteral("excluded_file"), scope.excludedFiles);
+        fillPathTable(db, QStringLiteral("excluded_file"), scope.excludedFiles);
         where.conditions.append(QStringLiteral("file.path NOT IN temp.excluded_file"));
     }
+    return where;
+}
+
+} // namespace
+
+FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope, const CancellationToken& token)
+{
+    FaceQueryResult result;
+    Lease db(*this);
+    if (!db)
+        return result;
+    db->setInterruptCheck([token] { return token.isCancelled(); });
+
+    if (tooLongForAnyName(query))
+        return result;
+    const Where where = whereFor(*db, query, scope);
 
     QString sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file").arg(QLatin1String(FaceIndexSql::recordColumns));
     if (!where.conditions.isEmpty())
@@ -299,6 +322,57 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
     return result;
 }
 
+qint64 FaceIndex::count(const FaceQuery& query, const FaceScope& scope, const CancellationToken& token)
+{
+    Lease db(*this);
+    if (!db || tooLongForAnyName(query))
+        return 0;
+    db->setInterruptCheck([token] { return token.isCancelled(); });
+    const Where where = whereFor(*db, query, scope);
+    QString sql = QStringLiteral("SELECT count(*) FROM face JOIN file ON file.id = face.file");
+    if (!where.conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.conditions.join(QStringLiteral(" AND "));
+    SqliteDatabase::Statement rows = db->prepare(sql);
+    bindAll(rows, where.values);
+    const qint64 found = rows.next() ? rows.integer(0) : 0;
+    return token.isCancelled() ? -1 : found;
+}
+
+FaceVocabulary FaceIndex::vocabulary(const CancellationToken& token)
+{
+    FaceVocabulary words;
+    Lease db(*this);
+    if (!db)
+        return words;
+    db->setInterruptCheck([token] { return token.isCancelled(); });
+    // Only the tag sets some face still uses: remove() drops the others, but an
+    // interrupted one may leave a few behind.
+    QSet<QString> tags[3];
+    SqliteDatabase::Statement sets = db->prepare(QStringLiteral("SELECT kind, value FROM tagset"));
+    while (sets.next()) {
+        const qint64 kind = sets.integer(0);
+        if (kind < 0 || kind > 2)
+            continue;
+        for (const QString& tag : sets.text(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            tags[kind].insert(tag);
+    }
+    const auto sorted = [](const QSet<QString>& set) {
+        QStringList list(set.begin(), set.end());
+        list.sort();
+        return list;
+    };
+    words.languages = sorted(tags[FaceIndexSql::languages]);
+    words.scripts = sorted(tags[FaceIndexSql::scripts]);
+    words.features = sorted(tags[FaceIndexSql::features]);
+    SqliteDatabase::Statement formats = db->prepare(QStringLiteral("SELECT DISTINCT format FROM face WHERE format != ''"));
+    while (formats.next())
+        words.formats.append(formats.text(0));
+    words.formats.sort();
+    if (token.isCancelled())
+        return {};
+    return words;
+}
+
 QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToken& token)
 {
     QList<FaceGroup> groups;
@@ -307,18 +381,42 @@ QList<FaceGroup> FaceIndex::groups(FaceGrouping grouping, const CancellationToke
         return groups;
     db->setInterruptCheck([token] { return token.isCancelled(); });
     const bool byContent = grouping == FaceGrouping::sameContent;
-    const QString sql = byContent
-        ? QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE file.hash IN "
-                         "(SELECT hash FROM file WHERE hash IS NOT NULL GROUP BY hash HAVING count(*) > 1) "
-                         "ORDER BY file.hash, file.path, face.idx")
-        : QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps != '' AND face.ps IN "
-                         "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(*) > 1) "
-                         "ORDER BY face.ps, file.path, face.idx");
+    QString sql;
+    switch (grouping) {
+    case FaceGrouping::sameContent:
+        sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE file.hash IN "
+                             "(SELECT hash FROM file WHERE hash IS NOT NULL GROUP BY hash HAVING count(*) > 1) "
+                             "ORDER BY file.hash, file.path, face.idx");
+        break;
+    case FaceGrouping::samePostScriptName:
+        sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps != '' AND face.ps IN "
+                             "(SELECT ps FROM face WHERE ps != '' GROUP BY ps HAVING count(*) > 1) "
+                             "ORDER BY face.ps, file.path, face.idx");
+        break;
+    case FaceGrouping::sameFamilyAndStyle:
+        // Both columns compare without case, as the PostScript names do.
+        sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file WHERE face.ps = '' AND face.family != '' "
+                             "AND (face.family, face.style) IN (SELECT family, style FROM face WHERE ps = '' AND family != '' "
+                             "GROUP BY family, style HAVING count(*) > 1) "
+                             "ORDER BY face.family, face.style, file.path, face.idx");
+        break;
+    }
     SqliteDatabase::Statement rows = db->prepare(sql.arg(QLatin1String(FaceIndexSql::recordColumns)));
     FaceIndexSql::RecordReader reader(*db);
     while (rows.next()) {
         FaceRecord face = reader.recordAt(rows);
-        const QString key = byContent ? QString::fromLatin1(face.contentHash.toHex()) : face.postScriptName;
+        QString key;
+        switch (grouping) {
+        case FaceGrouping::sameContent:
+            key = QString::fromLatin1(face.contentHash.toHex());
+            break;
+        case FaceGrouping::samePostScriptName:
+            key = face.postScriptName;
+            break;
+        case FaceGrouping::sameFamilyAndStyle:
+            key = face.family + QLatin1Char('\n') + face.style;
+            break;
+        }
         if (groups.isEmpty() || groups.last().key.compare(key, byContent ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
             groups.append(FaceGroup{key, {}});
         groups.last().faces.append(std::move(face));

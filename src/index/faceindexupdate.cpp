@@ -11,6 +11,8 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -21,6 +23,101 @@ constexpr qsizetype parallelStatCount = 2048;
 constexpr qsizetype stampSliceSize = 16 * parallelStatCount;
 // How often a paused pass looks whether it may go on.
 constexpr unsigned long pausePollMs = 20;
+
+// What the reading threads hand to the writing one. Readers wait while it is full, so a
+// writer slower than the readers does not make the reads pile up in memory.
+class ReadQueue
+{
+public:
+    void push(FontFileRead read, bool wait)
+    {
+        std::unique_lock lock(mutex);
+        if (wait)
+            notFull.wait(lock, [this] { return closed || reads.size() < capacity; });
+        if (closed)
+            return;
+        reads.append(std::move(read));
+        notEmpty.notify_one();
+    }
+
+    // At least one read (waiting for it) and at most count.
+    QList<FontFileRead> take(qsizetype count)
+    {
+        std::unique_lock lock(mutex);
+        notEmpty.wait(lock, [this] { return !reads.isEmpty(); });
+        QList<FontFileRead> taken;
+        if (reads.size() <= count) {
+            taken.swap(reads);
+        } else {
+            taken = reads.mid(0, count);
+            reads.remove(0, count);
+        }
+        notFull.notify_all();
+        return taken;
+    }
+
+    void close()
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+        notFull.notify_all();
+    }
+
+    bool isClosed()
+    {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+
+private:
+    static constexpr qsizetype capacity = 4 * batchSize;
+    std::mutex mutex;
+    std::condition_variable notEmpty;
+    std::condition_variable notFull;
+    QList<FontFileRead> reads;
+    bool closed = false;
+};
+
+// Reads the files on the pool's threads and stores what they read on this one, as it
+// comes, so the writing hides behind the reading instead of following it.
+void readAndStore(FaceIndex& index, const QList<FontNode>& toRead, const CancellationToken& token,
+                  const FaceIndexUpdate::Progress& progress, QThreadPool& pool, qint64 total,
+                  FaceIndexUpdate::Result& result, const std::function<void()>& waitWhilePaused)
+{
+    ReadQueue queue;
+    QFuture<void> reading = QtConcurrent::map(&pool, toRead, [&](const FontNode& file) {
+        waitWhilePaused();
+        // Once the pass is cancelled the rest is only counted off: the writer stops at
+        // the next batch and stores nothing more.
+        if (token.isCancelled() || queue.isClosed())
+            queue.push(FontFileRead{file.id(), {}, {}, {}, {}, {}, true}, false);
+        else
+            queue.push(FaceReader::read(file.id(), &pool), true);
+    });
+    qsizetype received = 0;
+    while (received < toRead.size()) {
+        QList<FontFileRead> batch = queue.take(batchSize);
+        received += batch.size();
+        if (token.isCancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (!index.store(batch)) {
+            result.failed = true;
+            break;
+        }
+        for (const FontFileRead& read : batch) {
+            if (!read.gone && read.faces.isEmpty())
+                result.newlyUnreadable.append({read.path, read.error});
+        }
+        result.read += batch.size();
+        if (progress)
+            progress(result.unchanged + result.read, total);
+    }
+    queue.close();
+    reading.cancel();
+    reading.waitForFinished();
+}
 
 } // namespace
 
@@ -43,7 +140,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
                                              const CancellationToken& token, const Progress& progress, int threads,
                                              const std::function<bool()>& paused)
 {
-    const auto waitWhilePaused = [&] {
+    const std::function<void()> waitWhilePaused = [&] {
         while (paused && paused() && !token.isCancelled())
             QThread::msleep(pausePollMs);
     };
@@ -122,35 +219,10 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
     if (progress)
         progress(result.unchanged, total);
 
-    for (qsizetype from = 0; from < toRead.size(); from += batchSize) {
-        waitWhilePaused();
-        if (token.isCancelled()) {
-            result.cancelled = true;
-            return result;
-        }
-        QStringList batch;
-        batch.reserve(batchSize);
-        for (qsizetype i = from; i < qMin(from + batchSize, toRead.size()); ++i)
-            batch.append(toRead[i].id());
-        const QList<FontFileRead> reads = QtConcurrent::blockingMapped(&pool, batch, &FaceReader::read);
-        if (token.isCancelled()) {
-            result.cancelled = true;
-            return result;
-        }
-        if (!index.store(reads)) {
-            result.failed = true;
-            return result;
-        }
-        for (const FontFileRead& read : reads) {
-            if (!read.gone && read.faces.isEmpty())
-                result.newlyUnreadable.append({read.path, read.error});
-        }
-        result.read += batch.size();
-        if (progress)
-            progress(result.unchanged + result.read, total);
-    }
-    if (result.read > 0 || result.removed > 0)
-        index.checkpoint();
+    // The pool's threads read; this thread writes what they have read as it comes, so
+    // the writing hides behind the reading instead of following it.
+    if (!toRead.isEmpty())
+        readAndStore(index, toRead, token, progress, pool, total, result, waitWhilePaused);
     return result;
 }
 

@@ -36,10 +36,11 @@ struct FaceIndexUpdate
 
     // Makes the index hold exactly these files (duplicates are ignored): files it does
     // not have, or whose size, modification stamp, device or inode changed, are read on
-    // threads reading threads; files it holds that are not in the list, or that are gone,
-    // are forgotten; all others are not opened. Each batch is committed on its own, so a
-    // pass that is killed or cancelled keeps what it did and the next one goes on from
-    // there. Blocks: run it on a worker thread.
+    // `threads` reading threads (which also share out the faces of a large collection)
+    // while the calling thread stores what they read; files it holds that are not in
+    // the list, or that are gone, are forgotten; all others are not opened. Each batch
+    // is committed on its own, so a pass that is killed or cancelled keeps what it did
+    // and the next one goes on from there. Blocks: run it on a worker thread.
     static Result run(FaceIndex& index, const QStringList& files, const CancellationToken& token,
                       const Progress& progress = {}, int threads = defaultThreadCount());
     // The same for the scanner's nodes, whose paths are put together only while a file

@@ -25,6 +25,9 @@ struct FaceQuery
     // white space is ignored; empty matches every face.
     QString text;
 
+    // Faces whose family starts with this text, ignoring ASCII case; empty means any.
+    QString familyPrefix;
+
     // Exact names, ignoring ASCII case; empty means any. For finding the faces a
     // document asks for by family and style, PostScript name or full name.
     QString family;
@@ -57,6 +60,8 @@ struct FaceQuery
     // At most this many faces come back (0: no limit), sorted by family and style, then
     // in the order they were indexed.
     int limit = 500;
+
+    friend bool operator==(const FaceQuery&, const FaceQuery&) = default;
 };
 
 // Which files a query may look at, worked out by the application state from the
@@ -83,17 +88,30 @@ struct FaceQueryResult
     bool cancelled = false;   // the query was cancelled; faces is empty
 };
 
-// Faces that share one key: the same file content (duplicate files), or the same
-// PostScript name in different files (conflicting fonts).
+// What the faces of an index have between them, each list sorted: the values a
+// filter can usefully offer.
+struct FaceVocabulary
+{
+    QStringList languages;   // fontconfig language tags
+    QStringList scripts;     // OpenType script tags
+    QStringList features;    // OpenType feature tags
+    QStringList formats;     // FaceRecord::format values
+    friend bool operator==(const FaceVocabulary&, const FaceVocabulary&) = default;
+};
+
+// Faces that share one key: the same file content (duplicate files), the same
+// PostScript name in different files (conflicting fonts), or, for faces without a
+// PostScript name, the same family and style.
 struct FaceGroup
 {
-    QString key;              // the content hash in hexadecimal, or the PostScript name
+    QString key;              // the content hash in hexadecimal, the PostScript name, or family "\n" style
     QList<FaceRecord> faces;  // sorted by path and face index; at least two files
 };
 
 enum class FaceGrouping {
     sameContent,          // files whose bytes are identical (equal XXH3-128 hashes)
     samePostScriptName,   // faces in different files with one PostScript name
+    sameFamilyAndStyle,   // faces without a PostScript name in different files with one family and style
 };
 
 // How far the background update of the face index has come.

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QThreadPool;
+
 // What identifies one version of a file on disk: a file whose stamp is unchanged is
 // taken to be unchanged and is never opened again.
 struct FileStamp
@@ -43,9 +45,11 @@ constexpr qint64 maxFileSize = qint64(1) << 30;
 // regular file there.
 std::optional<FileStamp> stamp(const QString& path);
 
-// Reads the whole file with plain reads (never a mapping, so a file cut short while it
-// is read cannot crash us), hashes it and reads its faces. Safe on any thread; never
-// prints or throws.
-FontFileRead read(const QString& path);
+// Maps the whole file, hashes it and reads its faces from the same bytes. A file cut
+// short, replaced or changed while it is read counts as gone (the next update reads it
+// again); it never crashes us. Safe on any thread; never prints or throws.
+// helpers: a pool whose idle threads may share the work on a large file or a
+// collection (never waited for: the calling thread does what nobody takes).
+FontFileRead read(const QString& path, QThreadPool* helpers = nullptr);
 
 } // namespace FaceReader

@@ -25,11 +25,12 @@ struct DuplicateGroup
 };
 
 // Faces with one PostScript name found in files of more than one content: versions
-// of one font, or different fonts that claim one name. Byte copies of one file alone
-// make a duplicate group, never a version group.
+// of one font, or different fonts that claim one name. Faces without a PostScript name
+// group by family and style instead. Byte copies of one file alone make a duplicate
+// group, never a version group.
 struct VersionGroup
 {
-    QString postScriptName;
+    QString postScriptName;   // empty for a group of faces without one: see the faces' family and style
     // One record per file, newest first.
     QList<FaceRecord> faces;
     // Modification times of the files (milliseconds since the epoch), as faces.
@@ -53,6 +54,7 @@ namespace LibraryHealth {
 QList<DuplicateGroup> duplicateGroups(const QList<FaceGroup>& sameContent);
 
 // fileDate answers a file's modification time; it is asked once per file of a group.
+// The groups may come from FaceGrouping::samePostScriptName or sameFamilyAndStyle.
 QList<VersionGroup> versionGroups(const QList<FaceGroup>& samePostScriptName,
                                   const std::function<qint64(const QString&)>& fileDate);
 

@@ -5,6 +5,7 @@
 #include "index/faceindex.h"
 #include "model/cancellationtoken.h"
 #include "platform/fontconfiglisting.h"
+#include "platform/systemfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,6 +30,25 @@ qint64 modifiedMs(const QString& path)
     return info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
 }
 
+// The names (nameKey()) an application can ask for to get this font. fontconfig lists
+// families and styles in pairs, in the same order (the typographic names, then the
+// legacy ones): "DejaVu Sans, DejaVu Sans Condensed" with "Condensed, Book". Pairing
+// every family with every style would claim names the font does not answer ("DejaVu Sans
+// Book" for the condensed face). A list longer than the other (family names in several
+// languages) pairs its extra names with the other's first.
+QStringList namesOf(const FontconfigListing::Font& font)
+{
+    QStringList names;
+    const qsizetype pairs = std::max(font.families.size(), font.styles.size());
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const QString& family = i < font.families.size() ? font.families.at(i) : font.families.value(0);
+        const QString& style = i < font.styles.size() ? font.styles.at(i) : font.styles.value(0);
+        if (!family.isEmpty())
+            names.append(LibraryHealth::nameKey(family, style));
+    }
+    return names;
+}
+
 // Whether a fresh fontconfig configuration scans the folder at all; when it does not,
 // no entry in it is ever looked at.
 bool isScanned(const QString& folder)
@@ -37,7 +58,7 @@ bool isScanned(const QString& folder)
     if (config && FcConfigParseAndLoad(config, nullptr, FcFalse)) {
         FcStrList* dirs = FcConfigGetFontDirs(config);
         for (FcChar8* dir = dirs ? FcStrListNext(dirs) : nullptr; dir; dir = FcStrListNext(dirs)) {
-            const QString scannedFolder = QDir::cleanPath(QFile::decodeName(reinterpret_cast<const char*>(dir)));
+            const QString scannedFolder = QDir::cleanPath(SystemFiles::decodePath(reinterpret_cast<const char*>(dir)));
             if (folder == scannedFolder || folder.startsWith(scannedFolder + QLatin1Char('/')))
                 scanned = true;
         }
@@ -59,7 +80,7 @@ QString whyNotListed(const QString& entry, const QString& entryFolder, bool fold
         return QStringLiteral("The font file cannot be read");
     if (!folderScanned)
         return QStringLiteral("fontconfig does not scan %1").arg(entryFolder);
-    const QByteArray file = QFile::encodeName(entry);
+    const QByteArray file = SystemFiles::encodePath(entry);
     FcFontSet* set = FcFontSetCreate();
     const int count = int(FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(file.constData()), -1, nullptr, nullptr, set));
     FcFontSetDestroy(set);
@@ -79,6 +100,9 @@ LibraryHealthReport groupIndex(FaceIndex& index, const CancellationToken& token)
     if (token.isCancelled())
         return {};
     report.versions = versionGroups(index.groups(FaceGrouping::samePostScriptName, token), &modifiedMs);
+    if (token.isCancelled())
+        return {};
+    report.versions += versionGroups(index.groups(FaceGrouping::sameFamilyAndStyle, token), &modifiedMs);
     if (token.isCancelled())
         return {};
     return report;
@@ -118,14 +142,12 @@ QList<NameConflict> conflicts(FaceIndex& index, const QSet<QString>& activeFonts
             return {};
         if (isBelow(font.file, entryFolder) || activeFonts.contains(font.file))
             continue;
-        for (const QString& family : font.families) {
-            for (const QString& style : font.styles) {
-                if (namesInUse && !namesInUse->contains(nameKey(family, style)))
-                    namesInUse->insert(nameKey(family, style), font.file);
-                const auto it = byName.find(nameKey(family, style));
-                if (it != byName.end() && !it->systemFiles.contains(font.file))
-                    it->systemFiles.append(font.file);
-            }
+        for (const QString& key : namesOf(font)) {
+            if (namesInUse && !namesInUse->contains(key))
+                namesInUse->insert(key, font.file);
+            const auto it = byName.find(key);
+            if (it != byName.end() && !it->systemFiles.contains(font.file))
+                it->systemFiles.append(font.file);
         }
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "index/sqlitedatabase.h"
 
+#include "platform/systemfiles.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -63,7 +65,8 @@ SqliteDatabase::Statement& SqliteDatabase::Statement::bindAt(int index, const QV
             break;
         }
         default: {
-            const QByteArray utf8 = value.toString().toUtf8();
+            // Paths that are not UTF-8 are stored as their bytes, so they read back the same.
+            const QByteArray utf8 = SystemFiles::encodePath(value.toString());
             rc = sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
             break;
@@ -102,7 +105,15 @@ qint64 SqliteDatabase::Statement::integer(int column) const
 QString SqliteDatabase::Statement::text(int column) const
 {
     const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return chars ? QString::fromUtf8(chars, sqlite3_column_bytes(stmt, column)) : QString();
+    if (!chars)
+        return QString();
+    const QByteArrayView bytes(chars, sqlite3_column_bytes(stmt, column));
+    QString text = QString::fromUtf8(bytes);
+    // A replacement character here is, nearly always, a byte of a path that is not UTF-8
+    // (see bind()): such a text is decoded again, keeping those bytes.
+    if (text.contains(QChar::ReplacementCharacter))
+        return SystemFiles::decodePath(bytes);
+    return text;
 }
 
 QByteArray SqliteDatabase::Statement::blob(int column) const
@@ -121,7 +132,7 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool readOnly)
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
         | SQLITE_OPEN_NOMUTEX;
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    const int rc = sqlite3_open_v2(SystemFiles::encodePath(path).constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         openError = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(handle);

@@ -12,7 +12,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A thin owner of one SQLite connection and its statements. A connection belongs to
-// one thread at a time; nothing here locks.
+// one thread at a time; nothing here locks. Texts go in as UTF-8, except that the bytes
+// of a path that are not UTF-8 (see SystemFiles::decodePath) are stored as those bytes,
+// and come out of text() as the same path.
 class SqliteDatabase final
 {
 public:
@@ -35,6 +37,8 @@ public:
         bool next();
         // Runs to the end; false on an error.
         bool run();
+        // Whether the statement did not compile or a step failed.
+        bool failedOrInvalid() const { return !stmt || failed; }
         qint64 integer(int column) const;
         QString text(int column) const;
         QByteArray blob(int column) const;

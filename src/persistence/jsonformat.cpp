@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/jsonformat.h"
 
+#include "persistence/jsonreader.h"
 #include "persistence/jsontext.h"
 #include "platform/systemfiles.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -16,152 +15,7 @@ namespace JsonFormat {
 
 namespace {
 
-using Json = nlohmann::json;
-
-QString fromStd(const std::string& text)
-{
-    return JsonText::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// The library's messages start with a tag such as "[json.exception.parse_error.101] ";
-// the rest is the readable part.
-QString describe(const nlohmann::json::exception& e)
-{
-    std::string_view what = e.what();
-    if (what.starts_with('[')) {
-        const size_t end = what.find("] ");
-        if (end != std::string_view::npos)
-            what.remove_prefix(end + 2);
-    }
-    return QString::fromUtf8(what.data(), qsizetype(what.size()));
-}
-
-std::optional<Json> parse(const QByteArray& bytes, QString* error)
-{
-    try {
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const nlohmann::json::exception& e) {
-        *error = describe(e);
-        return std::nullopt;
-    }
-}
-
-// Reads the fields of one object; the first failure is kept in *error with the place
-// it was found, and every later lookup on the same reader returns a dummy value.
-class ObjectReader final
-{
-public:
-    ObjectReader(const Json& object, QString place, QString* error)
-        : object(object), place(std::move(place)), error(error)
-    {
-        if (!object.is_object())
-            fail(QStringLiteral("is not an object"));
-    }
-
-    bool ok() const { return !failed; }
-
-    const Json* field(const char* key)
-    {
-        if (!ok())
-            return nullptr;
-        const auto it = object.find(key);
-        if (it == object.end()) {
-            fail(QStringLiteral("has no key \"%1\"").arg(QLatin1StringView(key)));
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    QString string(const char* key)
-    {
-        const Json* value = field(key);
-        if (!value)
-            return {};
-        if (!value->is_string()) {
-            failType(key, "a string");
-            return {};
-        }
-        return fromStd(value->get_ref<const std::string&>());
-    }
-
-    bool boolean(const char* key)
-    {
-        const Json* value = field(key);
-        if (!value)
-            return false;
-        if (!value->is_boolean()) {
-            failType(key, "a boolean");
-            return false;
-        }
-        return value->get<bool>();
-    }
-
-    QUuid uuid(const char* key)
-    {
-        const QString text = string(key);
-        if (!ok())
-            return {};
-        if (!isCanonicalUuid(text)) {
-            fail(QStringLiteral("has \"%1\" that is not a valid UUID: \"%2\"")
-                     .arg(QLatin1StringView(key), text));
-            return {};
-        }
-        return QUuid::fromString(text);
-    }
-
-    const Json* array(const char* key)
-    {
-        const Json* value = field(key);
-        if (value && !value->is_array()) {
-            failType(key, "an array");
-            return nullptr;
-        }
-        return value;
-    }
-
-    // A missing key and null both mean no value.
-    std::optional<QString> optionalString(const char* key)
-    {
-        if (!ok())
-            return std::nullopt;
-        const auto it = object.find(key);
-        if (it == object.end() || it->is_null())
-            return std::nullopt;
-        if (!it->is_string()) {
-            failType(key, "a string");
-            return std::nullopt;
-        }
-        return fromStd(it->get_ref<const std::string&>());
-    }
-
-private:
-    void fail(const QString& what)
-    {
-        if (failed)
-            return;
-        failed = true;
-        *error = place + u' ' + what;
-    }
-
-    void failType(const char* key, const char* type)
-    {
-        fail(QStringLiteral("has \"%1\" that is not %2")
-                 .arg(QLatin1StringView(key), QLatin1StringView(type)));
-    }
-
-    const Json& object;
-    QString place;
-    QString* error;
-    bool failed = false;
-};
-
-bool requireArray(const Json& document, QString* error)
-{
-    if (document.is_array())
-        return true;
-    *error = QStringLiteral("the top level is not an array");
-    return false;
-}
+using namespace JsonReader;
 
 // A path whose bytes are not all UTF-8 cannot be a JSON string as it is: it is written as
 // "bytes:" and the base64url form of its bytes. No stored path is relative, so the form
@@ -192,39 +46,6 @@ QString pathFrom(QString text)
     return SystemFiles::decodePath(decoded.decoded);
 }
 
-QString elementPlace(size_t index)
-{
-    return QStringLiteral("element %1").arg(index);
-}
-
-// The elements left out of a list that was otherwise read: the first one's fault and how
-// many more there were, for the one line the caller prints.
-class Skipped final
-{
-public:
-    explicit Skipped(QString* error) : error(error) {}
-    ~Skipped()
-    {
-        if (count == 1)
-            *error = first + QStringLiteral("; it was left out");
-        else if (count > 1)
-            *error = first + QStringLiteral("; it and %1 more were left out").arg(count - 1);
-    }
-    Skipped(const Skipped&) = delete;
-    Skipped& operator=(const Skipped&) = delete;
-
-    void add(const QString& fault)
-    {
-        if (count++ == 0)
-            first = fault;
-    }
-
-private:
-    QString* error;
-    QString first;
-    qsizetype count = 0;
-};
-
 } // namespace
 
 bool isCanonicalUuid(QStringView text)
@@ -242,6 +63,14 @@ bool isCanonicalUuid(QStringView text)
         }
     }
     return true;
+}
+
+void appendIdAndName(QByteArray& out, const QUuid& id, const QString& name)
+{
+    out.append("{\"id\":");
+    JsonText::appendString(out, uuidText(id));
+    out.append(",\"name\":");
+    JsonText::appendString(out, name);
 }
 
 // The files are written by hand rather than through the JSON library: its writer does
@@ -273,10 +102,7 @@ QByteArray encodeCollections(const QList<FontCollection>& collections)
     for (const FontCollection& collection : collections) {
         if (out.size() > 1)
             out.append(',');
-        out.append("{\"id\":");
-        JsonText::appendString(out, uuidText(collection.id));
-        out.append(",\"name\":");
-        JsonText::appendString(out, collection.name);
+        appendIdAndName(out, collection.id, collection.name);
         out.append(",\"members\":[");
         bool first = true;
         for (const CollectionMember& member : collection.members) {

@@ -46,6 +46,9 @@ std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QStri
 QByteArray encodeComparison(const QList<QString>& paths);
 std::optional<QList<QString>> decodeComparison(const QByteArray& bytes, QString* error);
 
+// Opens an object of a stored list with its first two keys: {"id":"<UUID>","name":"…"
+void appendIdAndName(QByteArray& out, const QUuid& id, const QString& name);
+
 // True for the canonical 36-character hyphenated form in either letter case.
 bool isCanonicalUuid(QStringView text);
 

@@ -3,6 +3,7 @@
 
 #include "model/fileurl.h"
 #include "persistence/jsonformat.h"
+#include "persistence/smartcollectionformat.h"
 #include "platform/console.h"
 #include "platform/systemfiles.h"
 
@@ -19,6 +20,7 @@ const QString sourcesFile = QStringLiteral("sources.json");
 const QString collectionsFile = QStringLiteral("collections.json");
 const QString activatedFontsFile = QStringLiteral("activated_fonts.json");
 const QString comparisonFile = QStringLiteral("comparison.json");
+const QString smartCollectionsFile = QStringLiteral("smart_collections.json");
 
 void report(const QString& prefix, const QString& description)
 {
@@ -170,6 +172,12 @@ void PersistenceService::saveComparison(const QList<QString>& paths) const
     writeFile(comparisonFile, JsonFormat::encodeComparison(paths), QStringLiteral("Failed to save comparison: "));
 }
 
+void PersistenceService::saveSmartCollections(const QList<SmartCollection>& collections) const
+{
+    writeFile(smartCollectionsFile, JsonFormat::encodeSmartCollections(collections),
+              QStringLiteral("Failed to save smart collections: "));
+}
+
 template<typename Result>
 Result PersistenceService::loadFile(const QString& name, const QString& failurePrefix,
                                     std::optional<Result> (*decode)(const QByteArray&, QString*)) const
@@ -235,6 +243,15 @@ QSet<QString> PersistenceService::loadActivatedFonts() const
 QList<QString> PersistenceService::loadComparison() const
 {
     return loadFile(comparisonFile, QStringLiteral("Failed to load comparison: "), &JsonFormat::decodeComparison);
+}
+
+QList<SmartCollection> PersistenceService::loadSmartCollections() const
+{
+    QList<SmartCollection> collections = loadFile(smartCollectionsFile, QStringLiteral("Failed to load smart collections: "),
+                                                  &JsonFormat::decodeSmartCollections);
+    giveRepeatedIdsNewOnes(collections, smartCollectionsFile, QStringLiteral("smart collection"),
+                           &PersistenceService::saveSmartCollections);
+    return collections;
 }
 
 std::optional<QString> PersistenceService::storeCollectionIcon(

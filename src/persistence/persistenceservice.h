@@ -3,6 +3,7 @@
 
 #include "model/fontcollection.h"
 #include "model/foldersource.h"
+#include "index/smartcollection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-// Everything kept between runs: sources.json, collections.json, activated_fonts.json and
-// comparison.json in the storage directory, the CollectionIcons folder beside them, and the two preview
+// Everything kept between runs: sources.json, collections.json, activated_fonts.json,
+// comparison.json and smart_collections.json in the storage directory, the CollectionIcons folder beside them, and the two preview
 // preferences in the settings store. Every operation goes straight to disk and reports
 // a failure as one line on standard output with a fixed prefix; nothing throws.
 //
@@ -56,11 +57,14 @@ public:
     void saveActivatedFonts(const QSet<QString>& paths) const;
     // comparison.json: the compared fonts' paths in order.
     void saveComparison(const QList<QString>& paths) const;
+    // smart_collections.json (see smartcollectionformat.h), with the same rules.
+    void saveSmartCollections(const QList<SmartCollection>& collections) const;
 
     QList<FolderSource> loadSources() const;
     QList<FontCollection> loadCollections() const;
     QSet<QString> loadActivatedFonts() const;
     QList<QString> loadComparison() const;
+    QList<SmartCollection> loadSmartCollections() const;
 
     // Replaces the collection's icon file (CollectionIcons/<ID>.<extension of sourcePath>)
     // with a copy of sourcePath and returns the copy's path; with no path (or an empty

@@ -4,13 +4,16 @@
 #include <QList>
 #include <QString>
 
-// How failures travel, for new code and the thin wrappers here (SystemFiles, TagStore):
+// How failures travel, for new code and the thin wrappers here (SystemFiles, TagStore,
+// FontFileProbe, FontconfigRebuild):
 // a call that can fail returns bool, or std::optional<T> when it gives a value, and on
 // failure puts one line describing it, in the system's words where there are any, in
 // the QString* problem the caller may pass (nullptr when it does not care). Wrappers
 // print nothing; the caller that owns the failure reports it once, through
 // reportFailure() below. Missing is not a failure where a call says so (reading a
-// stored list that was never written).
+// stored list that was never written). The exception is the making of font entries
+// (FontEntry, FontLinkFolder), which return the errno of the failed step because their
+// callers choose the next way to try by it (EXDEV, EOPNOTSUPP).
 namespace Console {
 
 // Writes one line and a newline to standard output, flushed at once so the line is

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontconfiglisting.h"
 
-#include <QFile>
+#include "platform/systemfiles.h"
+
 
 #include <fontconfig/fontconfig.h>
 
@@ -51,7 +52,7 @@ QList<FontconfigListing::Font> FontconfigListing::fonts() const
             if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch)
                 continue;
             Font font;
-            font.file = QFile::decodeName(reinterpret_cast<const char*>(file));
+            font.file = SystemFiles::decodePath(reinterpret_cast<const char*>(file));
             FcPatternGetInteger(pattern, FC_INDEX, 0, &font.index);
             font.families = strings(pattern, FC_FAMILY);
             font.styles = strings(pattern, FC_STYLE);
@@ -79,7 +80,7 @@ QString FontconfigListing::match(const QString& family, const QString& style) co
     QString file;
     FcChar8* value = nullptr;
     if (matched && FcPatternGetString(matched, FC_FILE, 0, &value) == FcResultMatch)
-        file = QFile::decodeName(reinterpret_cast<const char*>(value));
+        file = SystemFiles::decodePath(reinterpret_cast<const char*>(value));
     if (matched)
         FcPatternDestroy(matched);
     FcPatternDestroy(pattern);

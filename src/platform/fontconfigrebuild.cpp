@@ -37,11 +37,16 @@ QString helperPath()
     return {};
 }
 
-QString run(const QStringList& removed, const QStringList& rebuilt, bool onlyInvalid)
+bool run(const QStringList& removed, const QStringList& rebuilt, bool onlyInvalid, QString* problem)
 {
+    const auto fail = [problem](const QString& why) {
+        if (problem)
+            *problem = QLatin1String(helperName) + why;
+        return false;
+    };
     const QString helper = helperPath();
     if (helper.isEmpty())
-        return QLatin1String(helperName) + QStringLiteral(" is not installed beside this program");
+        return fail(QStringLiteral(" is not installed beside this program"));
     QStringList arguments;
     if (onlyInvalid)
         arguments << QStringLiteral("--only-invalid");
@@ -56,18 +61,15 @@ QString run(const QStringList& removed, const QStringList& rebuilt, bool onlyInv
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(helper, arguments);
     if (!process.waitForStarted(-1))
-        return QLatin1String(helperName) + QStringLiteral(": ") + process.errorString();
+        return fail(QStringLiteral(": ") + process.errorString());
     process.waitForFinished(-1);
-    if (process.exitStatus() == QProcess::CrashExit) {
-        // After a crash the exit code is the signal's number.
-        return QLatin1String(helperName) + QStringLiteral(" crashed: ")
-            + QString::fromLocal8Bit(::strsignal(process.exitCode()));
-    }
+    // After a crash the exit code is the signal's number.
+    if (process.exitStatus() == QProcess::CrashExit)
+        return fail(QStringLiteral(" crashed: ") + QString::fromLocal8Bit(::strsignal(process.exitCode())));
     // A crash the helper caught itself (a sanitizer's handler, say) ends this way.
     if (process.exitCode() != 0)
-        return QLatin1String(helperName) + QStringLiteral(" failed with exit code ")
-            + QString::number(process.exitCode());
-    return {};
+        return fail(QStringLiteral(" failed with exit code ") + QString::number(process.exitCode()));
+    return true;
 }
 
 } // namespace FontconfigRebuild

@@ -16,9 +16,9 @@ QString helperPath();
 
 // Removes the caches of `removed` (folders that no longer exist), then rebuilds the
 // caches of `rebuilt` in order (with onlyInvalid, only those that are missing or out of
-// date). Empty when the helper finished; otherwise why it did not ("quillery-fc-rebuild
-// crashed: Bus error", "... failed with exit code 1"), and the caches may be partly
-// rebuilt.
-QString run(const QStringList& removed, const QStringList& rebuilt, bool onlyInvalid = false);
+// date). True when the helper finished; otherwise *problem says why it did not
+// ("quillery-fc-rebuild crashed: Bus error", "... failed with exit code 1"), and the
+// caches may be partly rebuilt.
+bool run(const QStringList& removed, const QStringList& rebuilt, bool onlyInvalid = false, QString* problem = nullptr);
 
 } // namespace FontconfigRebuild

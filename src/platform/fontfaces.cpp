@@ -2,6 +2,7 @@
 #include "platform/fontfaces.h"
 
 #include "platform/sfntname.h"
+#include "platform/systemfiles.h"
 
 #include <fontconfig/fontconfig.h>
 #include <fontconfig/fcfreetype.h>
@@ -20,16 +21,18 @@ namespace {
 struct Library
 {
     FT_Library library = nullptr;
-    Library() { if (FT_Init_FreeType(&library) != 0) library = nullptr; }
+    Library() { start(); }
     ~Library() { if (library) FT_Done_FreeType(library); }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
+    void start() { if (FT_Init_FreeType(&library) != 0) library = nullptr; }
 };
+
+thread_local Library threadFreeType;
 
 FT_Library threadLibrary()
 {
-    thread_local Library library;
-    return library.library;
+    return threadFreeType.library;
 }
 
 struct FaceCloser
@@ -176,7 +179,7 @@ QList<FontFaces::CodePointRange> coverageOf(FT_Face face, qint64& count)
 void readFontconfig(FT_Face face, const QString& path, int index, FontFaces::Face& out)
 {
     FaceRecord& record = out.record;
-    const QByteArray file = path.toUtf8();
+    const QByteArray file = SystemFiles::encodePath(path);
     FcPattern* pattern = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(file.constData()),
                                              unsigned(index), nullptr);
     if (!pattern)
@@ -223,7 +226,7 @@ bool hasColorTables(FT_Face face)
     return false;
 }
 
-FontFaces::Face readFace(FT_Face face, const QString& path, int index, const FontFaces::Face* first)
+FontFaces::Face readFace(FT_Face face, const QString& path, int index, bool askFontconfig)
 {
     FontFaces::Face out;
     FaceRecord& record = out.record;
@@ -272,12 +275,11 @@ FontFaces::Face readFace(FT_Face face, const QString& path, int index, const Fon
         }
     }
 
-    if (first) {
+    if (!askFontconfig) {
         // A later face of a collection: fontconfig gives every face of a collection the
         // languages of its first (so does the desktop's font cache), and working out the
-        // character set it would throw away is the most costly step of all.
-        record.languages = first->record.languages;
-        record.format = first->record.format;
+        // character set it would throw away is the most costly step of all. The caller
+        // copies them (takeCollectionFacts).
         record.monospace = FT_IS_FIXED_WIDTH(face);
         record.color = hasColorTables(face);
         if (record.family.isEmpty() && face->family_name)
@@ -297,6 +299,40 @@ FontFaces::Face readFace(FT_Face face, const QString& path, int index, const Fon
 
 } // namespace
 
+void FontFaces::abandonThreadLibrary()
+{
+    // Its faces may be half made and linked into it: it is left as it is, never freed.
+    threadFreeType.start();
+}
+
+int FontFaces::faceCount(const QByteArray& bytes)
+{
+    if (!threadLibrary())
+        return 0;
+    // Face index -1 only checks the format and counts the faces.
+    FacePtr face = openFace(bytes, -1);
+    if (!face)
+        return 0;
+    return int(std::clamp<FT_Long>(face->num_faces, 1, FT_Long(maxFaces)));
+}
+
+std::optional<FontFaces::Face> FontFaces::readFace(const QByteArray& bytes, const QString& path, int index,
+                                                   bool askFontconfig)
+{
+    if (!threadLibrary())
+        return std::nullopt;
+    FacePtr face = openFace(bytes, index);
+    if (!face)
+        return std::nullopt;
+    return ::readFace(face.get(), path, index, askFontconfig);
+}
+
+void FontFaces::takeCollectionFacts(Face& later, const Face& first)
+{
+    later.record.languages = first.record.languages;
+    later.record.format = first.record.format;
+}
+
 FontFaces::Result FontFaces::read(const QByteArray& bytes, const QString& path)
 {
     Result result;
@@ -304,16 +340,18 @@ FontFaces::Result FontFaces::read(const QByteArray& bytes, const QString& path)
         result.error = QStringLiteral("FreeType could not start");
         return result;
     }
-    FacePtr first = openFace(bytes, 0);
-    if (!first) {
+    const int count = faceCount(bytes);
+    if (count == 0) {
         result.error = QStringLiteral("Not a font file");
         return result;
     }
-    const int count = int(std::clamp<FT_Long>(first->num_faces, 1, FT_Long(maxFaces)));
     for (int index = 0; index < count; ++index) {
-        FacePtr face = index == 0 ? std::move(first) : openFace(bytes, index);
-        if (face)
-            result.faces.append(readFace(face.get(), path, index, result.faces.isEmpty() ? nullptr : &result.faces.first()));
+        std::optional<Face> face = readFace(bytes, path, index, result.faces.isEmpty());
+        if (!face)
+            continue;
+        if (!result.faces.isEmpty())
+            takeCollectionFacts(*face, result.faces.first());
+        result.faces.append(std::move(*face));
     }
     return result;
 }

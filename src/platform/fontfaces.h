@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Reads every face of a font held in memory: fontconfig (FcFreeTypeQueryFace, the
 // per-face form of what the desktop's font cache stores) gives languages, spacing,
 // format and colour; the character map, the name, OS/2, variation and OpenType layout
@@ -42,5 +44,19 @@ constexpr int maxFaces = 256;
 
 // path only names the font to fontconfig; the bytes are all that is read.
 Result read(const QByteArray& bytes, const QString& path);
+
+// The pieces of read(), for a caller that reads the faces of one collection on several
+// threads at once:
+// The number of faces (at most maxFaces), or 0 when the bytes are not a font.
+int faceCount(const QByteArray& bytes);
+// One face; nothing when it cannot be opened. askFontconfig for the first face of a
+// file only: a later face gets the first one's languages and format through
+// takeCollectionFacts() instead.
+std::optional<Face> readFace(const QByteArray& bytes, const QString& path, int index, bool askFontconfig);
+void takeCollectionFacts(Face& later, const Face& first);
+
+// Gives this thread a new FreeType library in place of the one it had, which is never
+// freed: for a read() that was abandoned midway (see MappedFile::guarded).
+void abandonThreadLibrary();
 
 } // namespace FontFaces

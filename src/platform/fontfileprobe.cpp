@@ -8,26 +8,27 @@
 
 namespace FontFileProbe {
 
-QString readProblemWith(const QString& path)
+bool isReadable(const QString& path, QString* problem)
 {
-    QString problem;
-    const std::optional<int> fd = SystemFiles::openRegularFile(path, nullptr, &problem);
+    const std::optional<int> fd = SystemFiles::openRegularFile(path, nullptr, problem);
     if (!fd)
-        return problem;
+        return false;
     ::close(*fd);
-    return {};
+    return true;
 }
 
-QString problemWith(const QString& path)
+bool isUsable(const QString& path, QString* problem)
 {
-    if (QString problem = readProblemWith(path); !problem.isEmpty())
-        return problem;
-
+    if (!isReadable(path, problem))
+        return false;
     // FreeType's own file reader maps the file, and a font another program rewrites in
     // place while it is checked would then kill the process; this reader reads instead.
-    if (!FreeTypeFace::openFile(path))
-        return QStringLiteral("Not a font file");
-    return {};
+    if (!FreeTypeFace::openFile(path)) {
+        if (problem)
+            *problem = QStringLiteral("Not a font file");
+        return false;
+    }
+    return true;
 }
 
 } // namespace FontFileProbe

@@ -7,14 +7,13 @@
 // applications. Safe to call from any thread.
 namespace FontFileProbe {
 
-// Empty when the file exists, is a readable regular file and FreeType opens its first
-// face; otherwise a description of the problem: the system's text for the error
-// ("No such file or directory", "Permission denied", "Is a directory") or "Not a font
-// file".
-QString problemWith(const QString& path);
+// Whether the file exists, is a readable regular file and FreeType opens its first
+// face. When not, *problem says why: the system's text for the error ("No such file or
+// directory", "Permission denied", "Is a directory") or "Not a font file".
+bool isUsable(const QString& path, QString* problem = nullptr);
 
-// Empty when the file exists and can be opened for reading; otherwise the system's
-// text for the error. Much cheaper than problemWith(): it does not parse the font.
-QString readProblemWith(const QString& path);
+// Whether the file exists and can be opened for reading; when not, *problem is the
+// system's text for the error. Much cheaper than isUsable(): it does not parse the font.
+bool isReadable(const QString& path, QString* problem = nullptr);
 
 } // namespace FontFileProbe

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/inotifywatcher.h"
 
+#include "platform/systemfiles.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -39,7 +41,7 @@ bool InotifyWatcher::addWatch(const QString& folder)
         return false;
     if (m_descriptors.contains(folder))
         return true;
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = SystemFiles::encodePath(folder);
     const int wd = ::inotify_add_watch(m_fd, native.constData(), entryEvents | selfEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
     if (wd < 0)
         return false;

@@ -79,8 +79,8 @@ bool FontActivationService::activateFont(const QUrl& at)
     if (state == FontLinkFolder::LinkState::ours) {
         // Already active. The file passed the font check when it was linked; re-reading
         // it at every start-up restore would parse thousands of fonts for nothing.
-        const QString problem = FontFileProbe::readProblemWith(path);
-        if (problem.isEmpty())
+        QString problem;
+        if (FontFileProbe::isReadable(path, &problem))
             return true;
         withdrawUnusable(path);
         reportActivationFailure(path, problem);
@@ -93,7 +93,7 @@ bool FontActivationService::activateFont(const QUrl& at)
 
     // A stale entry (its font was replaced) is made again below like a new one.
     // Parsing the font is the slow part and touches nothing shared: keep it unlocked.
-    if (const QString problem = FontFileProbe::problemWith(path); !problem.isEmpty()) {
+    if (QString problem; !FontFileProbe::isUsable(path, &problem)) {
         if (state == FontLinkFolder::LinkState::stale)
             withdrawUnusable(path);
         reportActivationFailure(path, problem);
@@ -183,7 +183,7 @@ void FontActivationService::flush()
         rebuilt.append(folder.root());
     if (work.contains(folder.userFontDirectory()))
         rebuilt.append(folder.userFontDirectory());
-    if (const QString problem = FontconfigRebuild::run(removed, rebuilt); !problem.isEmpty()) {
+    if (QString problem; !FontconfigRebuild::run(removed, rebuilt, false, &problem)) {
         // The entries stay; the next flush rebuilds the same folders.
         dirty.unite(work);
         if (rootChanged)
@@ -225,7 +225,7 @@ void FontActivationService::repairInvalidCaches()
     QMutexLocker lock(&mutex);
     QStringList directories = folder.buckets();
     directories << folder.root() << folder.userFontDirectory();
-    if (const QString problem = FontconfigRebuild::run({}, directories, true); !problem.isEmpty()) {
+    if (QString problem; !FontconfigRebuild::run({}, directories, true, &problem)) {
         for (const QString& directory : std::as_const(directories))
             markDirty(directory);
         lock.unlock();

@@ -57,6 +57,20 @@ int renameNoReplace(const QString& from, const QString& to)
     return ::unlink(native(from).constData());
 }
 
+// Makes the folder's entries (a rename or a new file in it) as durable as the files'
+// bytes: before a moved original goes, its copy must survive a crash by name too.
+bool syncFolder(const QString& folder, QString& problem)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = SystemFiles::errorText(errno);
+        return false;
+    }
+    const bool synced = SystemFiles::syncToDisk(fd, &problem);
+    ::close(fd);
+    return synced;
+}
+
 // Renames from into folder under name or the next free numbered name.
 QString settle(const QString& from, const QString& folder, const QString& name, bool isDirectory, QString& problem)
 {
@@ -174,7 +188,39 @@ bool copyTree(const QString& from, const QString& to, QString& problem)
         if (!copied)
             return false;
     }
-    return true;
+    return syncFolder(to, problem);
+}
+
+// A whole copy of item under a hidden temporary name in folder; empty on failure, when
+// nothing of it is left.
+QString copyBeside(const QString& item, const QString& folder, const QString& name, bool isDirectory, QString& problem)
+{
+    if (!isDirectory)
+        return copyToTemporary(item, folder, name, problem);
+    QByteArray pattern = native(temporaryName(folder, name));
+    if (!::mkdtemp(pattern.data())) {
+        problem = SystemFiles::errorText(errno);
+        return {};
+    }
+    const QString temporary = QFile::decodeName(pattern);
+    ::chmod(pattern.constData(), 0755);
+    if (copyTree(item, temporary, problem))
+        return temporary;
+    QDir(temporary).removeRecursively();
+    return {};
+}
+
+void removeTemporary(const QString& temporary, bool isDirectory)
+{
+    if (isDirectory)
+        QDir(temporary).removeRecursively();
+    else
+        ::unlink(native(temporary).constData());
+}
+
+bool removeOriginal(const QString& item, bool isDirectory)
+{
+    return isDirectory ? QDir(item).removeRecursively() : QFile::remove(item);
 }
 
 bool isInside(const QString& path, const QString& folder)
@@ -223,35 +269,48 @@ Outcome dropInto(const QString& item, const QString& folder, bool move)
         problem.clear();
     }
 
-    QString made;
-    if (isDirectory) {
-        QByteArray pattern = native(temporaryName(folder, name));
-        if (!::mkdtemp(pattern.data()))
-            return {{}, SystemFiles::errorText(errno)};
-        const QString temporary = QFile::decodeName(pattern);
-        ::chmod(pattern.constData(), 0755);
-        if (copyTree(item, temporary, problem))
-            made = settle(temporary, folder, name, true, problem);
-        if (made.isEmpty()) {
-            QDir(temporary).removeRecursively();
-            return {{}, problem};
-        }
-    } else {
-        const QString temporary = copyToTemporary(item, folder, name, problem);
-        if (temporary.isEmpty())
-            return {{}, problem};
-        made = settle(temporary, folder, name, false, problem);
-        if (made.isEmpty()) {
-            ::unlink(native(temporary).constData());
-            return {{}, problem};
-        }
+    const QString temporary = copyBeside(item, folder, name, isDirectory, problem);
+    if (temporary.isEmpty())
+        return {{}, problem};
+    const QString made = settle(temporary, folder, name, isDirectory, problem);
+    if (made.isEmpty()) {
+        removeTemporary(temporary, isDirectory);
+        return {{}, problem};
     }
-    if (move) {
-        const bool removed = isDirectory ? QDir(item).removeRecursively() : QFile::remove(item);
-        if (!removed)
-            return {made, tr("Copied, but the original could not be removed")};
-    }
+    if (!move)
+        return {made, {}};
+    if (!syncFolder(folder, problem))
+        return {made, tr("Copied, but the original was kept: ") + problem};
+    if (!removeOriginal(item, isDirectory))
+        return {made, tr("Copied, but the original could not be removed")};
     return {made, {}};
+}
+
+Outcome moveTo(const QString& item, const QString& to)
+{
+    if (renameNoReplace(item, to) == 0)
+        return {to, {}};
+    if (errno != EXDEV)
+        return {{}, SystemFiles::errorText(errno)};
+    // Another file system: copied beside the target, then the original goes.
+    struct stat info;
+    if (::lstat(native(item).constData(), &info) != 0)
+        return {{}, SystemFiles::errorText(errno)};
+    const bool isDirectory = S_ISDIR(info.st_mode);
+    QString problem;
+    const QString temporary = copyBeside(item, FileUrl::deletingLastComponent(to), FileUrl::lastComponent(to), isDirectory, problem);
+    if (temporary.isEmpty())
+        return {{}, problem};
+    if (renameNoReplace(temporary, to) != 0) {
+        problem = SystemFiles::errorText(errno);
+        removeTemporary(temporary, isDirectory);
+        return {{}, problem};
+    }
+    if (!syncFolder(FileUrl::deletingLastComponent(to), problem))
+        return {to, tr("Copied, but the original was kept: ") + problem};
+    if (!removeOriginal(item, isDirectory))
+        return {to, tr("Copied, but the original could not be removed")};
+    return {to, {}};
 }
 
 } // namespace FontDropCopy

@@ -13,7 +13,7 @@
 // (without replacing anything) to its final name; a folder is filled under a hidden
 // temporary name and renamed the same way at the end. A move within one file system is
 // a rename; across file systems it is a copy as above, and the original is removed only
-// once the copy is whole on the disk. On failure the temporary copy is removed and the
+// once the copy is whole on the disk, its name included (the folder synced too). On failure the temporary copy is removed and the
 // original stays.
 //
 // A QSaveFile would replace a file that took the name meanwhile, which is the one
@@ -33,6 +33,11 @@ struct Outcome
 };
 
 Outcome dropInto(const QString& item, const QString& folder, bool move);
+
+// Moves item (a file or folder) to exactly to, which must be free: never replaces and
+// never picks another name (fails with "File exists"). Across file systems it copies
+// as dropInto() does, and removes the original once the copy is whole.
+Outcome moveTo(const QString& item, const QString& to);
 
 // The name in folder that nothing has yet: name itself, or the stem with " (2)",
 // " (3)"... before the extension (folders have no extension).

@@ -50,6 +50,15 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     m_refreshPause.setInterval(50);
     connect(&m_refreshPause, &QTimer::timeout, this, &AppState::startPendingRefresh);
     initLibraryHealth();
+    connect(this, &AppState::faceIndexChanged, this, [this] {
+        m_fontSearch.vocabularyStale = true;
+        scheduleFontSearch();
+    });
+    connect(this, &AppState::activatedFontsChanged, this, [this] {
+        if (m_fontSearch.filters.active)
+            scheduleFontSearch();
+    });
+    initSmartCollections();
 }
 
 AppState::~AppState()
@@ -59,6 +68,10 @@ AppState::~AppState()
         m_faceIndexTask->cancel();
     if (m_healthTask)
         m_healthTask->cancel();
+    if (m_fontSearch.task)
+        m_fontSearch.task->cancel();
+    if (m_smartTask)
+        m_smartTask->cancel();
 }
 
 // Every published setter assigns, then emits the field's signal and changed(), also when
@@ -167,12 +180,16 @@ void AppState::setSearchQuery(const QString& query)
     m_searchQuery = query;
     Q_EMIT searchQueryChanged();
     Q_EMIT changed();
-    if (differs)
+    if (differs) {
         scheduleSearch();
+        scheduleFontSearch();
+    }
 }
 
-void AppState::setSearchResults(const QList<FolderSearchResult>& results)
+void AppState::setSearchResults(const QList<FolderSearchResult>& results, const QSet<QString>& sharedNames)
 {
+    // Before the signal: the models read both when they take the new results.
+    m_searchSharedNames = sharedNames;
     publish(m_searchResults, results, &AppState::searchResultsChanged);
 }
 
@@ -235,5 +252,5 @@ std::optional<FontNode> AppState::selectedFont() const
 
 bool AppState::isSearching() const
 {
-    return !trimSpacesAndTabs(m_searchQuery).isEmpty();
+    return !trimSpacesAndTabs(m_searchQuery).isEmpty() || m_fontSearch.open;
 }

@@ -12,7 +12,9 @@
 #include "model/cancellationtoken.h"
 #include "index/facequery.h"
 #include "index/libraryhealth.h"
+#include "index/smartcollection.h"
 #include "state/activefontcounts.h"
+#include "state/fontsearchstate.h"
 
 #include <QCollator>
 #include <QHash>
@@ -33,6 +35,7 @@
 #include <memory>
 #include <optional>
 
+struct DroppedItem;
 class FaceIndex;
 class FileSystemService;
 class FinderTagService;
@@ -117,6 +120,8 @@ public:
     const QString& searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     const QList<FolderSearchResult>& searchResults() const { return m_searchResults; }
+    // The folder names that more than one of searchResults() has.
+    const QSet<QString>& searchResultsSharedNames() const { return m_searchSharedNames; }
     bool isSearchingFolders() const { return m_isSearchingFolders; }
     bool isIndexing() const { return m_isIndexing; }
     bool shouldFocusBrowser() const { return m_shouldFocusBrowser; }
@@ -176,10 +181,12 @@ public:
     void refreshFileSystem();
 
     // Undo and redo of the library's changes: activation and deactivation (also of a
-    // collection and "Deactivate All Fonts") and the collections' creation, names,
-    // deletion and members. Each command is named for its menu item ("Deactivate All
-    // Fonts"). Undoing a batch runs as a batch, with its progress; fonts whose files went
-    // since cannot be restored, which one line says. Nothing happens while a batch or a
+    // collection and "Deactivate All Fonts"), licence statuses, the collections'
+    // creation, names, icons, deletion and members, adding and removing sources, and
+    // drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
+    // batch runs as a batch, with its progress. What changed on disk since (a font file
+    // that went, a folder whose tags another program changed, a dropped copy edited
+    // since) is left alone and named in one line. Nothing happens while a batch or a
     // refresh runs (canUndoNow()).
     const QUndoStack& undoStack() const { return m_undoStack; }
     bool canUndoNow() const;
@@ -234,6 +241,13 @@ public:
     // Activation.
     ActivationState activationState(const FontNode& node) const;
     QCoro::Task<> toggleActivation(FontNode node);
+    // Many nodes at once (a selection): one batch over all their fonts, saved once and
+    // undone in one step. Activates unless every font among them is active, as a partly
+    // active folder does. A list of one node is toggleActivation() of that node.
+    QCoro::Task<> toggleActivation(QList<FontNode> nodes);
+    // The state of the fonts of many nodes together, as one folder holding them would
+    // have it.
+    ActivationState activationState(const QList<FontNode>& nodes) const;
     QCoro::Task<> deactivateAllFonts();
 
     // Collections.
@@ -244,6 +258,10 @@ public:
     void setCollectionIcon(const QUuid& id, const std::optional<QString>& path);
     void addToCollection(const QUuid& id, const FontNode& node);
     void removeFromCollection(const QUuid& id, const CollectionMember& member);
+    // The same for many at once, as one change: saved once, undone in one step. Nodes
+    // the collection holds already are left out.
+    void addToCollection(const QUuid& id, const QList<FontNode>& nodes);
+    void removeFromCollection(const QUuid& id, const QList<CollectionMember>& members);
     QList<FontNode> allFontsInCollection(const FontCollection& collection) const;
     QList<CollectionMember> sortedMembers(const FontCollection& collection) const;
     std::optional<QImage> collectionIcon(const QUrl& at) const;
@@ -251,6 +269,37 @@ public:
     QCoro::Task<> toggleCollectionActivation(FontCollection collection);
     // The favourites rule: a name equal to "Favorites", ignoring case.
     bool isFavorites(const QString& name) const;
+
+    // Smart collections: stored face queries whose members are the font files with a
+    // face that matches now, kept in smart_collections.json and sorted by name. Their
+    // members are found again on the index's worker after every change that can alter
+    // them (an update of the face index, the activated fonts, licence tags, the
+    // sources), a burst of changes folded into one pass and a batch waited for; each
+    // collection whose members changed is named by smartCollectionMembersChanged().
+    // Members cannot be edited. Creating, renaming and deleting are undoable.
+    const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
+    std::optional<SmartCollection> smartCollection(const QUuid& id) const;
+    std::optional<SmartCollection> selectedSmartCollection() const;
+    // Stores the query (without a limit) under name, on one line (simplified()) and made
+    // unique among the smart collections ("Sans 2"; "Smart Collection" when empty), selects it and returns
+    // its id.
+    QUuid createSmartCollection(const QString& name, FaceQuery query);
+    // The name is simplified() too; an empty one or an unknown id changes nothing.
+    void renameSmartCollection(const QUuid& id, const QString& to);
+    void deleteSmartCollection(const QUuid& id);
+    // The member files, in the order of the query's answer (by family and style); empty
+    // until the first pass for the collection is done (hasSmartCollectionMembers()).
+    QList<QString> smartCollectionMembers(const QUuid& id) const;
+    qsizetype smartCollectionCount(const QUuid& id) const;
+    bool hasSmartCollectionMembers(const QUuid& id) const;
+    ActivationState smartCollectionActivationState(const QUuid& id) const;
+    // Activates all members, or deactivates them when all are active, as one batch with
+    // its progress, undoable like a collection's toggle. Nothing while a batch or a
+    // refresh runs, or when there are no members.
+    QCoro::Task<> toggleSmartCollectionActivation(QUuid id);
+    // Asks the sidebar to open the rename field of the item's row, as after creating a
+    // smart collection from a search, which names it after the query first.
+    void requestSidebarRename(const SidebarItem& item);
 
     // Comparison: the font files shown side by side, by path, in the user's order, kept
     // in comparison.json. Every change is saved at once and announced with
@@ -270,6 +319,30 @@ public:
 
     // Folder search.
     void navigateToSearchResult(const FolderSearchResult& result);
+
+    // Font search: the faces of the face index that match the search field's text and
+    // the filters, grouped into families (FamilySearch::run). Runs on a worker as soon as
+    // the text, the filters or the index change, cancelling the search before; the
+    // results of one text and filter set are published at once, then the counts.
+    // isSearching() is also true while the search is open with an empty text (every
+    // face is then a candidate).
+    const FontSearchFilters& fontSearchFilters() const { return m_fontSearch.filters; }
+    void setFontSearchFilters(const FontSearchFilters& filters);
+    bool isFontSearchOpen() const { return m_fontSearch.open; }
+    void setFontSearchOpen(bool open);
+    const FamilySearchResult& fontSearchResults() const { return m_fontSearch.results; }
+    bool isSearchingFonts() const { return m_fontSearch.searching; }
+    // The faces each set filter leaves with the ones before it (by FontFilter), -1 for
+    // one that is not set or not counted yet; the number of faces the whole search
+    // matches, -1 until counted.
+    qint64 fontFilterCount(FontFilter filter) const { return m_fontSearch.counts.at(int(filter)); }
+    qint64 fontSearchFaceCount() const { return m_fontSearch.total; }
+    // The languages, scripts, features and formats the index holds, for the filters.
+    const FaceVocabulary& fontSearchVocabulary() const { return m_fontSearch.vocabulary; }
+    // The search as it stands, as one query without a limit.
+    FaceQuery currentFontQuery() const;
+    // Leaves the search and shows the font file in the browser, as a folder hit does.
+    void navigateToFace(const QString& path);
 
     // Operations on paths for other programs (the session bus and the command line).
     // A path must be absolute and name an existing font file or folder in one of the
@@ -343,6 +416,10 @@ public:
     void dismissVisibilityProblems();
     // Starts a health pass now, cancelling a running one; returns at once.
     void updateLibraryHealth();
+    // Activates the font at keep and deactivates the others, in one batch that undoes as
+    // one ("Keep %1 Active"). Nothing happens while a batch or the index update runs.
+    // Files are never moved or deleted.
+    QCoro::Task<> keepOnlyActive(QString keep, QList<QString> others);
 
 Q_SIGNALS:
     void changed();
@@ -366,9 +443,20 @@ Q_SIGNALS:
     void shouldFocusBrowserChanged();
     void shouldFocusSidebarChanged();
     void comparisonChanged();
+    // The list of smart collections: added, renamed, removed or reordered.
+    void smartCollectionsChanged();
+    // The members (and with them the count) of this smart collection changed.
+    void smartCollectionMembersChanged(const QUuid& id);
+    void sidebarRenameRequested(const SidebarItem& item);
     // The licence status of these items (normalised paths) may have changed.
     void licenseStatusChanged(const QList<QString>& paths);
     void faceIndexProgressChanged();
+    void fontSearchFiltersChanged();
+    void fontSearchOpenChanged();
+    void fontSearchResultsChanged();
+    void isSearchingFontsChanged();
+    void fontFilterCountsChanged();
+    void fontSearchVocabularyChanged();
     // An update of the face index committed changes: earlier query answers may be stale.
     void faceIndexChanged();
     void libraryHealthChanged();
@@ -384,7 +472,7 @@ private:
     void setIsProcessing(bool value);
     void setProcessingProgress(double value);
     void setProcessingMessage(const QString& message);
-    void setSearchResults(const QList<FolderSearchResult>& results);
+    void setSearchResults(const QList<FolderSearchResult>& results, const QSet<QString>& sharedNames);
     void setIsSearchingFolders(bool value);
     void setIsIndexing(bool value);
     void setComparison(const QList<QString>& paths);
@@ -405,6 +493,8 @@ private:
     template<typename Edit>
     bool editCollection(const QUuid& id, Edit edit);
     QList<FontNode> fontsUnder(const QString& folderPath) const;
+    // The fonts the nodes stand for (a font itself, every font below a folder), each once.
+    QList<FontNode> fontsOf(const QList<FontNode>& nodes) const;
     // The active ones of the fonts below the folder, in browser order.
     QList<FontNode> activeFontsUnder(const QString& folderPath) const;
     qsizetype activeCount(const QList<FontNode>& fonts) const;
@@ -414,6 +504,10 @@ private:
     void selectFirstSource();
     QCoro::Task<> toggleFolder(FontNode folder);
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
+    // A batch over the fonts, then the save and one undo step named for name.
+    QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
+    // One batch that deactivates some fonts, then activates others.
+    QCoro::Task<> exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;
     // The fonts that activating path means (the font itself, or every font below the
@@ -430,8 +524,54 @@ private:
     // The folders whose columns are shown: the selected source's and the path's.
     QList<QString> shownFolders() const;
     void withdrawVanishedFonts(const QList<QString>& paths);
-    // Pushes a command whose operation is already done; not while a command replays.
+    // Undo: one command class per kind of change (appstateundo*.cpp, appstatedrops.cpp),
+    // nested so that a replay goes through the state's own steps. Each record function
+    // pushes the command of an operation that is already done; nothing is recorded
+    // while a command replays.
+    class ActivationCommand;
+    class CollectionsCommand;
+    class CollectionIconCommand;
+    class LicenseCommand;
+    class SourceCommand;
+    class DropCommand;
+    struct SourcePlace
+    {
+        FolderSource source;
+        qsizetype index = 0;
+        bool selected = false;
+        QList<FontNode> path;
+        int column = 0;
+    };
+    void push(QUndoCommand* command);
+    // For a change that two functions undo and redo.
     void record(const QString& text, std::function<void()> undo, std::function<void()> redo);
+    void recordLicenseStatus(const QHash<QString, LicenseStatus>& before, LicenseStatus status);
+    void recordSource(const SourcePlace& place, const QList<QString>& fonts, bool added);
+    // Writes the tags without recording; the paths whose write took.
+    QList<QString> writeLicenseStatus(const QList<QString>& paths, LicenseStatus status);
+    // The picture a collection's icon file holds and its extension, to put back later.
+    struct IconImage
+    {
+        QByteArray bytes;
+        QString extension;
+    };
+    std::optional<IconImage> storedIcon(const QUuid& id) const;
+    bool putCollectionIcon(const QUuid& id, const std::optional<IconImage>& image);
+    void recordCollectionIcon(const QUuid& id, const std::optional<IconImage>& before);
+    // Removing a source: its active fonts deactivated, then off the list; with record,
+    // pushed as a command. isProcessing is already set and is cleared at the end.
+    QCoro::Task<> withdrawSource(FolderSource source, bool record);
+    // Puts a removed source back where it was (selection and path too) and activates
+    // again the fonts that its removal deactivated.
+    QCoro::Task<> reinstateSource(SourcePlace place, QList<QString> fonts);
+    // Runs step over items on pool threads, a chunk at a time, with the progress card
+    // (message with %1 done of %2) from a few dozen items on; every item comes back
+    // with its outcome. Shows the folder (and, with originsToo, the items' old folders)
+    // at once when it ends.
+    using DropStep = void (*)(DroppedItem& item, const QString& folder);
+    QCoro::Task<QList<DroppedItem>> runDropSteps(QList<DroppedItem> items, QString folder, DropStep step, QString message,
+                                                 bool originsToo);
+    QCoro::Task<> replayDrop(std::shared_ptr<QList<DroppedItem>> items, QString folder, bool move, bool forward);
     void recordCollections(const QString& text, const QList<FontCollection>& before);
     void recordActivation(const QString& text, const QList<QString>& changed, bool activated);
     // Records the change of the active fonts since before, as activation or deactivation.
@@ -454,8 +594,19 @@ private:
     FaceScope faceScopeFor(const FaceQuery& query) const;
     void addLicenseScope(FaceScope& scope, const QSet<LicenseStatus>& wanted) const;
     void initLibraryHealth();
+    void setSmartCollections(QList<SmartCollection> collections);
+    void initSmartCollections();
+    // Marks collections whose members must be found again and starts the pause.
+    void markSmartCollectionsStale(const std::function<bool(const FaceQuery&)>& affected);
+    void startSmartMembersPass();
+    QCoro::Task<> runSmartMembers(QList<SmartCollection> collections, CancellationToken token);
+    void recordSmartCollections(const QString& text, const QList<SmartCollection>& before);
+    void scheduleFontSearch();
+    QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
+    void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> paths, bool activated, int batch);
+    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated, int batch);
+    QCoro::Task<> replayExchange(QList<QString> toActivate, QList<QString> toDeactivate);
 
     // Published fields.
     QList<FolderSource> m_sources;
@@ -473,6 +624,7 @@ private:
     bool m_showsWaterfall = false;
     QString m_searchQuery;
     QList<FolderSearchResult> m_searchResults;
+    QSet<QString> m_searchSharedNames;
     bool m_isSearchingFolders = false;
     bool m_isIndexing = false;
     bool m_shouldFocusBrowser = false;
@@ -501,6 +653,7 @@ private:
     bool m_stampCheckRunning = false;
     QUndoStack m_undoStack;
     bool m_replaying = false;
+    int m_runningDrops = 0;
     bool m_hasLoaded = false;
     // A collection's fonts as allFontsInCollection() gives them, their paths, and how
     // many of them are active (-1 until a row asks).
@@ -528,11 +681,21 @@ private:
     // another batch has begun.
     int m_batchGeneration = 0;
     LibraryHealthReport m_libraryHealth;
+    FontSearchState m_fontSearch;
     QHash<QString, QString> m_namesInUse;
     QList<VisibilityProblem> m_visibilityProblems;
     std::optional<CancellationToken> m_healthTask;
     int m_healthGeneration = 0;
     QTimer m_healthPause;
+    QList<SmartCollection> m_smartCollections;
+    QHash<QUuid, QList<QString>> m_smartMembers;
+    // How many members of each are active; counted when a row asks, dropped whenever
+    // the activated fonts or the members change.
+    mutable QHash<QUuid, qsizetype> m_smartActiveCounts;
+    QSet<QUuid> m_smartStale;      // waiting for the next pass
+    QSet<QUuid> m_smartInFlight;   // in the running pass, not answered yet
+    std::optional<CancellationToken> m_smartTask;
+    QTimer m_smartPause;
 
     // Services.
     std::shared_ptr<const FileSystemService> m_fileSystemService;

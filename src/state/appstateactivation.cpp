@@ -150,8 +150,21 @@ bool AppState::updateActivatedFonts(const QList<QString>& paths, bool activate)
 
 QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QString label)
 {
-    const QList<FontNode> unique = withoutDuplicates(fonts);
-    const qsizetype total = unique.size();
+    QList<FontNode> none;
+    co_await exchangeBatch(activate ? fonts : none, activate ? none : fonts, label);
+}
+
+QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label)
+{
+    // Deactivations first: where one font takes another's place, the name is never
+    // answered by both at once.
+    struct Part
+    {
+        QList<FontNode> fonts;
+        bool activate;
+    };
+    const QList<Part> parts{{withoutDuplicates(toDeactivate), false}, {withoutDuplicates(toActivate), true}};
+    const qsizetype total = parts[0].fonts.size() + parts[1].fonts.size();
     if (total == 0)
         co_return;
 
@@ -174,22 +187,27 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     QElapsedTimer sincePublished;
     sincePublished.start();
     bool unpublished = false;
-    for (qsizetype start = 0; start < total; start += chunkSize) {
-        const qsizetype end = qMin(start + chunkSize, total);
-        // The future is made in a statement of its own: temporaries inside a co_await
-        // expression are not reliably kept alive by this compiler.
-        QFuture<QList<QString>> chunkDone = QtConcurrent::run(&processChunk, service, unique.mid(start, end - start), activate);
-        const QList<QString> changed = co_await chunkDone;
-        if (!self)
-            co_return;
-        unpublished = updateActivatedFonts(changed, activate) || unpublished;
-        if (unpublished && (end == total || sincePublished.elapsed() >= publishInterval.count())) {
-            activatedFontsDidChange();
-            unpublished = false;
-            sincePublished.restart();
+    qsizetype done = 0;
+    for (const Part& part : parts) {
+        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize) {
+            const qsizetype end = qMin(start + chunkSize, part.fonts.size());
+            // The future is made in a statement of its own: temporaries inside a co_await
+            // expression are not reliably kept alive by this compiler.
+            QFuture<QList<QString>> chunkDone =
+                QtConcurrent::run(&processChunk, service, part.fonts.mid(start, end - start), part.activate);
+            const QList<QString> changed = co_await chunkDone;
+            if (!self)
+                co_return;
+            done += end - start;
+            unpublished = updateActivatedFonts(changed, part.activate) || unpublished;
+            if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
+                activatedFontsDidChange();
+                unpublished = false;
+                sincePublished.restart();
+            }
+            setProcessingProgress(double(done) / double(total));
+            setProcessingMessage(progressMessage(label, done, total));
         }
-        setProcessingProgress(double(end) / double(total));
-        setProcessingMessage(progressMessage(label, end, total));
     }
     // Publishing the batch to other applications (rebuilding font caches) is slow, so it
     // happens once, off the GUI thread, before the batch counts as done.
@@ -198,11 +216,13 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
     if (!self)
         co_return;
     setIsProcessing(false);
-    QList<QString> paths;
-    paths.reserve(unique.size());
-    for (const FontNode& font : unique)
-        paths.append(font.id());
-    checkVisibility(paths, activate, batch);
+    QList<QString> activated;
+    for (const FontNode& font : parts[1].fonts)
+        activated.append(font.id());
+    QList<QString> deactivated;
+    for (const FontNode& font : parts[0].fonts)
+        deactivated.append(font.id());
+    checkVisibility(activated, deactivated, batch);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)
@@ -226,6 +246,50 @@ QCoro::Task<> AppState::toggleActivation(FontNode node)
         co_return;
     m_persistenceService->saveActivatedFonts(m_activatedFonts);
     recordActivationSince(tr("Activate %1").arg(node.name()), tr("Deactivate %1").arg(node.name()), before);
+}
+
+QList<FontNode> AppState::fontsOf(const QList<FontNode>& nodes) const
+{
+    QList<FontNode> fonts;
+    for (const FontNode& node : nodes) {
+        if (node.isFont())
+            fonts.append(node);
+        else if (node.isDirectory())
+            fonts.append(fontsUnder(node.id()));
+    }
+    // A folder and a font inside it may both be in a collection member's selection.
+    return withoutDuplicates(fonts);
+}
+
+ActivationState AppState::activationState(const QList<FontNode>& nodes) const
+{
+    if (nodes.size() == 1)
+        return activationState(nodes.first());
+    const QList<FontNode> fonts = fontsOf(nodes);
+    return activationStateOf(activeCount(fonts), fonts.size());
+}
+
+QCoro::Task<> AppState::toggleActivation(QList<FontNode> nodes)
+{
+    if (nodes.size() == 1) {
+        co_await toggleActivation(nodes.first());
+        co_return;
+    }
+    if (m_isProcessing || m_isIndexing)
+        co_return;
+    const QList<FontNode> fonts = fontsOf(nodes);
+    if (fonts.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    const QSet<QString> before = m_activatedFonts;
+    const bool activate = activeCount(fonts) != fonts.size();
+    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
+    co_await batchProcess(fonts, activate, label);
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    const int count = int(nodes.size());
+    recordActivationSince(tr("Activate %n Items", nullptr, count), tr("Deactivate %n Items", nullptr, count), before);
 }
 
 QCoro::Task<> AppState::toggleFolder(FontNode folder)

@@ -4,13 +4,17 @@
 
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
+#include "platform/console.h"
 #include "scanning/filesystemservice.h"
+#include "state/unusedname.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <numeric>
@@ -66,14 +70,7 @@ bool AppState::isFavorites(const QString& name) const
 void AppState::createCollection(const QString& name)
 {
     const QList<FontCollection> before = m_collections;
-    QString candidate = name;
-    const auto taken = [this](const QString& text) {
-        return std::any_of(m_collections.cbegin(), m_collections.cend(),
-                           [&](const FontCollection& c) { return c.name == text; });
-    };
-    for (int n = 2; taken(candidate); ++n)
-        candidate = name + u' ' + QString::number(n);
-    const FontCollection collection{QUuid::createUuid(), candidate, {}, std::nullopt};
+    const FontCollection collection{QUuid::createUuid(), unusedName(name, m_collections), {}, std::nullopt};
     QList<FontCollection> collections = m_collections;
     collections.prepend(collection);
     setCollections(collections);
@@ -121,29 +118,83 @@ void AppState::sortCollections()
 
 void AppState::setCollectionIcon(const QUuid& id, const std::optional<QString>& path)
 {
+    const std::optional<IconImage> before = storedIcon(id);
     const bool found = editCollection(id, [&](FontCollection& c) {
         c.iconPath = m_persistenceService->storeCollectionIcon(id, path);
         m_iconCache.clear();
         m_missingIcons.clear();
         return true;
     });
+    if (found) {
+        m_persistenceService->saveCollections(m_collections);
+        recordCollectionIcon(id, before);
+    }
+}
+
+std::optional<AppState::IconImage> AppState::storedIcon(const QUuid& id) const
+{
+    for (const FontCollection& collection : m_collections) {
+        if (collection.id != id || !collection.iconPath)
+            continue;
+        QFile file(*collection.iconPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return IconImage{file.readAll(), FileUrl::extension(*collection.iconPath)};
+    }
+    return std::nullopt;
+}
+
+bool AppState::putCollectionIcon(const QUuid& id, const std::optional<IconImage>& image)
+{
+    // The store copies the picture from a file, so it is written to one first.
+    QTemporaryDir folder;
+    std::optional<QString> picture;
+    if (image) {
+        QFile file(folder.filePath(QStringLiteral("icon.") + image->extension));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(image->bytes) != image->bytes.size()) {
+            Console::reportFailure(tr("Failed to copy collection icon: "), file.errorString());
+            return true;
+        }
+        picture = file.fileName();
+    }
+    const bool found = editCollection(id, [&](FontCollection& c) {
+        c.iconPath = m_persistenceService->storeCollectionIcon(id, picture);
+        return true;
+    });
+    m_iconCache.clear();
+    m_missingIcons.clear();
     if (found)
         m_persistenceService->saveCollections(m_collections);
+    return found;
 }
 
 void AppState::addToCollection(const QUuid& id, const FontNode& node)
 {
-    const QString path = node.id();
+    addToCollection(id, QList<FontNode>{node});
+}
+
+void AppState::addToCollection(const QUuid& id, const QList<FontNode>& nodes)
+{
     const QList<FontCollection> before = m_collections;
+    bool unscanned = false;
     const bool added = editCollection(id, [&](FontCollection& c) {
-        if (c.contains(path))
-            return false;
-        c.members.append({path, node.isDirectory()});
-        return true;
+        QSet<QString> held;
+        held.reserve(c.members.size() + nodes.size());
+        for (const CollectionMember& member : std::as_const(c.members))
+            held.insert(member.path);
+        const qsizetype count = c.members.size();
+        for (const FontNode& node : nodes) {
+            if (node.isNull() || held.contains(node.id()))
+                continue;
+            held.insert(node.id());
+            c.members.append({node.id(), node.isDirectory()});
+            unscanned = unscanned || !m_fileSystemService->existingPathsContains(FileUrl::normalized(node.id()));
+        }
+        return c.members.size() != count;
     });
     if (!added)
         return;
-    if (!m_fileSystemService->existingPathsContains(FileUrl::normalized(path)))
+    if (unscanned)
         refreshFileSystem();
     m_persistenceService->saveCollections(m_collections);
     recordCollections(tr("Add to Collection"), before);
@@ -151,10 +202,18 @@ void AppState::addToCollection(const QUuid& id, const FontNode& node)
 
 void AppState::removeFromCollection(const QUuid& id, const CollectionMember& member)
 {
+    removeFromCollection(id, QList<CollectionMember>{member});
+}
+
+void AppState::removeFromCollection(const QUuid& id, const QList<CollectionMember>& members)
+{
+    QSet<QString> gone;
+    gone.reserve(members.size());
+    for (const CollectionMember& member : members)
+        gone.insert(member.path);
     const QList<FontCollection> before = m_collections;
     const bool found = editCollection(id, [&](FontCollection& c) {
-        c.members.removeIf([&](const CollectionMember& m) { return m.path == member.path; });
-        return true;
+        return c.members.removeIf([&](const CollectionMember& m) { return gone.contains(m.path); }) > 0;
     });
     if (found) {
         m_persistenceService->saveCollections(m_collections);
@@ -253,13 +312,5 @@ QCoro::Task<> AppState::toggleCollectionActivation(FontCollection collection)
     if (fonts.isEmpty())
         co_return;
     const bool activate = collectionActivationState(collection) != ActivationState::active;
-    QPointer<AppState> self(this);
-    const QSet<QString> before = m_activatedFonts;
-    const QString name = collection.name;
-    const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
-    co_await batchProcess(fonts, activate, label);
-    if (!self)
-        co_return;
-    m_persistenceService->saveActivatedFonts(m_activatedFonts);
-    recordActivationSince(tr("Activate %1").arg(name), tr("Deactivate %1").arg(name), before);
+    co_await switchFonts(fonts, activate, collection.name);
 }

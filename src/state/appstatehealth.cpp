@@ -5,9 +5,12 @@
 #include "state/appstate.h"
 
 #include "index/faceindex.h"
+#include "persistence/persistenceservice.h"
 #include "platform/console.h"
+#include "platform/systemfiles.h"
 #include "services/fontactivating.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -109,11 +112,11 @@ QCoro::Task<QString> AppState::nameRival(QString path)
     co_return rival;
 }
 
-QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated, int batch)
+QCoro::Task<> AppState::checkVisibility(QList<QString> activated, QList<QString> deactivated, int batch)
 {
     std::shared_ptr<FontActivating> service = m_fontActivationService;
     const QString folder = service->entryFolder();
-    if (folder.isEmpty() || paths.isEmpty())
+    if (folder.isEmpty() || (activated.isEmpty() && deactivated.isEmpty()))
         co_return;
     QPointer<AppState> self(this);
     // A fresh fontconfig reads every entry folder again, and a folder that a batch is
@@ -124,11 +127,16 @@ QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated, in
     co_await pause;
     if (!self || batch != m_batchGeneration || m_isProcessing)
         co_return;
-    QFuture<QList<VisibilityProblem>> checked = QtConcurrent::run([service, folder, paths, activated] {
-        QHash<QString, QString> entries;
-        for (const QString& path : paths)
-            entries.insert(path, service->entryFor(path));
-        return LibraryHealth::checkVisibility(entries, activated, folder);
+    QFuture<QList<VisibilityProblem>> checked = QtConcurrent::run([service, folder, activated, deactivated] {
+        const auto entriesOf = [&](const QList<QString>& paths) {
+            QHash<QString, QString> entries;
+            for (const QString& path : paths)
+                entries.insert(path, service->entryFor(path));
+            return entries;
+        };
+        QList<VisibilityProblem> problems = LibraryHealth::checkVisibility(entriesOf(activated), true, folder);
+        problems += LibraryHealth::checkVisibility(entriesOf(deactivated), false, folder);
+        return problems;
     });
     const QList<VisibilityProblem> problems = co_await checked;
     if (!self || batch != m_batchGeneration || m_isProcessing)
@@ -136,13 +144,71 @@ QCoro::Task<> AppState::checkVisibility(QList<QString> paths, bool activated, in
     if (!problems.isEmpty()) {
         Console::printLine(QStringLiteral("%1 of %2 fonts are not seen by other applications as expected; first: %3: %4")
                                .arg(problems.size())
-                               .arg(paths.size())
+                               .arg(activated.size() + deactivated.size())
                                .arg(problems.first().path, problems.first().reason));
     }
     if (problems == m_visibilityProblems)
         co_return;
     m_visibilityProblems = problems;
     Q_EMIT visibilityProblemsChanged();
+}
+
+QCoro::Task<> AppState::keepOnlyActive(QString keep, QList<QString> others)
+{
+    if (m_isProcessing || m_isIndexing || keep.isEmpty())
+        co_return;
+    others.removeAll(keep);
+    QList<QString> toDeactivate;
+    for (const QString& path : std::as_const(others)) {
+        if (m_activatedFonts.contains(path))
+            toDeactivate.append(path);
+    }
+    const QList<QString> toActivate = m_activatedFonts.contains(keep) ? QList<QString>() : QList<QString>{keep};
+    if (toActivate.isEmpty() && toDeactivate.isEmpty())
+        co_return;
+    QPointer<AppState> self(this);
+    const QSet<QString> before = m_activatedFonts;
+    co_await replayExchange(toActivate, toDeactivate);
+    if (!self)
+        co_return;
+    // What really changed is what undo puts back.
+    QList<QString> activated;
+    QList<QString> deactivated;
+    for (const QString& path : toActivate) {
+        if (!before.contains(path) && m_activatedFonts.contains(path))
+            activated.append(path);
+    }
+    for (const QString& path : toDeactivate) {
+        if (before.contains(path) && !m_activatedFonts.contains(path))
+            deactivated.append(path);
+    }
+    if (activated.isEmpty() && deactivated.isEmpty())
+        co_return;
+    record(tr("Keep %1 Active").arg(QFileInfo(keep).fileName()),
+           [this, activated, deactivated] { replayExchange(deactivated, activated); },
+           [this, activated, deactivated] { replayExchange(activated, deactivated); });
+}
+
+QCoro::Task<> AppState::replayExchange(QList<QString> toActivate, QList<QString> toDeactivate)
+{
+    if (m_isProcessing)
+        co_return;
+    QPointer<AppState> self(this);
+    // A file that is gone since cannot be activated; the batch leaves it out.
+    toActivate.removeIf([](const QString& path) { return !SystemFiles::exists(path); });
+    const auto nodes = [](const QList<QString>& paths) {
+        QList<FontNode> list;
+        for (const QString& path : paths)
+            list.append(FontNode::fromPath(path, false));
+        return list;
+    };
+    const QList<FontNode> activating = nodes(toActivate);
+    const QList<FontNode> deactivating = nodes(toDeactivate);
+    const QString label = QStringLiteral("Updating");
+    co_await exchangeBatch(activating, deactivating, label);
+    if (!self)
+        co_return;
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
 }
 
 void AppState::dismissVisibilityProblems()

@@ -31,12 +31,20 @@ void AppState::setLicenseStatus(const QList<QUrl>& urls, LicenseStatus status)
 {
     QList<QString> paths;
     paths.reserve(urls.size());
+    QHash<QString, LicenseStatus> before;
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
+        const QString path = FileUrl::pathOf(url);
+        if (!url.isLocalFile() || before.contains(path))
             continue;
-        m_finderTagService->setLicenseStatus(status, url);
-        paths.append(FileUrl::pathOf(url));
+        before.insert(path, licenseStatus(path));
+        paths.append(path);
     }
-    if (!paths.isEmpty())
-        Q_EMIT licenseStatusChanged(paths);
+    // Only what changed is taken back by an undo.
+    const QList<QString> written = writeLicenseStatus(paths, status);
+    QHash<QString, LicenseStatus> changed;
+    for (const QString& path : written) {
+        if (before.value(path) != status)
+            changed.insert(path, before.value(path));
+    }
+    recordLicenseStatus(changed, status);
 }

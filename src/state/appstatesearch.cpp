@@ -12,6 +12,25 @@
 
 #include <chrono>
 
+namespace {
+
+struct SearchHits
+{
+    QList<FolderSearchResult> hits;
+    QSet<QString> sharedNames;
+};
+
+// Both on the worker: the names held twice are one pass over the hits, which the view
+// would otherwise make each time it is created.
+SearchHits searchHits(const QList<FolderSearchResult>& index, const QString& query, const CancellationToken& token)
+{
+    SearchHits found{filterFolderIndex(index, query, token), {}};
+    found.sharedNames = namesHeldMoreThanOnce(found.hits);
+    return found;
+}
+
+} // namespace
+
 QString AppState::trimSpacesAndTabs(const QString& text)
 {
     qsizetype begin = 0;
@@ -30,7 +49,7 @@ void AppState::scheduleSearch()
         m_searchTask->cancel();
     m_searchTask.reset();
     const QString query = trimSpacesAndTabs(m_searchQuery);
-    setSearchResults({});
+    setSearchResults({}, {});
     setIsSearchingFolders(!query.isEmpty());
     if (query.isEmpty())
         return;
@@ -47,11 +66,11 @@ QCoro::Task<> AppState::runSearch(QList<FolderSearchResult> snapshot, QString qu
     co_await pause;
     if (!self || token.isCancelled())
         co_return;
-    QFuture<QList<FolderSearchResult>> filtered = QtConcurrent::run(&filterFolderIndex, snapshot, query, token);
-    const QList<FolderSearchResult> hits = co_await filtered;
+    QFuture<SearchHits> filtered = QtConcurrent::run(&searchHits, snapshot, query, token);
+    const SearchHits found = co_await filtered;
     if (!self || token.isCancelled())
         co_return;
-    setSearchResults(hits);
+    setSearchResults(found.hits, found.sharedNames);
     setIsSearchingFolders(false);
 }
 

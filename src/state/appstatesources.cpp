@@ -83,42 +83,67 @@ void AppState::addSource(const QUrl& url)
     sources.append(source);
     setSources(sources);
     refreshFileSystem();
-    if (!m_sidebarSelection)
+    const bool select = !m_sidebarSelection;
+    if (select)
         setSidebarSelection(SidebarItem::source(source.id));
     m_persistenceService->saveSources(m_sources);
+    recordSource({source, m_sources.size() - 1, select, {}, 0}, {}, true);
 }
 
 void AppState::removeSource(FolderSource source)
 {
     if (m_isProcessing || m_isIndexing)
         return;
-    QList<FontNode> active = activeFontsUnder(FileUrl::normalized(source.path));
     setIsProcessing(true);
-
     // The rest runs as a task of its own; the caller does not wait for it, and it never
     // finishes inside this call (the caller may be walking the list of sources).
-    [](QPointer<AppState> self, FolderSource source, QList<FontNode> active) -> QCoro::Task<> {
-        QCoro::Task<> yield = QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_await yield;
-        if (!self)
-            co_return;
-        const QString label = QStringLiteral("Deactivating");
-        co_await self->batchProcess(active, false, label);
-        if (!self)
-            co_return;
-        QList<FolderSource> sources = self->m_sources;
-        sources.removeIf([&](const FolderSource& s) { return s.id == source.id; });
-        self->setSources(sources);
-        if (self->m_sidebarSelection == SidebarItem::source(source.id)) {
-            self->selectFirstSource();
-            self->setNavigationPath({});
-            self->setCachedColumns(self->buildColumns());
-        }
-        self->m_persistenceService->saveSources(self->m_sources);
-        self->m_persistenceService->saveActivatedFonts(self->m_activatedFonts);
-        self->refreshFileSystem();
-        self->setIsProcessing(false);
-    }(QPointer<AppState>(this), std::move(source), std::move(active));
+    withdrawSource(std::move(source), true);
+}
+
+QCoro::Task<> AppState::withdrawSource(FolderSource source, bool record)
+{
+    QPointer<AppState> self(this);
+    QCoro::Task<> yield = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await yield;
+    if (!self)
+        co_return;
+    SourcePlace place;
+    place.index = std::find_if(m_sources.cbegin(), m_sources.cend(), [&](const FolderSource& s) { return s.id == source.id; })
+                  - m_sources.cbegin();
+    if (place.index == m_sources.size()) {
+        setIsProcessing(false);
+        co_return;
+    }
+    place.source = m_sources.at(place.index);
+    place.selected = m_sidebarSelection == SidebarItem::source(source.id);
+    if (place.selected) {
+        place.path = m_navigationPath;
+        place.column = m_activeColumnIndex;
+    }
+    const QList<FontNode> active = activeFontsUnder(FileUrl::normalized(source.path));
+    const QString label = QStringLiteral("Deactivating");
+    co_await batchProcess(active, false, label);
+    if (!self)
+        co_return;
+    QList<QString> deactivated;
+    for (const FontNode& font : active) {
+        if (!m_activatedFonts.contains(font.id()))
+            deactivated.append(font.id());
+    }
+    QList<FolderSource> sources = m_sources;
+    sources.removeIf([&](const FolderSource& s) { return s.id == source.id; });
+    setSources(sources);
+    if (place.selected) {
+        selectFirstSource();
+        setNavigationPath({});
+        setCachedColumns(buildColumns());
+    }
+    m_persistenceService->saveSources(m_sources);
+    m_persistenceService->saveActivatedFonts(m_activatedFonts);
+    refreshFileSystem();
+    if (record)
+        recordSource(place, deactivated, false);
+    setIsProcessing(false);
 }
 
 void AppState::refreshFileSystem()

@@ -25,6 +25,7 @@ void AppState::loadPersistedState()
     setSources(m_persistenceService->loadSources());
     setCollections(m_persistenceService->loadCollections());
     sortCollections();
+    setSmartCollections(m_persistenceService->loadSmartCollections());
     setActivatedFonts(m_persistenceService->loadActivatedFonts());
     setPreviewText(m_persistenceService->loadPreviewText());
     setPreviewSize(m_persistenceService->loadPreviewSize());

@@ -1,47 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo: every undoable operation records what it changed as a command on the
-// state's stack; undoing replays the opposite through the same operations, a batch as a
-// batch with its progress.
+// state's stack; undoing replays the opposite through the state's own steps, a batch as
+// a batch with its progress. The commands of activation and of the collections' list
+// live here; licence statuses, icons and sources in appstateundolibrary.cpp, drops with
+// the drops.
 #include "state/appstate.h"
 
-#include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
 #include "platform/systemfiles.h"
+#include "state/statecommand.h"
+#include "state/undotexts.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
-#include <QUndoCommand>
 
 #include <functional>
 
 namespace {
 
-// A command whose first redo() is the operation that recorded it, already done.
-class StateCommand final : public QUndoCommand
+// A change that two functions undo and redo.
+class FunctionCommand final : public StateCommand
 {
 public:
-    StateCommand(const QString& text, std::function<void()> undo, std::function<void()> redo)
-        : QUndoCommand(text)
+    FunctionCommand(const QString& text, std::function<void()> undo, std::function<void()> redo)
+        : StateCommand(text)
         , m_undo(std::move(undo))
         , m_redo(std::move(redo))
     {
     }
 
-    void undo() override { m_undo(); }
-    void redo() override
-    {
-        if (std::exchange(m_done, false))
-            return;
-        m_redo();
-    }
-
 private:
+    void replay(bool forward) override { forward ? m_redo() : m_undo(); }
+
     std::function<void()> m_undo;
     std::function<void()> m_redo;
-    bool m_done = true;
 };
 
 QList<FontNode> fontNodes(const QList<QString>& paths)
@@ -53,22 +45,58 @@ QList<FontNode> fontNodes(const QList<QString>& paths)
     return nodes;
 }
 
-// "a, b, c and 4 more"
-QString someOf(QList<QString> paths)
-{
-    constexpr qsizetype named = 3;
-    std::sort(paths.begin(), paths.end());
-    QString text = QStringList(paths.mid(0, named)).join(QStringLiteral(", "));
-    if (paths.size() > named)
-        text += AppState::tr(" and %1 more").arg(paths.size() - named);
-    return text;
-}
-
 } // namespace
+
+// Fonts that a batch activated or deactivated: replayed as a batch the other way.
+class AppState::ActivationCommand final : public StateCommand
+{
+public:
+    ActivationCommand(AppState& state, const QString& text, QList<QString> changed, bool activated)
+        : StateCommand(text)
+        , m_state(state)
+        , m_changed(std::move(changed))
+        , m_activated(activated)
+    {
+    }
+
+private:
+    void replay(bool forward) override { m_state.replayActivation(m_changed, forward == m_activated); }
+
+    AppState& m_state;
+    const QList<QString> m_changed;
+    const bool m_activated;
+};
+
+// The list of collections before and after a change of names, members or the list.
+class AppState::CollectionsCommand final : public StateCommand
+{
+public:
+    CollectionsCommand(AppState& state, const QString& text, QList<FontCollection> before, QList<FontCollection> after)
+        : StateCommand(text)
+        , m_state(state)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+    }
+
+private:
+    void replay(bool forward) override
+    {
+        m_state.setCollections(forward ? m_after : m_before);
+        if (m_state.m_sidebarSelection && m_state.m_sidebarSelection->kind == SidebarItem::Kind::collection
+            && !m_state.selectedCollection())
+            m_state.selectFirstSource();
+        m_state.m_persistenceService->saveCollections(m_state.m_collections);
+    }
+
+    AppState& m_state;
+    const QList<FontCollection> m_before;
+    const QList<FontCollection> m_after;
+};
 
 bool AppState::canUndoNow() const
 {
-    return !m_isProcessing && !m_isIndexing;
+    return !m_isProcessing && !m_isIndexing && m_runningDrops == 0;
 }
 
 void AppState::undo()
@@ -89,31 +117,29 @@ void AppState::redo()
     m_replaying = replaying;
 }
 
+void AppState::push(QUndoCommand* command)
+{
+    if (m_replaying) {
+        delete command;
+        return;
+    }
+    m_undoStack.push(command);
+}
+
 void AppState::record(const QString& text, std::function<void()> undo, std::function<void()> redo)
 {
-    if (m_replaying)
-        return;
-    m_undoStack.push(new StateCommand(text, std::move(undo), std::move(redo)));
+    push(new FunctionCommand(text, std::move(undo), std::move(redo)));
 }
 
 void AppState::recordCollections(const QString& text, const QList<FontCollection>& before)
 {
-    const QList<FontCollection> after = m_collections;
-    const auto restore = [this](const QList<FontCollection>& collections) {
-        setCollections(collections);
-        if (m_sidebarSelection && m_sidebarSelection->kind == SidebarItem::Kind::collection && !selectedCollection())
-            selectFirstSource();
-        m_persistenceService->saveCollections(m_collections);
-    };
-    record(text, [restore, before] { restore(before); }, [restore, after] { restore(after); });
+    push(new CollectionsCommand(*this, text, before, m_collections));
 }
 
 void AppState::recordActivation(const QString& text, const QList<QString>& changed, bool activated)
 {
-    if (changed.isEmpty())
-        return;
-    record(text, [this, changed, activated] { replayActivation(changed, !activated); },
-           [this, changed, activated] { replayActivation(changed, activated); });
+    if (!changed.isEmpty())
+        push(new ActivationCommand(*this, text, changed, activated));
 }
 
 QCoro::Task<> AppState::replayActivation(QList<QString> paths, bool activate)
@@ -122,8 +148,8 @@ QCoro::Task<> AppState::replayActivation(QList<QString> paths, bool activate)
         co_return;
     QPointer<AppState> self(this);
     QList<QString> wanted = paths;
-    // A file that is gone or no longer a font since cannot be brought back; that is said
-    // rather than guessed at.
+    // A file that is gone since cannot be brought back; that is said rather than
+    // guessed at.
     if (activate)
         wanted.removeIf([&](const QString& path) { return !SystemFiles::exists(path); });
     const QString label = activate ? QStringLiteral("Activating") : QStringLiteral("Deactivating");
@@ -138,7 +164,7 @@ QCoro::Task<> AppState::replayActivation(QList<QString> paths, bool activate)
     }
     if (!missed.isEmpty())
         Console::reportFailure(tr("Could not restore %1 of %2 fonts, their files changed: ").arg(missed.size()).arg(paths.size()),
-                               someOf(missed));
+                               UndoTexts::someOf(missed));
 }
 
 void AppState::recordActivationSince(const QString& activateText, const QString& deactivateText,

@@ -13,3 +13,17 @@ QList<FolderSearchResult> filterFolderIndex(const QList<FolderSearchResult>& ind
     }
     return hits;
 }
+
+QSet<QString> namesHeldMoreThanOnce(const QList<FolderSearchResult>& hits)
+{
+    QSet<QString> shared;
+    QSet<QStringView> seen;
+    seen.reserve(hits.size());
+    for (const FolderSearchResult& hit : hits) {
+        if (seen.contains(hit.folder.nameView()))
+            shared.insert(hit.folder.nameView().toString());
+        else
+            seen.insert(hit.folder.nameView());
+    }
+    return shared;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "index/faceindex.h"
 #include "index/faceindexupdate.h"
+#include "platform/systemfiles.h"
 #include "fontmutator.h"
 #include "testfonts.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -190,9 +193,17 @@ private Q_SLOTS:
                 }
             }
         });
+        // A failing check returns early: the writer must still be stopped and joined, or
+        // the thread's destructor ends the process.
+        const auto stopWriter = qScopeGuard([&] {
+            stop = true;
+            writer.join();
+        });
         const QByteArray sansHash = FaceReader::read(TestFonts::dejaVuSans()).contentHash;
         int whole = 0;
-        for (int i = 0; i < 300; ++i) {
+        // On a loaded machine the writer can win many rounds in a row; reading goes on
+        // until one whole version was seen.
+        for (int i = 0; i < 300 || (whole == 0 && i < 100000); ++i) {
             const FontFileRead read = FaceReader::read(path);
             if (read.faces.isEmpty())
                 continue;
@@ -201,9 +212,59 @@ private Q_SLOTS:
             QCOMPARE(read.faces.first().family == QStringLiteral("DejaVu Sans"), read.contentHash == sansHash);
             QCOMPARE(read.faces.first().fileSize, read.stamp.size);
         }
-        stop = true;
-        writer.join();
         QVERIFY(whole > 0);
+    }
+
+    void nameThatIsNotUtf8IsIndexedAndFoundByPath_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("Latin-1 letter") << QByteArray("Caf\xe9 Sans.ttf");
+        QTest::newRow("cut UTF-8 sequence") << QByteArray("Sans \xe2\x82.ttf");
+        QTest::newRow("folder and file") << QByteArray("\xff\xfe/Sans.ttf");
+    }
+
+    void nameThatIsNotUtf8IsIndexedAndFoundByPath()
+    {
+        QFETCH(QByteArray, name);
+        QTemporaryDir dir;
+        const QByteArray bytes = QFile::encodeName(dir.path()) + '/' + name;
+        if (name.contains('/'))
+            QVERIFY(::mkdir(bytes.left(bytes.lastIndexOf('/')).constData(), 0700) == 0);
+        const QByteArray font = contentOf(TestFonts::dejaVuSans());
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, font.constData(), size_t(font.size())), ssize_t(font.size()));
+        ::close(fd);
+        const QString path = SystemFiles::decodePath(bytes);
+        QVERIFY(SystemFiles::hasForeignBytes(path));
+
+        FaceIndex index(dir.filePath(QStringLiteral("faces.sqlite")));
+        const FaceIndexUpdate::Result first = FaceIndexUpdate::run(index, {path}, {});
+        QCOMPARE(first.read, 1);
+        QVERIFY(first.newlyUnreadable.isEmpty());
+        QCOMPARE(index.faceCount(), 1);
+
+        // The stored path is the same path: a new index object (reading the database
+        // afresh) finds the file unchanged, and a query limited to the path finds its face.
+        FaceIndex reopened(index.databasePath());
+        const FaceIndexUpdate::Result again = FaceIndexUpdate::run(reopened, {path}, {});
+        QCOMPARE(again.unchanged, 1);
+        QCOMPARE(again.read, 0);
+        FaceScope scope;
+        scope.files = QSet<QString>{path};
+        const FaceQueryResult found = reopened.query({}, scope);
+        QCOMPARE(found.faces.size(), 1);
+        QCOMPARE(found.faces.first().path, path);
+        QCOMPARE(SystemFiles::encodePath(found.faces.first().path), bytes);
+        scope = {};
+        scope.folders = {path.left(path.lastIndexOf(QLatin1Char('/')))};
+        QCOMPARE(reopened.query({}, scope).faces.size(), 1);
+
+        // Gone from the disk, it is forgotten.
+        QVERIFY(::unlink(bytes.constData()) == 0);
+        const FaceIndexUpdate::Result removed = FaceIndexUpdate::run(reopened, {path}, {});
+        QCOMPARE(removed.removed, 1);
+        QCOMPARE(reopened.faceCount(), 0);
     }
 
     void unreadableListIsWritten()

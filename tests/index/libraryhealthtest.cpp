@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "index/faceindex.h"
 #include "index/faceindexupdate.h"
+#include "index/facereader.h"
 #include "index/libraryhealth.h"
 #include "testfonts.h"
 
@@ -24,6 +25,26 @@ QString plant(const QTemporaryDir& dir, const QString& name, const QString& font
         file.write(QByteArray(pad, '\0'));
     }
     return path;
+}
+
+// A file of the index made up from a real font's read: its faces under another path,
+// with other names and content.
+FontFileRead madeUp(const FontFileRead& real, const QString& path, const QString& postScriptName,
+                    const QString& family, const QString& style, char content)
+{
+    FontFileRead read = real;
+    read.path = path;
+    read.stamp.inode = quint64(qHash(path));
+    read.contentHash = QByteArray(16, content);
+    read.faces = {read.faces.first()};
+    read.coverage = {read.coverage.first()};
+    FaceRecord& face = read.faces.first();
+    face.path = path;
+    face.contentHash = read.contentHash;
+    face.postScriptName = postScriptName;
+    face.family = family;
+    face.style = style;
+    return read;
 }
 
 QStringList paths(const QList<FaceRecord>& faces)
@@ -91,6 +112,50 @@ private Q_SLOTS:
         QCOMPARE(report.versions.first().fileDates.size(), 2);
     }
 
+    // Faces that have no PostScript name are versions of one another when their family
+    // and style agree (without case) and their bytes differ.
+    void versionsWithoutPostScriptName_data()
+    {
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("secondName");
+        QTest::addColumn<QString>("secondFamily");
+        QTest::addColumn<QString>("secondStyle");
+        QTest::addColumn<char>("secondContent");
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("same family and style, other bytes") << "" << "" << "Planted" << "Bold" << 'b' << true;
+        QTest::newRow("family in other case") << "" << "" << "PLANTED" << "bold" << 'b' << true;
+        QTest::newRow("other style") << "" << "" << "Planted" << "Italic" << 'b' << false;
+        QTest::newRow("byte copies") << "" << "" << "Planted" << "Bold" << 'a' << false;
+        QTest::newRow("one of them has a PostScript name") << "" << "Planted-Bold" << "Planted" << "Bold" << 'b' << false;
+    }
+
+    void versionsWithoutPostScriptName()
+    {
+        QFETCH(QString, firstName);
+        QFETCH(QString, secondName);
+        QFETCH(QString, secondFamily);
+        QFETCH(QString, secondStyle);
+        QFETCH(char, secondContent);
+        QFETCH(bool, grouped);
+        if (!TestFonts::available(TestFonts::dejaVuSans()))
+            QSKIP("font packages not installed");
+        const FontFileRead real = FaceReader::read(TestFonts::dejaVuSans());
+        QVERIFY(!real.faces.isEmpty());
+        QTemporaryDir dir;
+        FaceIndex index(dir.filePath(QStringLiteral("faces.sqlite")));
+        QVERIFY(index.store({madeUp(real, QStringLiteral("/made/up/a.ttf"), firstName, QStringLiteral("Planted"),
+                                    QStringLiteral("Bold"), 'a'),
+                             madeUp(real, QStringLiteral("/made/up/b.ttf"), secondName, secondFamily, secondStyle,
+                                    secondContent)}));
+
+        const LibraryHealthReport report = LibraryHealth::groupIndex(index, CancellationToken());
+        QCOMPARE(report.versions.size(), grouped ? 1 : 0);
+        if (grouped) {
+            QVERIFY(report.versions.first().postScriptName.isEmpty());
+            QCOMPARE(report.versions.first().faces.size(), 2);
+        }
+    }
+
     void cancelledGroupingReportsNothing()
     {
         QTemporaryDir dir;
@@ -119,6 +184,11 @@ private Q_SLOTS:
         QCOMPARE(paths(conflicts.first().activeFaces), QStringList{copy});
         QVERIFY(conflicts.first().systemFiles.contains(TestFonts::dejaVuSans()));
         QCOMPARE(conflicts.first().winner, TestFonts::dejaVuSans());
+        // The condensed face lists "DejaVu Sans" among its families and "Book" among its
+        // styles, but not as one name: it does not answer "DejaVu Sans Book".
+        const QString condensed = QFileInfo(TestFonts::dejaVuSans()).dir().filePath(QStringLiteral("DejaVuSansCondensed.ttf"));
+        if (QFile::exists(condensed))
+            QVERIFY(!conflicts.first().systemFiles.contains(condensed));
         // The name answers with the active copy: it is what the user activated.
         QCOMPARE(names.value(LibraryHealth::nameKey(QStringLiteral("dejavu sans"), QStringLiteral("BOOK"))), copy);
     }

@@ -48,7 +48,7 @@ QList<FolderSource> oneSource()
     return {FolderSource{sourceId, QStringLiteral("/Users/me/Fonts"), QStringLiteral("Fonts")}};
 }
 
-enum class ListFile { Sources, Collections, ActivatedFonts, Comparison };
+enum class ListFile { Sources, Collections, ActivatedFonts, Comparison, SmartCollections };
 
 } // namespace
 
@@ -74,6 +74,7 @@ private:
         case ListFile::Collections: service->saveCollections({}); break;
         case ListFile::ActivatedFonts: service->saveActivatedFonts({}); break;
         case ListFile::Comparison: service->saveComparison({}); break;
+        case ListFile::SmartCollections: service->saveSmartCollections({}); break;
         }
     }
 
@@ -84,6 +85,7 @@ private:
         case ListFile::Collections: return service->loadCollections().isEmpty();
         case ListFile::ActivatedFonts: return service->loadActivatedFonts().isEmpty();
         case ListFile::Comparison: return service->loadComparison().isEmpty();
+        case ListFile::SmartCollections: return service->loadSmartCollections().isEmpty();
         }
         return false;
     }
@@ -182,6 +184,7 @@ private Q_SLOTS:
         QTest::newRow("sources") << ListFile::Sources << "sources.json";
         QTest::newRow("collections") << ListFile::Collections << "collections.json";
         QTest::newRow("activated fonts") << ListFile::ActivatedFonts << "activated_fonts.json";
+        QTest::newRow("smart collections") << ListFile::SmartCollections << "smart_collections.json";
     }
     void emptyListWritesAnEmptyArray()
     {
@@ -342,6 +345,12 @@ private Q_SLOTS:
         QTest::newRow("compared font a number")
             << ListFile::Comparison << QStringLiteral("comparison.json") << QByteArray("[\"\\/F\\/A.otf\",1]")
             << QStringLiteral("Failed to load comparison: ");
+        const QString smartFile = QStringLiteral("smart_collections.json");
+        const QString smartPrefix = QStringLiteral("Failed to load smart collections: ");
+        QTest::newRow("smart collections not an array")
+            << ListFile::SmartCollections << smartFile << "{" + id + ",\"name\":\"S\",\"query\":{}}" << smartPrefix;
+        QTest::newRow("truncated smart collections")
+            << ListFile::SmartCollections << smartFile << "[{" + id + ",\"name\":\"S\",\"query\":{\"text\":" << smartPrefix;
     }
     void malformedFileReadsAsEmptyAndIsKept()
     {
@@ -386,6 +395,8 @@ private Q_SLOTS:
         QTest::newRow("sources as a link to a named pipe") << ListFile::Sources << "sources.json" << "link to pipe" << "Failed to load sources: Not a regular file";
         QTest::newRow("activated fonts as a folder") << ListFile::ActivatedFonts << "activated_fonts.json" << "folder" << "Failed to load activated fonts: Is a directory";
         QTest::newRow("activated fonts as a named pipe") << ListFile::ActivatedFonts << "activated_fonts.json" << "pipe" << "Failed to load activated fonts: Not a regular file";
+        QTest::newRow("smart collections as a named pipe") << ListFile::SmartCollections << "smart_collections.json" << "pipe" << "Failed to load smart collections: Not a regular file";
+        QTest::newRow("smart collections as a link to /dev/zero") << ListFile::SmartCollections << "smart_collections.json" << "zero" << "Failed to load smart collections: Not a regular file";
     }
     void storedFileThatIsNotARegularFile()
     {
@@ -480,6 +491,7 @@ private Q_SLOTS:
         QTest::newRow("sources") << ListFile::Sources << "sources.json";
         QTest::newRow("collections") << ListFile::Collections << "collections.json";
         QTest::newRow("activated fonts") << ListFile::ActivatedFonts << "activated_fonts.json";
+        QTest::newRow("smart collections") << ListFile::SmartCollections << "smart_collections.json";
     }
     void dataFilesAreTheOwnersOnly()
     {
@@ -514,6 +526,16 @@ private Q_SLOTS:
         QTest::newRow("an activated font that is a number")
             << ListFile::ActivatedFonts << "activated_fonts.json" << QByteArray("[\"\\/F\\/A.otf\",7]")
             << "Failed to load activated fonts: element 1 is not a string; it was left out";
+        QTest::newRow("a smart collection with an unknown licence status")
+            << ListFile::SmartCollections << "smart_collections.json"
+            << "[{" + id + ",\"name\":\"S\",\"query\":{\"text\":\"a\"}},"
+               "{\"id\":\"0D3C52A4-6F0B-4B8E-9A61-2F3B7C1D9E05\",\"name\":\"T\",\"query\":{\"licenseStatuses\":[\"Licensed\"]}}]"
+            << "Failed to load smart collections: element 1, query has \"licenseStatuses\" that holds an unknown status: \"Licensed\"; it was left out";
+        QTest::newRow("smart collections without a query and with a surrogate")
+            << ListFile::SmartCollections << "smart_collections.json"
+            << "[{\"id\":\"0D3C52A4-6F0B-4B8E-9A61-2F3B7C1D9E05\",\"name\":\"T\"},{" + id + ",\"name\":\"S\",\"query\":{\"text\":\"a\"}},"
+               "{\"id\":\"7C9E6679-7425-40DE-944B-E07FC1F90AE7\",\"name\":\"U\",\"query\":{\"characters\":[65,55357]}}]"
+            << "Failed to load smart collections: element 0 has no key \"query\"; it and 1 more were left out";
     }
     void badElementIsLeftOutAndTheRestKept()
     {
@@ -538,6 +560,15 @@ private Q_SLOTS:
         case ListFile::ActivatedFonts:
             QCOMPARE(service->loadActivatedFonts(), QSet<QString>{QStringLiteral("/F/A.otf")});
             break;
+        case ListFile::SmartCollections: {
+            const QList<SmartCollection> collections = service->loadSmartCollections();
+            QCOMPARE(collections.size(), 1);
+            QCOMPARE(collections[0].id, sourceId);
+            QCOMPARE(collections[0].query.text, QStringLiteral("a"));
+            break;
+        }
+        case ListFile::Comparison:
+            QFAIL("no rows");
         }
         const QString kept = stored(file) + QStringLiteral(".unreadable");
         QCOMPARE(capture.lines(), QStringList{line + QStringLiteral(" (its contents were kept in %1)").arg(kept)});
@@ -552,12 +583,20 @@ private Q_SLOTS:
                    "[{" + id + ",\"path\":\"\\/A\",\"name\":\"A\"},{" + id + ",\"path\":\"\\/B\",\"name\":\"B\"},{\"id\":\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\",\"path\":\"\\/C\",\"name\":\"C\"}]");
         writeBytes(stored(QStringLiteral("collections.json")),
                    "[{" + id + ",\"name\":\"X\",\"members\":[]},{" + id + ",\"name\":\"Y\",\"members\":[]}]");
+        writeBytes(stored(QStringLiteral("smart_collections.json")),
+                   "[{" + id + ",\"name\":\"X\",\"query\":{}},{" + id + ",\"name\":\"Y\",\"query\":{\"italic\":true}}]");
         StdoutCapture capture;
         const QList<FolderSource> sources = service->loadSources();
         const QList<FontCollection> collections = service->loadCollections();
+        const QList<SmartCollection> smart = service->loadSmartCollections();
         QCOMPARE(capture.lines(),
                  (QStringList{QStringLiteral("Repeated ids in %1: 2 later sources were given new ones").arg(stored(QStringLiteral("sources.json"))),
-                              QStringLiteral("Repeated ids in %1: 1 later collection was given a new one").arg(stored(QStringLiteral("collections.json")))}));
+                              QStringLiteral("Repeated ids in %1: 1 later collection was given a new one").arg(stored(QStringLiteral("collections.json"))),
+                              QStringLiteral("Repeated ids in %1: 1 later smart collection was given a new one").arg(stored(QStringLiteral("smart_collections.json")))}));
+        QCOMPARE(smart.size(), 2);
+        QCOMPARE(smart[0].id, sourceId);
+        QVERIFY(smart[1].id != sourceId);
+        QCOMPARE(smart[1].query.italic, std::optional<bool>(true));
         QCOMPARE(sources.size(), 3);
         QCOMPARE(sources[0].id, sourceId);
         QCOMPARE(sources[0].path, QStringLiteral("/A"));
@@ -568,6 +607,7 @@ private Q_SLOTS:
         StdoutCapture again;
         QCOMPARE(service->loadSources(), sources);
         QCOMPARE(service->loadCollections(), collections);
+        QCOMPARE(service->loadSmartCollections(), smart);
         QCOMPARE(again.lines(), QStringList());
     }
 

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTest>
@@ -94,8 +95,8 @@ private Q_SLOTS:
         else
             FileManager::showItems({url});
         QTRY_COMPARE(fake.calls, QStringList{expected});
-        // Let a wrongly taken fallback show up before concluding there was none.
-        QTest::qWait(50);
+        // The fallback is decided when the reply arrives; its watcher goes right after.
+        QTRY_VERIFY(QCoreApplication::instance()->findChildren<QDBusPendingCallWatcher*>().isEmpty());
         QVERIFY(recorder.opened.isEmpty());
         QVERIFY(fileManagerBus.unregisterService(serviceName));
     }

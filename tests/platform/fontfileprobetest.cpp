@@ -38,7 +38,10 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        QCOMPARE(FontFileProbe::problemWith(path), problem);
+        QString found;
+        QCOMPARE(FontFileProbe::isUsable(path, &found), problem.isEmpty());
+        QCOMPARE(found, problem);
+        QCOMPARE(FontFileProbe::isUsable(path), problem.isEmpty());
     }
 
     void fileRewrittenWhileCheckedDoesNotCrash()
@@ -63,7 +66,7 @@ private Q_SLOTS:
             }
         });
         for (int i = 0; i < 300; ++i)
-            FontFileProbe::problemWith(path);
+            FontFileProbe::isUsable(path);
         stop = true;
         writer.join();
     }

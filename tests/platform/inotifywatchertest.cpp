@@ -24,6 +24,16 @@ QSet<QString> reported(const QSignalSpy& spy)
     return folders;
 }
 
+// A watcher reports the changes of all its folders in the order they happened: once a
+// change made last, in a folder watched for the purpose, is reported, every earlier
+// change has been reported too (or never will be).
+bool reportedUpTo(InotifyWatcher& watcher, const QSignalSpy& spy, const QString& markerFolder)
+{
+    if (!QDir().mkpath(markerFolder) || !watcher.addWatch(markerFolder) || !touch(markerFolder + QStringLiteral("/mark")))
+        return false;
+    return QTest::qWaitFor([&] { return reported(spy).contains(markerFolder); });
+}
+
 } // namespace
 
 class InotifyWatcherTest : public QObject
@@ -96,7 +106,7 @@ private Q_SLOTS:
         // under its old name.
         if (renamed) {
             QVERIFY(touch(temp.path() + QStringLiteral("/Moved/late.ttf")));
-            QTest::qWait(50);
+            QVERIFY(reportedUpTo(watcher, changed, temp.path() + QStringLiteral("/Marker")));
             QVERIFY(!reported(changed).contains(folder));
         }
     }
@@ -114,13 +124,14 @@ private Q_SLOTS:
     void removedWatchReportsNothing()
     {
         QTemporaryDir temp;
+        QTemporaryDir other;
         InotifyWatcher watcher;
         QVERIFY(watcher.addWatch(temp.path()));
         watcher.removeWatch(temp.path());
         QSignalSpy spy(&watcher, &InotifyWatcher::entriesChanged);
         QVERIFY(touch(temp.path() + QStringLiteral("/A.ttf")));
-        QTest::qWait(50);
-        QCOMPARE(spy.size(), 0);
+        QVERIFY(reportedUpTo(watcher, spy, other.path()));
+        QVERIFY(!reported(spy).contains(temp.path()));
     }
 };
 

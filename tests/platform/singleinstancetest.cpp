@@ -36,8 +36,7 @@ class SingleInstanceTest : public QObject
             SingleInstance later(directory, name);
             return later.forward(folders, token, timeoutMs);
         });
-        while (!sent.isFinished())
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return sent.isFinished(); }, timeoutMs + 5000);
         return sent.result();
     }
 

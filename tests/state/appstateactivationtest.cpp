@@ -277,6 +277,51 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.state->isIndexing());
     }
 
+    // A selection of rows: its fonts go in one batch (a folder and a font inside it once
+    // each), the state of the whole decides the direction, undo takes it back at once,
+    // and a running batch refuses it.
+    void manyNodesToggleAsOneBatch()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Sans/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Sans/b.ttf"));
+        const QString c = f.touch(QStringLiteral("c.ttf"));
+        const QString d = f.touch(QStringLiteral("d.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        AppState& s = *f.state;
+        const QList<FontNode> nodes{f.node(QStringLiteral("Sans"), true), FontNode::fromPath(a, false),
+                                    FontNode::fromPath(c, false)};
+        QCOMPARE(s.activationState(nodes), ActivationState::inactive);
+        QCoro::waitFor(s.toggleActivation(FontNode::fromPath(c, false)));
+        QCOMPARE(s.activationState(nodes), ActivationState::mixed);
+
+        QStringList seen;
+        connect(&s, &AppState::processingMessageChanged, this, [&] { seen << s.processingMessage(); });
+        const qsizetype steps = s.undoStack().count();
+        QCoro::waitFor(s.toggleActivation(nodes));
+        QCOMPARE(seen.first(), QStringLiteral("Activating fonts (0 of 3)..."));
+        QCOMPARE(s.activatedFonts(), (QSet<QString>{a, b, c}));
+        QCOMPARE(s.activationState(nodes), ActivationState::active);
+        QCOMPARE(s.undoStack().count(), steps + 1);
+        QCOMPARE(f.persistence->loadActivatedFonts(), (QSet<QString>{a, b, c}));
+
+        seen.clear();
+        QCoro::waitFor(s.toggleActivation(nodes));
+        QCOMPARE(seen.first(), QStringLiteral("Deactivating fonts (0 of 3)..."));
+        QVERIFY(s.activatedFonts().isEmpty());
+        s.undo();
+        QTRY_COMPARE(s.activatedFonts(), (QSet<QString>{a, b, c}));
+        QTRY_VERIFY(!s.isProcessing());
+
+        f.activation->clear();
+        f.activation->hold();
+        QCoro::Task<> running = s.toggleActivation(FontNode::fromPath(d, false));
+        QCoro::waitFor(s.toggleActivation(nodes));
+        f.activation->release();
+        QCoro::waitFor(running);
+        QCOMPARE(f.activation->calls(), QStringList{u'+' + d});
+    }
+
     void duplicatesAreProcessedOnce()
     {
         TestAppState f;

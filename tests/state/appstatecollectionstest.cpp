@@ -124,6 +124,44 @@ private Q_SLOTS:
         QVERIFY(!f.state->collections().first().contains(a));
     }
 
+    // Many nodes join or leave as one change: saved once, one undo step; nodes the
+    // collection holds, or that are given twice, are added once, and a removal that
+    // finds none of its members changes, saves and records nothing.
+    void manyMembersChangeAsOne()
+    {
+        TestAppState f;
+        const QString a = f.touch(QStringLiteral("Lib/a.ttf"));
+        const QString b = f.touch(QStringLiteral("Lib/b.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        AppState& s = *f.state;
+        s.createCollection(QStringLiteral("C"));
+        const QUuid id = s.collections().first().id;
+        s.addToCollection(id, FontNode::fromPath(a, false));
+        const FontNode folder = f.node(QStringLiteral("Lib"), true);
+        QSignalSpy changed(&s, &AppState::collectionsChanged);
+        const qsizetype steps = s.undoStack().count();
+
+        s.addToCollection(id, {FontNode::fromPath(a, false), FontNode::fromPath(b, false), folder,
+                               FontNode::fromPath(b, false)});
+        const QList<CollectionMember> all{{a, false}, {b, false}, {folder.id(), true}};
+        QCOMPARE(s.collections().first().members, all);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(s.undoStack().count(), steps + 1);
+        QCOMPARE(f.persistence->loadCollections().first().members, all);
+
+        // Nothing new: no change at all.
+        s.addToCollection(id, {FontNode::fromPath(a, false), folder});
+        s.removeFromCollection(id, QList<CollectionMember>{{f.folder(QStringLiteral("Lib/none.ttf")), false}});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(s.undoStack().count(), steps + 1);
+
+        s.removeFromCollection(id, QList<CollectionMember>{{a, false}, {folder.id(), true}});
+        QCOMPARE(s.collections().first().members, (QList<CollectionMember>{{b, false}}));
+        QCOMPARE(s.undoStack().count(), steps + 2);
+        s.undo();
+        QCOMPARE(s.collections().first().members, all);
+    }
+
     void toggleACollection()
     {
         TestAppState f;

@@ -11,13 +11,6 @@
 
 namespace {
 
-bool waitForFaceIndex(TestAppState& f, qint64 faces)
-{
-    return QTest::qWaitFor([&] {
-        return !f->faceIndexProgress().updating && f->faceIndexProgress().faces == faces;
-    }, 30000);
-}
-
 QStringList paths(const QList<FaceRecord>& faces)
 {
     QStringList paths;
@@ -46,7 +39,7 @@ private Q_SLOTS:
         const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Sub/Cantarell.otf"));
         QSignalSpy changed(f.state.get(), &AppState::faceIndexChanged);
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 2));
+        QVERIFY(f.waitForFaceIndex(2));
         QCOMPARE(changed.size(), 1);
 
         FaceQuery query;
@@ -57,7 +50,7 @@ private Q_SLOTS:
         // A removed file leaves the index at the next refresh.
         QVERIFY(QFile::remove(cantarell));
         QVERIFY(f.refreshAndWait());
-        QVERIFY(waitForFaceIndex(f, 1));
+        QVERIFY(f.waitForFaceIndex(1));
         result = QCoro::waitFor(f->queryFaces(FaceQuery()));
         QCOMPARE(paths(result.faces), QStringList{sans});
     }
@@ -69,7 +62,7 @@ private Q_SLOTS:
         const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Two/Cantarell.otf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("One"))));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Two"))));
-        QVERIFY(waitForFaceIndex(f, 2));
+        QVERIFY(f.waitForFaceIndex(2));
         QCoro::waitFor(f->toggleActivation(FontNode::fromPath(sans, false)));
         QVERIFY(f.waitUntilIdle());
 
@@ -93,7 +86,7 @@ private Q_SLOTS:
         const QString trial = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Bought/Trials/Mono.ttf"));
         const QString deep = f.copyFont(TestFonts::dejaVuSerif(), QStringLiteral("Lib/Bought/Trials/Kept/Serif.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 4));
+        QVERIFY(f.waitForFaceIndex(4));
         f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought")))}, LicenseStatus::licensed);
         f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials")))}, LicenseStatus::trial);
         f->setLicenseStatus({QUrl::fromLocalFile(f.folder(QStringLiteral("Lib/Bought/Trials/Kept")))}, LicenseStatus::licensed);
@@ -124,7 +117,7 @@ private Q_SLOTS:
         f.touch(QStringLiteral("Lib/Also empty.otf"));
         StdoutCapture capture;
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
-        QVERIFY(waitForFaceIndex(f, 1));
+        QVERIFY(f.waitForFaceIndex(1));
         QCOMPARE(f->faceIndexProgress().unreadable, 2);
         QCOMPARE(capture.lines(), QStringList{QStringLiteral("Could not read 2 fonts; see %1").arg(f->unreadableFontsListPath())});
         QFile list(f->unreadableFontsListPath());
@@ -134,7 +127,7 @@ private Q_SLOTS:
 
         // Not retried, and not reported again, while the files stay as they are.
         QVERIFY(f.refreshAndWait());
-        QVERIFY(waitForFaceIndex(f, 1));
+        QVERIFY(f.waitForFaceIndex(1));
         QCOMPARE(capture.lines().size(), 1);
     }
 };

@@ -103,7 +103,10 @@ private Q_SLOTS:
         QCoro::Task<> window = f.state->toggleActivation(f.node(QStringLiteral("One"), true));
         QVERIFY(f.state->isProcessing());
         QCoro::Task<QStringList> remote = f.state->setActivation({f.folder(QStringLiteral("Two"))}, true);
-        QTest::qWait(50);
+        // The first batch is inside the service, and the call still waits for it.
+        QTRY_VERIFY(f.activation->waitingCount() > 0);
+        QVERIFY(!remote.isReady());
+        QCOMPARE(f.activation->calls(), QStringList());
         f.activation->release();
         QVERIFY(QCoro::waitFor(std::move(remote)).isEmpty());
         QVERIFY(f.waitUntilIdle());

@@ -42,18 +42,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("case is ignored") << "SERIF" << QStringList{"two/Sans/Deep Serif", "one/Serif Display"};
-        QTest::newRow("inside a name") << "rif" << QStringList{"two/Sans/Deep Serif", "one/Serif Display"};
-        QTest::newRow("same name in two sources, in source order") << "mono" << QStringList{"one/Mono", "two/Mono"};
-        QTest::newRow("folders without fonts are not indexed") << "Empty" << QStringList{};
-        QTest::newRow("source folders are not indexed") << "one" << QStringList{};
-        QTest::newRow("only the folder's own name") << "Sans/Deep" << QStringList{};
-        QTest::newRow("nothing") << "zzz" << QStringList{};
+        // Names more than one hit has: those rows show their parent folder.
+        QTest::addColumn<QStringList>("shared");
+        QTest::newRow("case is ignored") << "SERIF" << QStringList{"two/Sans/Deep Serif", "one/Serif Display"}
+                                         << QStringList{};
+        QTest::newRow("inside a name") << "rif" << QStringList{"two/Sans/Deep Serif", "one/Serif Display"}
+                                       << QStringList{};
+        QTest::newRow("same name in two sources, in source order")
+            << "mono" << QStringList{"one/Mono", "two/Mono"} << QStringList{"Mono"};
+        QTest::newRow("folders without fonts are not indexed") << "Empty" << QStringList{} << QStringList{};
+        QTest::newRow("source folders are not indexed") << "one" << QStringList{} << QStringList{};
+        QTest::newRow("only the folder's own name") << "Sans/Deep" << QStringList{} << QStringList{};
+        QTest::newRow("nothing") << "zzz" << QStringList{} << QStringList{};
     }
     void matches()
     {
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
+        QFETCH(QStringList, shared);
         QStringList paths;
         for (const QString& e : expected)
             paths << f->folder(e);
@@ -66,6 +72,11 @@ private Q_SLOTS:
         for (const FolderSearchResult& r : f->state->searchResults())
             ids.insert(r.id());
         QCOMPARE(ids.size(), expected.size());
+        QCOMPARE(f->state->searchResultsSharedNames(), QSet<QString>(shared.begin(), shared.end()));
+
+        // A new query forgets the names of the last one with its hits.
+        f->state->setSearchQuery(QString());
+        QVERIFY(f->state->searchResultsSharedNames().isEmpty());
     }
 
     void indexChainsOpenEachFolder()

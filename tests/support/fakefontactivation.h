@@ -22,7 +22,8 @@ public:
         ++flushes;
     }
 
-    // While held, every call waits for release(), so a batch is sure to be in progress.
+    // While held, every call waits for release(), so a batch is sure to be in progress;
+    // waitingCount() says how many calls wait so.
     void hold()
     {
         QMutexLocker lock(&mutex);
@@ -33,6 +34,12 @@ public:
         QMutexLocker lock(&mutex);
         held = false;
         released.wakeAll();
+    }
+
+    int waitingCount() const
+    {
+        QMutexLocker lock(&mutex);
+        return waiting;
     }
 
     void failFor(const QString& path)
@@ -79,8 +86,11 @@ private:
     bool record(QChar sign, const QUrl& url)
     {
         QMutexLocker lock(&mutex);
-        while (held)
+        while (held) {
+            ++waiting;
             released.wait(&mutex);
+            --waiting;
+        }
         const QString path = url.toLocalFile();
         log.append(sign + path);
         if (!failing.contains(path))
@@ -94,6 +104,7 @@ private:
     mutable QMutex mutex;
     QWaitCondition released;
     bool held = false;
+    int waiting = 0;
     QStringList log;
     QSet<QString> failing;
     int flushes = 0;

@@ -83,3 +83,18 @@ bool TestAppState::waitUntilIdle(int timeoutMs)
 {
     return QTest::qWaitFor([&] { return !state->isIndexing() && !state->isProcessing(); }, timeoutMs);
 }
+
+bool TestAppState::waitForFaceIndex(qint64 faces, int timeoutMs)
+{
+    return QTest::qWaitFor([&] {
+        return !state->faceIndexProgress().updating && state->faceIndexProgress().faces == faces;
+    }, timeoutMs);
+}
+
+FaceQuery textQuery(const QString& text)
+{
+    FaceQuery query;
+    query.text = text;
+    query.limit = 0;
+    return query;
+}

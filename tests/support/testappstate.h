@@ -15,6 +15,9 @@
 
 class TagStore;
 
+// A face query for the names that contain text, without a limit.
+FaceQuery textQuery(const QString& text);
+
 // A ready application state for a test: its store and settings file in a temporary
 // folder of its own, a FakeFontActivation, and the real tag, registry and preview
 // services as the application makes them (Application::makeState()). Nothing is
@@ -52,4 +55,6 @@ struct TestAppState
     bool refreshAndWait();
     // Waits until neither the library scan nor a batch is running.
     bool waitUntilIdle(int timeoutMs = 30000);
+    // Waits until the face index is not updating and holds this many faces.
+    bool waitForFaceIndex(qint64 faces, int timeoutMs = 30000);
 };

@@ -29,3 +29,4 @@ int snapshotWindow(const QStringList& arguments);
 int snapshotCompare(const QStringList& arguments);
 int snapshotWaterfall(const QStringList& arguments);
 int snapshotGlyphs(const QStringList& arguments);
+int snapshotHealth(const QStringList& arguments);

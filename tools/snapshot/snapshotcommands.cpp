@@ -9,12 +9,14 @@ const QList<SnapshotCommand>& snapshotCommands()
          &snapshotPreview},
         {"sidebar", "OUT.png [--dark] [--scale N] [--empty yes] [--width W] [--height H]", &snapshotSidebar},
         {"collection", "OUT.png [--dark] [--scale N] [--name Favorites] [--width W] [--height H]", &snapshotCollection},
-        {"search", "OUT.png [--dark] [--scale N] [--query sans] [--width W] [--height H]", &snapshotSearch},
+        {"search", "OUT.png [--dark] [--scale N] [--query sans] [--filters LIST] [--width W] [--height H]", &snapshotSearch},
         {"browser", "DIR OUT.png [--dark] [--scale N] [--path A/B/font.ttf] [--width W] [--height H]", &snapshotBrowser},
         {"compare", "FONT FONT... OUT.png [--dark] [--scale N] [--text \"…\"] [--size 36] [--width W] [--height H]",
          &snapshotCompare},
         {"waterfall", "FONT OUT.png [--dark] [--scale N] [--text \"…\"] [--width W] [--height H]", &snapshotWaterfall},
         {"glyphs", "FONT OUT.png [--dark] [--scale N] [--width W] [--height H]", &snapshotGlyphs},
+        {"health", "OUT.png [--dark] [--scale N] [--list duplicates|versions|conflicts] [--width W] [--height H]",
+         &snapshotHealth},
         {"window", "OUT.png [--dark] [--scale N] [--show browser|welcome|search] [--width W] [--height H]", &snapshotWindow},
     };
     return commands;

@@ -52,6 +52,16 @@ void ColumnBrowserView::setPreviewFactory(ColumnArea::PreviewFactory factory)
 
 void ColumnBrowserView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::SelectAll)) {
+        if (SingleColumnView* column = activeColumn())
+            column->selectAllRows();
+        event->accept();
+        return;
+    }
+    if (extendSelection(event)) {
+        event->accept();
+        return;
+    }
     if (event->modifiers() & ~Qt::KeypadModifier) {
         QWidget::keyPressEvent(event);
         return;
@@ -97,6 +107,27 @@ void ColumnBrowserView::keyPressEvent(QKeyEvent* event)
     }
     }
     event->accept();
+}
+
+bool ColumnBrowserView::extendSelection(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::ShiftModifier && modifiers != (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    const int key = event->key();
+    std::function<void()> move;
+    SingleColumnView* column = activeColumn();
+    if (key == Qt::Key_Up)
+        move = [this] { m_state.handleArrowUp(); };
+    else if (key == Qt::Key_Down)
+        move = [this] { m_state.handleArrowDown(); };
+    else if (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        move = [column, key] { column->selectForKey(key); };
+    else
+        return false;
+    if (column)
+        column->extendSelection(modifiers, move);
+    return true;
 }
 
 void ColumnBrowserView::contextMenuEvent(QContextMenuEvent* event)

@@ -20,7 +20,9 @@ class MenuActionHandler;
 // takes focus and lowers it. Beyond the arrows, and always in the active column: Home,
 // End, Page Up and Page Down move the selection, typing a name's first letters selects
 // it, Space toggles the selection's activation and the menu key (or Shift+F10) opens
-// its menu.
+// its menu. Shift with Up, Down, Home, End, Page Up or Page Down selects the rows from
+// the anchor to the row the key moves to (Ctrl+Shift adds them), Ctrl+A selects the
+// whole active column (see SingleColumnView).
 class ColumnBrowserView final : public QWidget
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ private:
     void takeFocusIfAsked();
     // The column the arrow keys move in, or null when there is none.
     SingleColumnView* activeColumn() const;
+    // Shift (and Ctrl+Shift) with a moving key; false for any other key.
+    bool extendSelection(QKeyEvent* event);
 
     AppState& m_state;
     BreadcrumbBar* m_breadcrumbs;

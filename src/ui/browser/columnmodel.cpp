@@ -106,8 +106,8 @@ QVariant ColumnModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return SystemFiles::displayPath(node.nameView());
     case Qt::AccessibleTextRole:
-        // The list's own selection is not used, so a screen reader learns of the
-        // selected row from its text.
+        // The state's current node is said in its row's text; the rows selected besides
+        // it are the list's own selection, which screen readers read from the list.
         return RowTexts::nodeText(SystemFiles::displayPath(node.nameView()), node.isDirectory(),
                                   m_state.activationState(node), !m_selectedId.isEmpty() && node.id() == m_selectedId);
     case NodeRole:
@@ -131,8 +131,9 @@ Qt::ItemFlags ColumnModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Not selectable: the selection lives in the application state.
-    return Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    // Selectable for the column's own selection of several rows; the current node lives
+    // in the application state.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
 QStringList ColumnModel::mimeTypes() const

@@ -29,7 +29,7 @@ public:
         IsDirectoryRole,             // bool
         ActivationStateRole,         // ActivationState
         LicenseStatusRole,           // LicenseStatus (LicenseStatus::none for a file)
-        IsSelectedRole,              // bool: the node selected in this column
+        IsSelectedRole,              // bool: the state's current node in this column
         IsInActiveColumnRole,        // bool
     };
 

@@ -24,7 +24,10 @@ void FontNodeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     row.isDirectory = index.data(ColumnModel::IsDirectoryRole).toBool();
     row.activation = index.data(ColumnModel::ActivationStateRole).value<ActivationState>();
     row.license = index.data(ColumnModel::LicenseStatusRole).value<LicenseStatus>();
-    row.isSelected = index.data(ColumnModel::IsSelectedRole).toBool();
+    // The view's selection, which holds the current row unless the user took it out; the
+    // focus state marks the current row while several are selected.
+    row.isSelected = option.state.testFlag(QStyle::State_Selected);
+    row.isCurrent = option.state.testFlag(QStyle::State_HasFocus);
     row.isInActiveColumn = index.data(ColumnModel::IsInActiveColumnRole).toBool();
     row.isHovered = option.state.testFlag(QStyle::State_MouseOver);
     FontNodeRowPainter::paint(painter, option.rect, row, option.palette);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPen>
 
 namespace {
 
@@ -67,6 +68,14 @@ void FontNodeRowPainter::paint(QPainter* painter, const QRect& rowRect, const Ro
         shape.addRoundedRect(QRectF(rowRect.adjusted(backgroundInset, 0, -backgroundInset, 0)), backgroundRadius,
                              backgroundRadius);
         painter->fillPath(shape, background);
+    }
+    if (row.isCurrent) {
+        const qreal half = currentOutlineWidth / 2;
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rowRect.adjusted(backgroundInset, 0, -backgroundInset, 0))
+                                   .adjusted(half, half, -half, -half),
+                               backgroundRadius, backgroundRadius);
+        painter->strokePath(outline, QPen(emphasised ? Colors::white() : Colors::accent(palette), currentOutlineWidth));
     }
 
     ActivationButtonPainter::paint(painter, buttonRect(rowRect), row.activation, palette, emphasised);

@@ -16,7 +16,8 @@ class QPalette;
 // Left to right: the activation button, the node icon (a folder tinted by its licence
 // colour, a font as a text glyph), the name elided in the middle, and for a folder a
 // chevron. Behind it one of four backgrounds: selected in the active column (accent),
-// selected elsewhere (unemphasised), hovered, or none.
+// selected elsewhere (unemphasised), hovered, or none; the current row of a selection of
+// several also has an outline, white on the accent and accent elsewhere.
 class FontNodeRowPainter final
 {
 public:
@@ -29,6 +30,8 @@ public:
         bool isSelected = false;
         bool isHovered = false;
         bool isInActiveColumn = false;
+        // The row the keyboard moves from, marked with an outline.
+        bool isCurrent = false;
     };
 
     // The height of every row; all rows of a column are the same size.
@@ -57,4 +60,5 @@ private:
     static constexpr int chevronTrailingSpace = 6;
     static constexpr int backgroundInset = 2;
     static constexpr qreal backgroundRadius = 4;
+    static constexpr qreal currentOutlineWidth = 1.5;
 };

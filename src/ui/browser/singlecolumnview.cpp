@@ -3,10 +3,12 @@
 
 #include "state/appstate.h"
 #include "ui/browser/columnmodel.h"
+#include "ui/browser/columnselection.h"
 #include "ui/browser/fontnoderowdelegate.h"
 #include "ui/kit/colors.h"
 #include "ui/kit/filedrop.h"
 #include "ui/kit/rowcontextmenu.h"
+#include "ui/kit/typography.h"
 #include "ui/menus/contextmenus.h"
 
 #include <QApplication>
@@ -16,7 +18,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -40,7 +44,9 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
     setBatchSize(4096);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // Extended, so that screen readers learn which rows are selected; the selection is
+    // set here only (see selectionCommand()).
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -53,8 +59,14 @@ SingleColumnView::SingleColumnView(AppState& state, MenuActionHandler& menus, in
     setViewportMargins(0, 3, 0, 0);
     updateBackground();
 
-    connect(m_delegate, &FontNodeRowDelegate::activationRequested, this,
-            [this](const QModelIndex& index) { toggle(m_model->nodeAt(index)); });
+    connect(m_delegate, &FontNodeRowDelegate::activationRequested, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        QCoro::Task<> task = m_state.toggleActivation(nodesFor(index.row()));
+        Q_UNUSED(task);
+    });
+    m_selection = std::make_unique<ColumnSelection>(*selectionModel(), *m_model);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &SingleColumnView::updateCurrentMark);
 }
 
 SingleColumnView::~SingleColumnView() = default;
@@ -69,7 +81,11 @@ void SingleColumnView::setNodes(const QList<FontNode>& nodes)
     if (nodes == m_model->nodes())
         return;
     const int scroll = verticalScrollBar()->value();
+    // The rows that are still there stay selected.
+    const QSet<QString> selected = m_selection->ids();
     m_model->setNodes(nodes);
+    m_selection->restore(selected);
+    updateCurrentMark();
     m_pendingScrollValue = scroll;
     updateGeometries();
 }
@@ -79,6 +95,7 @@ void SingleColumnView::setSelectedNodeId(const QString& id)
     if (id == m_model->selectedId())
         return;
     m_model->setSelectedId(id);
+    m_selection->selectOnly(m_model->selectedRow());
     if (id.isEmpty())
         return;
     // Centring the row the user just clicked would move it under the pointer; the
@@ -89,7 +106,101 @@ void SingleColumnView::setSelectedNodeId(const QString& id)
 
 void SingleColumnView::setActiveColumn(bool active)
 {
+    const bool changed = active != m_model->isInActiveColumn();
     m_model->setInActiveColumn(active);
+    // The model repaints its current row; the other selected rows change colour too.
+    if (changed && m_selection->count(2) > 1)
+        viewport()->update();
+    updateCurrentMark();
+}
+
+QItemSelectionModel::SelectionFlags SingleColumnView::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    return QItemSelectionModel::NoUpdate;
+}
+
+void SingleColumnView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    for (const QModelIndex& index : {previous, current}) {
+        if (index.isValid())
+            update(index);
+    }
+}
+
+QList<FontNode> SingleColumnView::selectedNodes() const
+{
+    QList<FontNode> nodes = m_selection->nodes();
+    if (nodes.isEmpty() && m_model->selectedRow() >= 0)
+        nodes.append(m_model->nodes().at(m_model->selectedRow()));
+    return nodes;
+}
+
+QList<FontNode> SingleColumnView::nodesFor(int row) const
+{
+    if (m_selection->isSelectedWithOthers(row))
+        return m_selection->nodes();
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    return {m_model->nodes().at(row)};
+}
+
+void SingleColumnView::selectAllRows()
+{
+    m_selection->selectAll();
+}
+
+void SingleColumnView::takeCurrentFromState()
+{
+    setActiveColumn(m_columnIndex == m_state.activeColumnIndex());
+    const std::optional<FontNode> current = m_state.selectedNode(m_columnIndex);
+    setSelectedNodeId(current ? current->id() : QString());
+}
+
+void SingleColumnView::clickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    const QItemSelection before = m_selection->ranges();
+    const int anchor = m_selection->anchorRow(m_model->selectedRow());
+    m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
+    // The browser draws a changed path on its next turn; the selection below must not be
+    // undone by that.
+    takeCurrentFromState();
+    if (m_model->selectedRow() != row)
+        return;
+    if (shift) {
+        const int from = anchor < 0 ? row : anchor;
+        m_selection->selectRange(from, row, modifiers.testFlag(Qt::ControlModifier), before);
+        m_selection->setAnchorRow(from);
+    } else if (modifiers.testFlag(Qt::ControlModifier)) {
+        m_selection->toggle(row, before);
+        m_selection->setAnchorRow(row);
+    } else {
+        m_selection->selectOnly(row);
+    }
+}
+
+void SingleColumnView::extendSelection(Qt::KeyboardModifiers modifiers, const std::function<void()>& move)
+{
+    const QItemSelection before = m_selection->ranges();
+    const int anchor = m_selection->anchorRow(m_model->selectedRow());
+    move();
+    takeCurrentFromState();
+    const int row = m_model->selectedRow();
+    if (row < 0)
+        return;
+    const int from = anchor < 0 ? row : anchor;
+    m_selection->selectRange(from, row, modifiers.testFlag(Qt::ControlModifier), before);
+    m_selection->setAnchorRow(from);
+}
+
+void SingleColumnView::updateCurrentMark()
+{
+    const int current = m_model->selectedRow();
+    const bool marked = current >= 0 && m_model->isInActiveColumn()
+        && (m_selection->count(2) > 1 || !m_selection->isSelected(current));
+    const QModelIndex wanted = marked ? m_model->index(current) : QModelIndex();
+    if (selectionModel()->currentIndex() != wanted)
+        selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
 }
 
 void SingleColumnView::updateBackground()
@@ -152,19 +263,28 @@ bool SingleColumnView::sendToDelegate(QMouseEvent* event, const QModelIndex& ind
 void SingleColumnView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) {
+    m_deferredClick = QPersistentModelIndex();
+    if (!index.isValid()) {
         QListView::mousePressEvent(event);
         return;
     }
+    // Other buttons leave the selection and the current mark alone: a secondary click
+    // opens the menu of the row or of the selection it is part of.
+    if (event->button() != Qt::LeftButton)
+        return;
     // Only focus follows the click (to the browser, through the focus proxy); the
-    // list's own current index and selection are not used.
+    // list's own mouse selection is not used.
     setFocus(Qt::MouseFocusReason);
     if (sendToDelegate(event, index))
         return;
     m_dragIndex = index;
     m_dragStart = event->position().toPoint();
-    const FontNode node = m_model->nodeAt(index);
-    m_state.selectNode(node, m_columnIndex);
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (modifiers == Qt::NoModifier && m_selection->isSelectedWithOthers(index.row())) {
+        m_deferredClick = index;
+        return;
+    }
+    clickRow(index.row(), modifiers);
 }
 
 void SingleColumnView::mouseMoveEvent(QMouseEvent* event)
@@ -173,9 +293,14 @@ void SingleColumnView::mouseMoveEvent(QMouseEvent* event)
         && (event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
         const QPersistentModelIndex index = m_dragIndex;
         m_dragIndex = QPersistentModelIndex();
+        m_deferredClick = QPersistentModelIndex();
         startDrag(index);
         return;
     }
+    // The list's own handling of a move with the button held would select rows and
+    // move its current index, both of which are this view's to set.
+    if (event->buttons().testFlag(Qt::LeftButton))
+        return;
     QListView::mouseMoveEvent(event);
 }
 
@@ -183,7 +308,13 @@ void SingleColumnView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragIndex = QPersistentModelIndex();
     if (event->button() == Qt::LeftButton) {
-        sendToDelegate(event, indexAt(event->position().toPoint()));
+        const QModelIndex index = indexAt(event->position().toPoint());
+        const QPersistentModelIndex deferred = std::exchange(m_deferredClick, QPersistentModelIndex());
+        if (deferred.isValid() && deferred == index) {
+            clickRow(index.row(), Qt::NoModifier);
+            return;
+        }
+        sendToDelegate(event, index);
         return;
     }
     QListView::mouseReleaseEvent(event);
@@ -226,24 +357,29 @@ void SingleColumnView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void SingleColumnView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const FontNode node = m_model->nodeAt(indexAt(event->pos()));
-    if (!node.isNull())
-        showMenu(node, event->globalPos());
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid())
+        showMenu(nodesFor(index.row()), event->globalPos());
 }
 
 void SingleColumnView::showSelectionMenu()
 {
+    const QList<FontNode> nodes = selectedNodes();
     const QModelIndex index = m_model->index(m_model->selectedRow());
-    if (!index.isValid())
+    if (nodes.isEmpty() || !index.isValid())
         return;
     scrollTo(index, EnsureVisible);
     const QRect row = visualRect(index);
-    showMenu(m_model->nodeAt(index), viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
+    showMenu(nodes, viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
 }
 
 void SingleColumnView::toggleSelection()
 {
-    toggle(m_model->nodeAt(m_model->index(m_model->selectedRow())));
+    const QList<FontNode> nodes = selectedNodes();
+    if (nodes.isEmpty())
+        return;
+    QCoro::Task<> task = m_state.toggleActivation(nodes);
+    Q_UNUSED(task);
 }
 
 void SingleColumnView::selectForKey(int key)
@@ -299,10 +435,18 @@ void SingleColumnView::selectRow(int row)
         m_state.selectNode(m_model->nodes().at(row), m_columnIndex);
 }
 
-void SingleColumnView::showMenu(const FontNode& node, const QPoint& globalPosition)
+void SingleColumnView::showMenu(const QList<FontNode>& nodes, const QPoint& globalPosition)
 {
-    std::unique_ptr<QMenu> menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
-                                                       [this, node] { toggle(node); });
+    if (nodes.isEmpty())
+        return;
+    std::unique_ptr<QMenu> menu;
+    if (nodes.size() == 1) {
+        const FontNode node = nodes.first();
+        menu = buildNodeContextMenu(m_menus, node, m_state.activationState(node), m_state,
+                                    [this, node] { toggle(node); });
+    } else {
+        menu = buildNodeContextMenu(m_menus, nodes, m_state);
+    }
     // The menu takes the pointer while it is open, and when it closes with the pointer
     // elsewhere this list is never told that the pointer left: the row under the menu
     // would stay drawn as hovered.
@@ -344,15 +488,42 @@ void SingleColumnView::toggle(const FontNode& node)
     Q_UNUSED(task);
 }
 
+QMimeData* SingleColumnView::dragData(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    return m_model->mimeData(m_selection->isSelectedWithOthers(index.row()) ? m_selection->indexes()
+                                                                             : QModelIndexList{index});
+}
+
 void SingleColumnView::startDrag(const QModelIndex& index)
 {
-    QMimeData* data = m_model->mimeData({index});
+    QMimeData* data = dragData(index);
     if (!data)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     const QRect row = visualRect(index);
-    drag->setPixmap(viewport()->grab(row));
+    QPixmap picture = viewport()->grab(row);
+    // A drag of several rows shows the row it started from with how many go along.
+    const qsizetype items = data->urls().size();
+    if (items > 1) {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFont font = Typography::font(Typography::Style::caption);
+        const QString count = QLocale().toString(items);
+        const QFontMetrics metrics(font);
+        const int height = metrics.height() + 2;
+        const int width = qMax(height, metrics.horizontalAdvance(count) + height / 2 + 2);
+        const QRectF badge(row.width() - width - 4, (row.height() - height) / 2.0, width, height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Colors::accent(palette()));
+        painter.drawRoundedRect(badge, height / 2.0, height / 2.0);
+        painter.setPen(Colors::accentText(palette()));
+        painter.setFont(font);
+        painter.drawText(badge, Qt::AlignCenter, count);
+    }
+    drag->setPixmap(picture);
     drag->setHotSpot(m_dragStart - row.topLeft());
     drag->exec(Qt::CopyAction);
 }

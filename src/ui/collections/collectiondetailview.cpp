@@ -3,12 +3,11 @@
 
 #include "state/appstate.h"
 #include "ui/collections/collectionheader.h"
+#include "ui/collections/collectionpanelayout.h"
 #include "ui/collections/collectionmemberlistview.h"
-#include "ui/kit/divider.h"
 #include "ui/kit/emptystatepanel.h"
 
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,20 +36,7 @@ CollectionDetailView::CollectionDetailView(AppState& state, MenuActionHandler& m
     , m_list(new CollectionMemberListView(state, menuHandler, m_body))
 {
     setAccessibleName(tr("Collection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(m_header);
-    column->addWidget(new Divider(Qt::Horizontal, this));
-    column->addWidget(m_body, 1);
-    auto* emptyPage = new QWidget(m_body);
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->addStretch(1);
-    m_empty->setParent(emptyPage);
-    emptyLayout->addWidget(m_empty, 0, Qt::AlignCenter);
-    emptyLayout->addStretch(1);
-    m_body->addWidget(emptyPage);
-    m_body->addWidget(m_list);
+    layOutCollectionPane(*this, m_header, m_body, m_empty, m_list);
 
     connect(m_header, &CollectionHeader::toggleRequested, this, &CollectionDetailView::toggleAll);
     connect(&state, &AppState::collectionsChanged, this, &CollectionDetailView::refresh);

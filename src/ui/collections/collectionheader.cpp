@@ -118,6 +118,11 @@ void CollectionHeader::setCounts(int fonts, int items)
     m_counts->setText(tr("%1 across %2").arg(CountText::fonts(fonts), CountText::items(items)));
 }
 
+void CollectionHeader::setCountsText(const QString& text)
+{
+    m_counts->setText(text);
+}
+
 QString CollectionHeader::countsText() const
 {
     return m_counts->text();

@@ -24,6 +24,8 @@ public:
     void setIcon(const CollectionIcon& icon);
     void setName(const QString& name);
     void setCounts(int fonts, int items);
+    // A counts line of the caller's own ("12 fonts"), for a smart collection.
+    void setCountsText(const QString& text);
     // True shows "Deactivate All" with the green check, false "Activate All".
     void setAllActive(bool allActive);
 

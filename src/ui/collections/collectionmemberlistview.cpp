@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QVariantAnimation>
 
+#include <QCoroTask>
+
 CollectionMemberListView::CollectionMemberListView(AppState& state, MenuActionHandler& menuHandler, QWidget* parent)
     : PathListView(new CollectionMemberDelegate, CollectionMemberModel::PathRole, parent)
     , m_state(state)
@@ -21,6 +23,7 @@ CollectionMemberListView::CollectionMemberListView(AppState& state, MenuActionHa
 {
     setAccessibleName(tr("Collection members"));
     setModel(m_model);
+    selectSeveralRows();
     connect(m_delegate, &PaneRowDelegate::activationRequested, this, &CollectionMemberListView::toggle);
     connect(m_delegate, &PaneRowDelegate::trailingRequested, this, &CollectionMemberListView::animateRemoval);
     connect(this, &PathListView::rowClicked, this, &CollectionMemberListView::open);
@@ -52,12 +55,28 @@ void CollectionMemberListView::setCollectionId(const QUuid& id)
     m_model->setCollectionId(id);
 }
 
+QList<CollectionMember> CollectionMemberListView::membersActedOn(const QModelIndex& index) const
+{
+    QList<CollectionMember> members;
+    for (const QModelIndex& row : rowsActedOn(index))
+        members.append(m_model->memberAt(row.row()));
+    return members;
+}
+
 void CollectionMemberListView::toggle(const QModelIndex& index)
 {
     if (!index.isValid() || !index.data(CollectionMemberModel::ExistsRole).toBool())
         return;
-    const CollectionMember member = m_model->memberAt(index.row());
-    m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(member.path), member.isDirectory));
+    // A missing member of the selection has nothing to activate.
+    QList<FontNode> nodes;
+    for (const QModelIndex& row : rowsActedOn(index)) {
+        if (!row.data(CollectionMemberModel::ExistsRole).toBool())
+            continue;
+        const CollectionMember member = m_model->memberAt(row.row());
+        nodes.append(FontNode::fromPath(FileUrl::normalized(member.path), member.isDirectory));
+    }
+    QCoro::Task<> task = m_state.toggleActivation(nodes);
+    Q_UNUSED(task);
 }
 
 void CollectionMemberListView::open(const QModelIndex& index)
@@ -70,6 +89,14 @@ void CollectionMemberListView::animateRemoval(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
+    // The remove button of a selected row takes the whole selection out, at once.
+    const QList<CollectionMember> members = membersActedOn(index);
+    if (members.size() > 1) {
+        if (m_removal)
+            finishRemoval();
+        m_state.removeFromCollection(m_model->collectionId(), members);
+        return;
+    }
     if (m_removal)
         finishRemoval();
     m_removingPath = m_model->memberAt(index.row()).path;
@@ -115,8 +142,7 @@ std::unique_ptr<QMenu> CollectionMemberListView::contextMenuFor(const QModelInde
 {
     if (!index.isValid())
         return nullptr;
-    return buildCollectionMemberContextMenu(m_menuHandler, m_model->memberAt(index.row()), m_model->collectionId(),
-                                            m_state);
+    return buildCollectionMemberContextMenu(m_menuHandler, membersActedOn(index), m_model->collectionId(), m_state);
 }
 
 void CollectionMemberListView::contextMenuEvent(QContextMenuEvent* event)

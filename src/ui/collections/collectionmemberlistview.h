@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/fontcollection.h"
 #include "ui/kit/pathlistview.h"
 
 #include <QPointer>
@@ -19,6 +20,11 @@ class QVariantAnimation;
 // browser, its activation button toggles the member (a missing member's does nothing),
 // its remove button takes the member out of the collection after a short collapse of
 // the row, and a secondary click shows the member's context menu.
+//
+// Several members can be selected (see PathListView). The button, Space, the remove
+// button and the menu of a selected row then act on every selected member as one
+// change: one batch, one removal, one undo step; missing members are left out of the
+// activation.
 class CollectionMemberListView final : public PathListView
 {
     Q_OBJECT
@@ -43,6 +49,7 @@ protected:
 
 private:
     void toggle(const QModelIndex& index);
+    QList<CollectionMember> membersActedOn(const QModelIndex& index) const;
     void open(const QModelIndex& index);
     void animateRemoval(const QModelIndex& index);
     void finishRemoval();

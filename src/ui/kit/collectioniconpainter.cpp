@@ -54,6 +54,8 @@ void CollectionIconPainter::paint(QPainter* painter, const QRectF& slot, const C
     const QRectF frame(slot.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
     if (icon.favorites)
         Icons::paint(painter, frame, Icons::Symbol::star, Colors::amber());
+    else if (icon.smart)
+        Icons::paint(painter, frame, Icons::Symbol::smartStack, Colors::purple());
     else
         Icons::paint(painter, frame, Icons::Symbol::stackedSquares, Colors::purple());
 }

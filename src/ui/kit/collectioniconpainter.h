@@ -15,6 +15,7 @@ class QPalette;
 //   kept; an SVG is drawn colour-inverted in the light appearance only (monochrome SVG
 //   icons are usually drawn white, for a dark background);
 // - else the amber star for a favourites collection;
+// - else the purple stack with a spark for a smart collection;
 // - else the purple stack.
 // Symbols are drawn symbolScale times the slot, centred on it, so they may overhang.
 struct CollectionIcon
@@ -22,6 +23,7 @@ struct CollectionIcon
     QImage custom;          // null when there is none or it could not be loaded
     bool isSvg = false;
     bool favorites = false;
+    bool smart = false;
 };
 
 // The icon the state gives a collection: its custom image if that loads, and whether it

@@ -86,3 +86,14 @@ void EmptyStatePanel::applySymbol()
     symbolColor.setAlphaF(symbolColor.alphaF() * m_look.symbolOpacity);
     m_symbol->setPixmap(Icons::pixmap(m_look.symbol, m_look.symbolSize, symbolColor, devicePixelRatioF()));
 }
+
+QWidget* centredPage(QWidget* content, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    content->setParent(page);
+    layout->addWidget(content, 0, Qt::AlignCenter);
+    layout->addStretch(1);
+    return page;
+}

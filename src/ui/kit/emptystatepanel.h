@@ -54,3 +54,7 @@ private:
     RoleLabel* m_title;
     RoleLabel* m_description;
 };
+
+// A page that holds content (an empty state, an indicator) in its centre, for a stack of
+// pages; content is reparented to it.
+QWidget* centredPage(QWidget* content, QWidget* parent);

@@ -43,6 +43,7 @@ constexpr std::array entries{
     Entry{Symbol::characterBox, "character.textbox", "boxed-letter"},
     Entry{Symbol::folderPlus, "folder.badge.plus", "folder-plus"},
     Entry{Symbol::sideBySide, "rectangle.split.2x1.fill", "side-by-side"},
+    Entry{Symbol::smartStack, "square.stack.3d.up.badge.automatic", "layers-sparkle"},
 };
 
 const Entry& entryOf(Symbol symbol)

@@ -35,6 +35,7 @@ enum class Symbol {
     characterBox,           // "character.textbox"
     folderPlus,             // "folder.badge.plus"
     sideBySide,             // "rectangle.split.2x1.fill": the comparison
+    smartStack,             // "square.stack.3d.up.badge.automatic": a smart collection
 };
 
 // Every symbol, in declaration order.

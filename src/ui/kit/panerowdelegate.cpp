@@ -32,16 +32,21 @@ bool PaneRowDelegate::isOnButton(const QRect& row, const QModelIndex& index, con
     return layout.button.contains(point) || (trailingIsButton() && layout.trailing.contains(point));
 }
 
-void PaneRowDelegate::requestActivation(const QModelIndex& index)
+bool PaneRowDelegate::requestActivation(const QModelIndex& index)
 {
-    if (index.isValid() && activationEnabled(index))
-        Q_EMIT activationRequested(index);
+    if (!index.isValid() || !activationEnabled(index))
+        return false;
+    Q_EMIT activationRequested(index);
+    return true;
 }
 
 void PaneRowDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool marked = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(keyboardCurrentState);
+    // Only lists that select several rows have selected rows.
+    if (option.state.testFlag(QStyle::State_Selected))
+        PaneRowPainter::paintSelection(painter, option.rect, option.palette);
     if (hovered || marked)
         PaneRowPainter::paintHover(painter, option.rect, option.palette);
 }

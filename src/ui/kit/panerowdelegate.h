@@ -33,8 +33,8 @@ public:
     // Whether a point of the row lies on one of its buttons (where a click is not a
     // click on the row).
     bool isOnButton(const QRect& row, const QModelIndex& index, const QPoint& point) const;
-    // Reports an activation request, unless the row's button does nothing.
-    void requestActivation(const QModelIndex& index);
+    // Reports an activation request, unless the row's button does nothing; whether it did.
+    bool requestActivation(const QModelIndex& index);
 
 Q_SIGNALS:
     void activationRequested(const QModelIndex& index);

@@ -21,6 +21,7 @@ struct PaneRowLayout
     static constexpr int hoverInset = 8;
     static constexpr qreal hoverRadius = 4;
     static constexpr qreal hoverOpacity = 0.08; // of the accent colour
+    static constexpr qreal selectionOpacity = 0.28; // of the accent colour, for rows selected in a list
 
     QRect button;
     QRect icon;

@@ -36,10 +36,20 @@ QFont PaneRowPainter::badgeFont()
 
 void PaneRowPainter::paintHover(QPainter* painter, const QRect& row, const QPalette& palette)
 {
+    paintBand(painter, row, Colors::withOpacity(Colors::accent(palette), PaneRowLayout::hoverOpacity));
+}
+
+void PaneRowPainter::paintSelection(QPainter* painter, const QRect& row, const QPalette& palette)
+{
+    paintBand(painter, row, Colors::withOpacity(Colors::accent(palette), PaneRowLayout::selectionOpacity));
+}
+
+void PaneRowPainter::paintBand(QPainter* painter, const QRect& row, const QColor& colour)
+{
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(Colors::withOpacity(Colors::accent(palette), PaneRowLayout::hoverOpacity));
+    painter->setBrush(colour);
     painter->drawRoundedRect(QRectF(row).adjusted(PaneRowLayout::hoverInset, 0, -PaneRowLayout::hoverInset, 0),
                              PaneRowLayout::hoverRadius, PaneRowLayout::hoverRadius);
     painter->restore();

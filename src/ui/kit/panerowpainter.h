@@ -23,6 +23,9 @@ public:
 
     // The faint accent band behind a hovered row.
     static void paintHover(QPainter* painter, const QRect& row, const QPalette& palette);
+    // The stronger accent band behind a selected row, under which the texts keep their
+    // colours.
+    static void paintSelection(QPainter* painter, const QRect& row, const QPalette& palette);
     static void paintActivation(QPainter* painter, const PaneRowLayout& layout, ActivationState state,
                                 const QPalette& palette);
     // The name on one line, truncated as given, over the detail line (none when empty).
@@ -36,4 +39,7 @@ public:
     // middle when the row is short of room.
     static QString badgeText(const QString& text, const QRect& rect);
     static int badgeHeight();
+
+private:
+    static void paintBand(QPainter* painter, const QRect& row, const QColor& colour);
 };

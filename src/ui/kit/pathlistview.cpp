@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 PathListView::PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* parent)
     : QListView(parent)
     , m_delegate(delegate)
@@ -30,6 +32,25 @@ PathListView::PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* par
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setDragEnabled(false); // drags are started here, from any row, without a selection
+}
+
+void PathListView::selectSeveralRows()
+{
+    m_selectsSeveral = true;
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+QModelIndexList PathListView::rowsActedOn(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    if (!m_selectsSeveral || !selectionModel()->isSelected(index))
+        return {index};
+    QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.size() < 2)
+        return {index};
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    return rows;
 }
 
 void PathListView::initViewItemOption(QStyleOptionViewItem* option) const
@@ -63,8 +84,10 @@ void PathListView::mouseMoveEvent(QMouseEvent* event)
 void PathListView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    // In a list that selects several rows, Ctrl and Shift make a click a selection only.
+    const bool selecting = m_selectsSeveral && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
     const bool click = event->button() == Qt::LeftButton && index.isValid() && index == m_pressed && !m_pressOnButton
-        && !m_delegate->isOnButton(visualRect(index), index, event->position().toPoint());
+        && !selecting && !m_delegate->isOnButton(visualRect(index), index, event->position().toPoint());
     m_pressed = QPersistentModelIndex();
     QListView::mouseReleaseEvent(event);
     if (click)
@@ -81,7 +104,12 @@ void PathListView::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (event->key() == Qt::Key_Space) {
-            m_delegate->requestActivation(current);
+            // For a selection the request goes through a row whose button works; the
+            // view then acts on the whole selection.
+            for (const QModelIndex& row : rowsActedOn(current)) {
+                if (m_delegate->requestActivation(row))
+                    break;
+            }
             event->accept();
             return;
         }
@@ -95,12 +123,20 @@ void PathListView::keyPressEvent(QKeyEvent* event)
 
 QMimeData* PathListView::mimeDataFor(const QModelIndex& index) const
 {
-    const QString path = index.data(m_pathRole).toString();
-    if (path.isEmpty())
+    QStringList paths;
+    QList<QUrl> urls;
+    for (const QModelIndex& row : rowsActedOn(index)) {
+        const QString path = row.data(m_pathRole).toString();
+        if (path.isEmpty())
+            continue;
+        paths << path;
+        urls << FileUrl::fromPath(path);
+    }
+    if (paths.isEmpty())
         return nullptr;
     auto* data = new QMimeData;
-    data->setText(path);
-    data->setUrls({FileUrl::fromPath(path)});
+    data->setText(paths.join(u'\n'));
+    data->setUrls(urls);
     return data;
 }
 

@@ -13,7 +13,12 @@ class QMimeData;
 // file managers), for copying only. The model gives the path in pathRole.
 //
 // Keyboard: Up and Down move the current row, Return or Enter counts as a click on it,
-// Space as a click on its activation button.
+// Space as a click on its activation button (of the selection it is part of).
+//
+// A list may select several rows (selectSeveralRows()): Ctrl+click adds or removes a
+// row, Shift+click and Shift with the arrow keys select a range, Ctrl+A all rows (the
+// model's rows must be selectable). Clicks with Ctrl or Shift then only select; a press
+// on a row of the selection keeps it for a drag, which carries every selected path.
 class PathListView : public QListView
 {
     Q_OBJECT
@@ -22,8 +27,12 @@ class PathListView : public QListView
 public:
     PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* parent);
 
-    // What a drag of the row carries: its path as plain text and as a file URL.
+    // What a drag of the row carries: its path as plain text and as a file URL; for a row
+    // of a selection of several, every selected row's, one per line, in row order.
     QMimeData* mimeDataFor(const QModelIndex& index) const;
+    // The rows an action on the row's buttons or menu is for: the row itself, or the
+    // whole selection, in row order, when the row is part of a selection of several.
+    QModelIndexList rowsActedOn(const QModelIndex& index) const;
 
 Q_SIGNALS:
     void rowClicked(const QModelIndex& index);
@@ -37,6 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     PaneRowDelegate* rowDelegate() const { return m_delegate; }
+    void selectSeveralRows();
 
 private:
     void startPathDrag(const QModelIndex& index);
@@ -47,4 +57,5 @@ private:
     QPoint m_pressPos;
     bool m_pressOnButton = false;
     bool m_keyboardCurrent = false;
+    bool m_selectsSeveral = false;
 };

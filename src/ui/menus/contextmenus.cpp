@@ -16,8 +16,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPen>
-#include <QCoreApplication>
 #include <QPointer>
+
+#include <QCoroTask>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -63,20 +67,26 @@ QIcon statusIcon(LicenseStatus status, bool current)
     return icon;
 }
 
-void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& url, AppState& appState)
+// The statuses for the items at urls. The current one is checked only when every item
+// has it; items with different statuses get no check at all.
+void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QList<QUrl>& urls, AppState& appState)
 {
-    const LicenseStatus current = appState.licenseStatus(FileUrl::pathOf(url));
+    const LicenseStatus first = urls.isEmpty() ? LicenseStatus::none : appState.licenseStatus(FileUrl::pathOf(urls.first()));
+    const bool shared = std::all_of(urls.cbegin(), urls.cend(), [&](const QUrl& url) {
+        return appState.licenseStatus(FileUrl::pathOf(url)) == first;
+    });
     QMenu* submenu = menu->addMenu(ContextMenus::tr("License Status"));
     const QPointer<AppState> state(&appState);
     for (const LicenseStatus status : LicenseStatuses::allCases()) {
-        QAction* item = handler.addItem(submenu, LicenseStatuses::rawValue(status), [state, status, url] {
+        QAction* item = handler.addItem(submenu, LicenseStatuses::rawValue(status), [state, status, urls] {
             if (state)
-                state->setLicenseStatus({url}, status);
+                state->setLicenseStatus(urls, status);
         });
-        item->setIcon(statusIcon(status, status == current));
+        const bool isCurrent = shared && status == first;
+        item->setIcon(statusIcon(status, isCurrent));
         // The dots are the statuses' colours, shown even where menus hide icons.
         item->setIconVisibleInMenu(true);
-        if (status == current) {
+        if (isCurrent) {
             QFont font = item->font();
             font.setBold(true);
             item->setFont(font);
@@ -84,16 +94,52 @@ void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& u
     }
 }
 
-// "Add to Comparison", disabled while the font is compared.
-void addComparisonItem(MenuActionHandler& handler, QMenu* menu, const FontNode& font, AppState& appState)
+void addLicenseStatusMenu(MenuActionHandler& handler, QMenu* menu, const QUrl& url, AppState& appState)
+{
+    addLicenseStatusMenu(handler, menu, QList<QUrl>{url}, appState);
+}
+
+// "Add to Comparison", disabled while every one of the fonts is compared.
+void addComparisonItem(MenuActionHandler& handler, QMenu* menu, const QList<FontNode>& fonts, AppState& appState)
 {
     const QPointer<AppState> target(&appState);
     QAction* item = handler.addItem(menu, QCoreApplication::translate("ContextMenus", "Add to Comparison"),
-                                    [target, font] {
+                                    [target, fonts] {
                                         if (target)
-                                            target->addToComparison({font});
+                                            target->addToComparison(fonts);
                                     });
-    item->setEnabled(!appState.isInComparison(font.id()));
+    item->setEnabled(std::any_of(fonts.cbegin(), fonts.cend(),
+                                 [&](const FontNode& font) { return !appState.isInComparison(font.id()); }));
+}
+
+void addComparisonItem(MenuActionHandler& handler, QMenu* menu, const FontNode& font, AppState& appState)
+{
+    addComparisonItem(handler, menu, QList<FontNode>{font}, appState);
+}
+
+// The toggle item's title for several nodes at once.
+QString toggleTitle(const QList<FontNode>& nodes, ActivationState state)
+{
+    const bool active = state == ActivationState::active;
+    const int count = int(nodes.size());
+    const auto fonts = std::count_if(nodes.cbegin(), nodes.cend(), [](const FontNode& n) { return n.isFont(); });
+    if (fonts == count)
+        return active ? ContextMenus::tr("Deactivate %n Fonts", nullptr, count)
+                      : ContextMenus::tr("Activate %n Fonts", nullptr, count);
+    if (fonts == 0)
+        return active ? ContextMenus::tr("Deactivate All Fonts in %n Folders", nullptr, count)
+                      : ContextMenus::tr("Activate All Fonts in %n Folders", nullptr, count);
+    return active ? ContextMenus::tr("Deactivate All Fonts in %n Items", nullptr, count)
+                  : ContextMenus::tr("Activate All Fonts in %n Items", nullptr, count);
+}
+
+QList<QUrl> urlsOf(const QList<FontNode>& nodes)
+{
+    QList<QUrl> urls;
+    urls.reserve(nodes.size());
+    for (const FontNode& node : nodes)
+        urls.append(node.url());
+    return urls;
 }
 
 } // namespace
@@ -173,6 +219,114 @@ std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handl
     handler.addItem(menu.get(), ContextMenus::tr("Remove from Collection"), [state, collectionId, member] {
         if (state)
             state->removeFromCollection(collectionId, member);
+    });
+    return menu;
+}
+
+std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const QList<FontNode>& nodes,
+                                            AppState& appState)
+{
+    const QPointer<AppState> target(&appState);
+    if (nodes.size() == 1) {
+        const FontNode node = nodes.first();
+        return buildNodeContextMenu(handler, node, appState.activationState(node), appState, [target, node] {
+            if (target) {
+                QCoro::Task<> task = target->toggleActivation(node);
+                Q_UNUSED(task);
+            }
+        });
+    }
+    std::unique_ptr<QMenu> menu = handler.beginMenu();
+    if (nodes.isEmpty())
+        return menu;
+    QList<FontNode> fonts;
+    QList<QUrl> folders;
+    for (const FontNode& node : nodes) {
+        if (node.isFont())
+            fonts.append(node);
+        else if (node.isDirectory())
+            folders.append(node.url());
+    }
+    const QList<QUrl> urls = urlsOf(nodes);
+    handler.addItem(menu.get(), ContextMenus::tr("Show in File Manager"), [urls] { FileManager::showItems(urls); });
+    menu->addSeparator();
+    handler.addItem(menu.get(), toggleTitle(nodes, appState.activationState(nodes)), [target, nodes] {
+        if (target) {
+            QCoro::Task<> task = target->toggleActivation(nodes);
+            Q_UNUSED(task);
+        }
+    });
+
+    const QList<FontCollection>& collections = appState.collections();
+    if (!collections.isEmpty()) {
+        menu->addSeparator();
+        QMenu* submenu = menu->addMenu(ContextMenus::tr("Add to Collection"));
+        for (const FontCollection& collection : collections) {
+            const QUuid id = collection.id;
+            QAction* item = handler.addItem(submenu, collection.name, [target, id, nodes] {
+                if (target)
+                    target->addToCollection(id, nodes);
+            });
+            const QSet<QString> held = [&] {
+                QSet<QString> paths;
+                paths.reserve(collection.members.size());
+                for (const CollectionMember& member : collection.members)
+                    paths.insert(member.path);
+                return paths;
+            }();
+            item->setEnabled(std::any_of(nodes.cbegin(), nodes.cend(),
+                                         [&](const FontNode& node) { return !held.contains(node.id()); }));
+        }
+    }
+    if (!fonts.isEmpty()) {
+        if (collections.isEmpty())
+            menu->addSeparator();
+        addComparisonItem(handler, menu.get(), fonts, appState);
+    }
+    if (!folders.isEmpty()) {
+        menu->addSeparator();
+        addLicenseStatusMenu(handler, menu.get(), folders, appState);
+    }
+    return menu;
+}
+
+std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handler,
+                                                        const QList<CollectionMember>& members,
+                                                        const QUuid& collectionId, AppState& appState)
+{
+    if (members.size() == 1)
+        return buildCollectionMemberContextMenu(handler, members.first(), collectionId, appState);
+    std::unique_ptr<QMenu> menu = handler.beginMenu();
+    if (members.isEmpty())
+        return menu;
+    QList<QUrl> shown;
+    QList<QUrl> folders;
+    QList<FontNode> fonts;
+    for (const CollectionMember& member : members) {
+        const QUrl url = FileUrl::fromPath(member.path);
+        const QString path = FileUrl::pathOf(url);
+        if (!appState.pathExists(path))
+            continue;
+        shown.append(url);
+        if (member.isDirectory)
+            folders.append(url);
+        else
+            fonts.append(FontNode::fromPath(path, false));
+    }
+    if (!shown.isEmpty()) {
+        handler.addItem(menu.get(), ContextMenus::tr("Show in File Manager"), [shown] { FileManager::showItems(shown); });
+        if (!folders.isEmpty() || !fonts.isEmpty())
+            menu->addSeparator();
+        if (!folders.isEmpty())
+            addLicenseStatusMenu(handler, menu.get(), folders, appState);
+        if (!fonts.isEmpty())
+            addComparisonItem(handler, menu.get(), fonts, appState);
+        menu->addSeparator();
+    }
+    const QPointer<AppState> state(&appState);
+    handler.addItem(menu.get(), ContextMenus::tr("Remove from Collection"), [state, collectionId, members] {
+        if (state)
+            state->removeFromCollection(collectionId, members);
     });
     return menu;
 }

@@ -40,6 +40,20 @@ std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const Fo
                                             ActivationState state, AppState& appState,
                                             std::function<void()> onToggleActivation);
 
+// The menu of several rows at once (a selection), acting on all of them with one state
+// call per item, so that each choice is one change, undone in one step:
+//   "Show in File Manager" (every node selected), separator, the toggle item ("Activate
+//   %n Fonts", "Activate All Fonts in %n Folders" or "... in %n Items"; "Deactivate"
+//   when every font among them is active), which runs AppState::toggleActivation() on the
+//   list, with collections "Add to Collection" as above (disabled where the collection
+//   holds every node), with fonts among them "Add to Comparison" (disabled while all of
+//   them are compared), with folders among them "License Status" for those folders, its
+//   current status checked only when they all share it.
+// A list of one node is the menu above, with the state's activationState() and
+// toggleActivation() of the node.
+std::unique_ptr<QMenu> buildNodeContextMenu(MenuActionHandler& handler, const QList<FontNode>& nodes,
+                                            AppState& appState);
+
 // A source row of the sidebar:
 //   "Show in File Manager" (opens the source folder itself), separator,
 //   "License Status" > statuses, separator, "Remove Source" (at once, no confirmation).
@@ -53,5 +67,13 @@ std::unique_ptr<QMenu> buildSourceContextMenu(MenuActionHandler& handler, const 
 // A member that no longer exists gets "Remove from Collection" alone.
 std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handler,
                                                         const CollectionMember& member,
+                                                        const QUuid& collectionId,
+                                                        AppState& appState);
+// Several member rows at once: "Show in File Manager" for those that exist, then
+// "License Status" for the existing folders and "Add to Comparison" for the existing
+// fonts, each after a separator where there are any, then "Remove from Collection",
+// which removes them all as one change. A list of one member is the menu above.
+std::unique_ptr<QMenu> buildCollectionMemberContextMenu(MenuActionHandler& handler,
+                                                        const QList<CollectionMember>& members,
                                                         const QUuid& collectionId,
                                                         AppState& appState);

@@ -12,6 +12,7 @@
 #include "ui/preview/glyphmapsection.h"
 #include "ui/preview/waterfallview.h"
 #include "ui/preview/metadatasection.h"
+#include "ui/preview/namerivalnote.h"
 #include "ui/preview/previewtexts.h"
 #include "ui/preview/sampletextview.h"
 
@@ -61,6 +62,8 @@ FontPreviewView::FontPreviewView(AppState& appState, FontNode fontNode, QWidget*
 
     m_metadataSection = new MetadataSection(content);
     column->addWidget(m_metadataSection);
+    m_rivalNote = new NameRivalNote(appState, m_fontNode.id(), content);
+    column->addWidget(m_rivalNote);
     column->addWidget(new Divider(Qt::Horizontal, content));
     column->addWidget(buildPreviewSection(content));
 

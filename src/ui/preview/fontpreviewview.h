@@ -22,6 +22,7 @@ class QToolButton;
 class WaterfallView;
 class InputField;
 class MetadataSection;
+class NameRivalNote;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -40,6 +41,9 @@ class ValueSlider;
 //   loaded   names and grid, button, field, size row, sample, axes if any, character set
 //   failed   file name, "Unable to read font metadata", button, field, size row,
 //            "Unable to preview this font"
+// While the font is inactive and another file answers one of its names, a line under the
+// names says which (NameRivalNote).
+//
 // A font whose metadata was read but that our renderer cannot draw shows the loaded
 // grid with "Unable to preview this font" and no character set. A result that arrives
 // after the pane is gone changes nothing. Nothing is printed.
@@ -86,6 +90,7 @@ public:
 
     // Parts, for the host and for tests.
     MetadataSection* metadataSection() const { return m_metadataSection; }
+    NameRivalNote* nameRivalNote() const { return m_rivalNote; }
     InputField* previewField() const { return m_field; }
     QLabel* sizeLabel() const;
     QSlider* sizeSlider() const;
@@ -138,6 +143,7 @@ private:
 
     std::unique_ptr<SampleRenderer> m_renderer;
     MetadataSection* m_metadataSection = nullptr;
+    NameRivalNote* m_rivalNote = nullptr;
     InputField* m_field = nullptr;
     RoleLabel* m_sizeLabel = nullptr;
     ValueSlider* m_sizeSlider = nullptr;

@@ -29,14 +29,7 @@ QString SearchResultModel::licensePath(int row) const
 void SearchResultModel::takeResults()
 {
     m_results = m_state.searchResults();
-    m_sharedNames.clear();
-    QSet<QString> seen;
-    for (const FolderSearchResult& result : std::as_const(m_results)) {
-        if (seen.contains(result.folder.name()))
-            m_sharedNames.insert(result.folder.name());
-        else
-            seen.insert(result.folder.name());
-    }
+    m_sharedNames = m_state.searchResultsSharedNames();
 }
 
 QString SearchResultModel::parentPathOf(const FolderSearchResult& result) const

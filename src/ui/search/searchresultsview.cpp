@@ -2,9 +2,14 @@
 #include "ui/search/searchresultsview.h"
 
 #include "state/appstate.h"
+#include "ui/kit/divider.h"
 #include "ui/kit/emptystatepanel.h"
 #include "ui/kit/typography.h"
+#include "ui/search/fontfilterbar.h"
+#include "ui/search/fontresultlistview.h"
+#include "ui/search/fontresultmodel.h"
 #include "ui/search/searchresultlistview.h"
+#include "ui/search/searchresultmodel.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -14,19 +19,12 @@
 namespace {
 
 constexpr int progressWidth = 160;
+constexpr int headingInset = 16;
+// The fonts take more of the height than the folders: most searches are for fonts.
+constexpr int folderStretch = 1;
+constexpr int fontStretch = 2;
 
-QWidget* centred(QWidget* content, QWidget* parent)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    content->setParent(page);
-    layout->addWidget(content, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return page;
-}
-
-QWidget* searchingIndicator()
+QWidget* searchingIndicator(const QString& text)
 {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -36,8 +34,8 @@ QWidget* searchingIndicator()
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedWidth(progressWidth);
-    bar->setAccessibleName(SearchResultsView::tr("Searching folders"));
-    auto* label = new QLabel(SearchResultsView::tr("Searching folders\u2026"), box);
+    bar->setAccessibleName(QString(text).remove(QChar(0x2026)));
+    auto* label = new QLabel(text, box);
     label->setFont(Typography::font(Typography::Style::body));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(bar, 0, Qt::AlignCenter);
@@ -45,29 +43,79 @@ QWidget* searchingIndicator()
     return box;
 }
 
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(Typography::font(Typography::Style::headline));
+    label->setContentsMargins(headingInset, 6, headingInset, 2);
+    return label;
+}
+
+QWidget* section(QLabel* title, QWidget* content, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    title->setParent(box);
+    content->setParent(box);
+    layout->addWidget(title);
+    layout->addWidget(content, 1);
+    return box;
+}
+
 } // namespace
 
-SearchResultsView::SearchResultsView(AppState& state, QWidget* parent)
+SearchResultsView::SearchResultsView(AppState& state, MenuActionHandler* menus, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_filters(new FontFilterBar(state, this))
+    , m_folderSection(nullptr)
     , m_pages(new QStackedWidget(this))
     , m_list(new SearchResultListView(state, m_pages))
+    , m_fontPages(new QStackedWidget(this))
+    , m_fonts(new FontResultListView(state, menus, m_fontPages))
 {
     setAccessibleName(tr("Search results"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
-    m_pages->addWidget(centred(searchingIndicator(), m_pages));
+    layout->setSpacing(0);
+    layout->addWidget(m_filters);
+    layout->addWidget(new Divider(Qt::Horizontal, this));
+
+    m_pages->addWidget(centredPage(searchingIndicator(tr("Searching folders\u2026")), m_pages));
     auto* empty = new EmptyStatePanel({Icons::Symbol::magnifier, 36, EmptyStatePanel::Tone::tertiary, 1.0,
                                        Typography::Style::title3},
                                       tr("No matching folders"),
                                       tr("Try a different search term."));
-    m_pages->addWidget(centred(empty, m_pages));
+    m_pages->addWidget(centredPage(empty, m_pages));
     m_pages->addWidget(m_list);
+    m_folderSection = section(heading(tr("Folders"), this), m_pages, this);
+    layout->addWidget(m_folderSection, folderStretch);
+
+    m_fontPages->addWidget(centredPage(searchingIndicator(tr("Searching fonts\u2026")), m_fontPages));
+    auto* noFonts = new EmptyStatePanel({Icons::Symbol::characterBox, 36, EmptyStatePanel::Tone::tertiary, 1.0,
+                                         Typography::Style::title3},
+                                        tr("No matching fonts"),
+                                        tr("Try a different search term or fewer filters."));
+    m_fontPages->addWidget(centredPage(noFonts, m_fontPages));
+    m_fontPages->addWidget(m_fonts);
+    layout->addWidget(section(heading(tr("Fonts"), this), m_fontPages, this), fontStretch);
+
     connect(&state, &AppState::isSearchingFoldersChanged, this, &SearchResultsView::updatePage);
     connect(&state, &AppState::isIndexingChanged, this, &SearchResultsView::updatePage);
     connect(&state, &AppState::searchResultsChanged, this, &SearchResultsView::updatePage);
+    connect(&state, &AppState::searchQueryChanged, this, &SearchResultsView::updatePage);
+    connect(&state, &AppState::isSearchingFontsChanged, this, &SearchResultsView::updateFontPage);
+    connect(&state, &AppState::fontSearchResultsChanged, this, &SearchResultsView::updateFontPage);
+    connect(m_fonts, &FontResultListView::leftAtTop, this, [this] {
+        if (showsFolders() && page() == Page::results)
+            m_list->setFocus(Qt::OtherFocusReason);
+        else
+            m_filters->setFocus(Qt::OtherFocusReason);
+    });
     updatePage();
+    updateFontPage();
 }
 
 SearchResultsView::~SearchResultsView() = default;
@@ -77,12 +125,47 @@ SearchResultsView::Page SearchResultsView::page() const
     return Page(m_pages->currentIndex());
 }
 
+SearchResultsView::Page SearchResultsView::fontPage() const
+{
+    return Page(m_fontPages->currentIndex());
+}
+
+bool SearchResultsView::showsFolders() const
+{
+    return !m_folderSection->isHidden();
+}
+
+void SearchResultsView::focusResults()
+{
+    if (fontPage() == Page::results && m_fonts->model()->rowCount() > 0) {
+        m_fonts->setFocus(Qt::TabFocusReason);
+        if (!m_fonts->currentIndex().isValid())
+            m_fonts->setCurrentIndex(m_fonts->model()->index(0, 0));
+        return;
+    }
+    if (showsFolders() && page() == Page::results && m_list->model()->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        if (!m_list->currentIndex().isValid())
+            m_list->setCurrentIndex(m_list->model()->index(0, 0));
+    }
+}
+
 void SearchResultsView::updatePage()
 {
+    // Without a query there is no folder search: only the fonts and their filters.
+    m_folderSection->setHidden(m_state.searchQuery().trimmed().isEmpty());
     Page page = Page::results;
     if (m_state.isSearchingFolders() || m_state.isIndexing())
         page = Page::searching;
     else if (m_state.searchResults().isEmpty())
         page = Page::empty;
     m_pages->setCurrentIndex(int(page));
+}
+
+void SearchResultsView::updateFontPage()
+{
+    Page page = Page::results;
+    if (m_state.fontSearchResults().families.isEmpty())
+        page = m_state.isSearchingFonts() ? Page::searching : Page::empty;
+    m_fontPages->setCurrentIndex(int(page));
 }

@@ -5,12 +5,20 @@
 
 class AppState;
 class EmptyStatePanel;
+class FontFilterBar;
+class FontResultListView;
+class MenuActionHandler;
+class QLabel;
 class QStackedWidget;
 class SearchResultListView;
 
-// The pane shown while the toolbar search holds a query: "Searching folders…" while the
-// search or a library refresh runs (the index is incomplete then), "No matching folders"
-// when nothing matched, otherwise the list of hits.
+// The pane shown while the toolbar search holds a query, or while the font search is
+// open. Under the font filters, two sections:
+// - Folders (only for a query): "Searching folders…" while the search or a library
+//   refresh runs (the index is incomplete then), "No matching folders" when nothing
+//   matched, otherwise the list of hits;
+// - Fonts: "Searching fonts…" until the first results come, "No matching fonts" when
+//   nothing matched, otherwise the families found.
 class SearchResultsView final : public QWidget
 {
     Q_OBJECT
@@ -19,16 +27,29 @@ class SearchResultsView final : public QWidget
 public:
     enum class Page { searching, empty, results };
 
-    explicit SearchResultsView(AppState& state, QWidget* parent = nullptr);
+    // menus may be null: the font rows then have no context menu.
+    explicit SearchResultsView(AppState& state, MenuActionHandler* menus = nullptr, QWidget* parent = nullptr);
     ~SearchResultsView() override;
 
+    // The folder section's page, and the font section's.
     Page page() const;
+    Page fontPage() const;
+    bool showsFolders() const;
     SearchResultListView* resultList() const { return m_list; }
+    FontResultListView* fontList() const { return m_fonts; }
+    FontFilterBar* filterBar() const { return m_filters; }
+    // Moves the keyboard into the results: the first font row, else the first folder hit.
+    void focusResults();
 
 private:
     void updatePage();
+    void updateFontPage();
 
     AppState& m_state;
+    FontFilterBar* m_filters;
+    QWidget* m_folderSection;
     QStackedWidget* m_pages;
     SearchResultListView* m_list;
+    QStackedWidget* m_fontPages;
+    FontResultListView* m_fonts;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/fontcollection.h"
+#include "index/smartcollection.h"
 
 #include <functional>
 #include <memory>
@@ -22,3 +23,9 @@ struct CollectionMenuActions
 
 std::unique_ptr<QMenu> buildCollectionContextMenu(const FontCollection& collection,
                                                   const CollectionMenuActions& actions);
+
+// The context menu of a smart collection row: "Rename", a separator and "Delete Smart
+// Collection" (no confirmation; it can be undone). Its members cannot be edited, so
+// there is nothing else. The actions' setIcon and removeIcon are not used.
+std::unique_ptr<QMenu> buildSmartCollectionContextMenu(const SmartCollection& collection,
+                                                       const CollectionMenuActions& actions);

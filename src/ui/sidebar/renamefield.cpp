@@ -12,7 +12,7 @@ RenameField::RenameField(QWidget* parent)
     : QLineEdit(parent)
 {
     setPlaceholderText(tr("Name"));
-    setAccessibleName(tr("Collection name"));
+    setAccessibleName(tr("Rename collection"));
     setFont(Typography::font(Typography::Style::body));
     setFrame(false);
     applyPalette();

@@ -29,7 +29,26 @@ RowKind kindOf(const QModelIndex& index)
 bool isHeader(const QModelIndex& index)
 {
     const RowKind kind = kindOf(index);
-    return kind == RowKind::sourcesHeader || kind == RowKind::collectionsHeader;
+    return kind == RowKind::sourcesHeader || kind == RowKind::collectionsHeader || kind == RowKind::libraryHeader;
+}
+
+// The comparison and the health lists activate nothing: they have no button.
+bool hasButton(const QModelIndex& index)
+{
+    const RowKind kind = kindOf(index);
+    return !isHeader(index) && kind != RowKind::comparison && kind != RowKind::health;
+}
+
+Icons::Symbol healthSymbol(const QModelIndex& index)
+{
+    switch (index.data(SidebarModel::HealthKindRole).toInt()) {
+    case int(SidebarItem::Kind::duplicates):
+        return Icons::Symbol::document;
+    case int(SidebarItem::Kind::versions):
+        return Icons::Symbol::stackedSquaresOutline;
+    default:
+        return Icons::Symbol::warningTriangle;
+    }
 }
 
 constexpr qreal selectionRadius = 5;
@@ -55,6 +74,7 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     case RowKind::sourcesHeader:
         return {0, SidebarRowLayout::headerHeight};
     case RowKind::collectionsHeader:
+    case RowKind::libraryHeader:
         return {0, SidebarRowLayout::headerHeight + SidebarRowLayout::collectionsHeaderInset};
     default:
         return {0, SidebarRowLayout::rowHeight};
@@ -63,6 +83,18 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
 
 void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (kindOf(index) == RowKind::libraryHeader) {
+        // The other headers are widgets with a button; this one has none, and comes and goes
+        // with its rows.
+        painter->save();
+        painter->setFont(Typography::ofSize(11, QFont::DemiBold));
+        painter->setPen(Colors::secondaryText(option.palette));
+        painter->drawText(option.rect.adjusted(SidebarRowLayout::leadingInset, SidebarRowLayout::collectionsHeaderInset,
+                                               -SidebarRowLayout::trailingInset, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+        return;
+    }
     if (isHeader(index))
         return;
     const QPalette& palette = option.palette;
@@ -95,10 +127,14 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     } else if (kindOf(index) == RowKind::comparison) {
         Icons::paint(painter, QRectF(layout.icon).adjusted(1, 1, -1, -1), Icons::Symbol::sideBySide,
                      onAccent ? Colors::accentText(palette) : Colors::accent(palette));
+    } else if (kindOf(index) == RowKind::health) {
+        Icons::paint(painter, QRectF(layout.icon).adjusted(1, 1, -1, -1), healthSymbol(index),
+                     onAccent ? Colors::accentText(palette) : Colors::secondaryText(palette));
     } else {
         const CollectionIcon icon{index.data(SidebarModel::IconImageRole).value<QImage>(),
                                   index.data(SidebarModel::IconIsSvgRole).toBool(),
-                                  index.data(SidebarModel::FavoritesRole).toBool()};
+                                  index.data(SidebarModel::FavoritesRole).toBool(),
+                                  kindOf(index) == RowKind::smartCollection};
         CollectionIconPainter::paint(painter, layout.icon, icon, palette, 0.9);
     }
 
@@ -121,8 +157,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawText(layout.count, Qt::AlignLeft | Qt::AlignVCenter, count);
     }
 
-    // The comparison activates nothing: it has no button.
-    if (kindOf(index) != RowKind::comparison) {
+    if (hasButton(index)) {
         const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
         ActivationButtonPainter::paint(painter, layout.button, state, palette, onAccent);
     }
@@ -132,7 +167,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                   const QModelIndex& index)
 {
-    if (isHeader(index) || kindOf(index) == RowKind::comparison)
+    if (!hasButton(index))
         return false;
     const QRect button = layoutFor(option.rect).button;
     const RowButtonClicks::Result result =
@@ -145,7 +180,7 @@ bool SidebarDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
 bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                 const QModelIndex& index)
 {
-    if (event->type() == QEvent::ToolTip && !isHeader(index) && kindOf(index) != RowKind::comparison
+    if (event->type() == QEvent::ToolTip && hasButton(index)
         && layoutFor(option.rect).button.contains(event->pos())) {
         const auto state = ActivationState(index.data(SidebarModel::ActivationRole).toInt());
         QToolTip::showText(event->globalPos(), ActivationButtonPainter::toolTip(state), view);
@@ -156,7 +191,7 @@ bool SidebarDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
 
 QWidget* SidebarDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    if (kindOf(index) != RowKind::collection)
+    if (kindOf(index) != RowKind::collection && kindOf(index) != RowKind::smartCollection)
         return nullptr;
     auto* field = new RenameField(parent);
     m_renameField = field;

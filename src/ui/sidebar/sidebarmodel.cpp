@@ -15,11 +15,57 @@ SidebarModel::SidebarModel(AppState& state, QObject* parent)
                      LicenseColorRole, parent)
     , m_sources(state.sources())
     , m_collections(state.collections())
+    , m_smartCollections(state.smartCollections())
     , m_comparisonCount(state.comparison().size())
 {
     connect(&state, &AppState::sourcesChanged, this, &SidebarModel::reload);
     connect(&state, &AppState::collectionsChanged, this, &SidebarModel::reload);
     connect(&state, &AppState::comparisonChanged, this, &SidebarModel::reloadComparison);
+    connect(&state, &AppState::smartCollectionsChanged, this, &SidebarModel::reload);
+    connect(&state, &AppState::smartCollectionMembersChanged, this, &SidebarModel::smartMembersChanged);
+    connect(&state, &AppState::libraryHealthChanged, this, &SidebarModel::reloadHealth);
+    reloadHealth();
+}
+
+void SidebarModel::smartMembersChanged(const QUuid& id)
+{
+    const int row = rowOf(SidebarItem::smartCollection(id));
+    if (row >= 0)
+        Q_EMIT dataChanged(index(row), index(row), {CountTextRole, ActivationRole, Qt::AccessibleTextRole});
+}
+
+void SidebarModel::reloadHealth()
+{
+    const LibraryHealthReport& report = m_state.libraryHealth();
+    const QMap<SidebarItem::Kind, qsizetype> counts{{SidebarItem::Kind::duplicates, report.duplicates.size()},
+                                                     {SidebarItem::Kind::versions, report.versions.size()},
+                                                     {SidebarItem::Kind::conflicts, report.conflicts.size()}};
+    QList<SidebarItem::Kind> rows;
+    for (const SidebarItem::Kind kind : {SidebarItem::Kind::duplicates, SidebarItem::Kind::versions, SidebarItem::Kind::conflicts}) {
+        if (counts.value(kind) > 0)
+            rows.append(kind);
+    }
+    if (rows == m_healthRows) {
+        m_healthCounts = counts;
+        if (!rows.isEmpty())
+            Q_EMIT dataChanged(index(firstLibraryRow() + 1), index(firstLibraryRow() + int(rows.size())));
+        return;
+    }
+    // The section is replaced whole, header included: the rows are few.
+    m_replacing = true;
+    if (!m_healthRows.isEmpty()) {
+        beginRemoveRows({}, firstLibraryRow(), firstLibraryRow() + int(m_healthRows.size()));
+        m_healthRows.clear();
+        endRemoveRows();
+    }
+    m_healthCounts = counts;
+    if (!rows.isEmpty()) {
+        beginInsertRows({}, firstLibraryRow(), firstLibraryRow() + int(rows.size()));
+        m_healthRows = rows;
+        endInsertRows();
+    }
+    m_replacing = false;
+    Q_EMIT rowsReplaced();
 }
 
 void SidebarModel::reloadComparison()
@@ -83,6 +129,7 @@ void SidebarModel::reload()
     m_replacing = true;
     replaceSection(m_sources, m_state.sources(), 1);
     replaceSection(m_collections, m_state.collections(), firstCollectionRow());
+    replaceSection(m_smartCollections, m_state.smartCollections(), firstSmartCollectionRow());
     m_replacing = false;
     Q_EMIT rowsReplaced();
 }
@@ -95,7 +142,9 @@ QString SidebarModel::licensePath(int row) const
 
 int SidebarModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_sources.size() + m_collections.size()) + 2 + (m_comparisonCount > 0 ? 1 : 0);
+    return parent.isValid() ? 0
+                            : int(m_sources.size() + m_collections.size() + m_smartCollections.size()) + 2
+                                  + (m_comparisonCount > 0 ? 1 : 0) + (m_healthRows.isEmpty() ? 0 : int(m_healthRows.size()) + 1);
 }
 
 SidebarModel::RowKind SidebarModel::kind(int row) const
@@ -108,6 +157,10 @@ SidebarModel::RowKind SidebarModel::kind(int row) const
         return RowKind::collectionsHeader;
     if (row == comparisonRow())
         return RowKind::comparison;
+    if (!m_healthRows.isEmpty() && row >= firstLibraryRow())
+        return row == firstLibraryRow() ? RowKind::libraryHeader : RowKind::health;
+    if (row >= firstSmartCollectionRow())
+        return RowKind::smartCollection;
     return RowKind::collection;
 }
 
@@ -125,6 +178,13 @@ std::optional<FontCollection> SidebarModel::collectionAt(int row) const
     return m_collections.at(row - firstCollectionRow());
 }
 
+std::optional<SmartCollection> SidebarModel::smartCollectionAt(int row) const
+{
+    if (row < 0 || row >= rowCount() || kind(row) != RowKind::smartCollection)
+        return std::nullopt;
+    return m_smartCollections.at(row - firstSmartCollectionRow());
+}
+
 std::optional<SidebarItem> SidebarModel::itemAt(int row) const
 {
     if (const auto source = sourceAt(row))
@@ -133,6 +193,10 @@ std::optional<SidebarItem> SidebarModel::itemAt(int row) const
         return SidebarItem::collection(collection->id);
     if (row >= 0 && row == comparisonRow())
         return SidebarItem::comparison();
+    if (const auto smart = smartCollectionAt(row))
+        return SidebarItem::smartCollection(smart->id);
+    if (row >= 0 && row < rowCount() && kind(row) == RowKind::health)
+        return SidebarItem::health(m_healthRows.at(row - firstLibraryRow() - 1));
     return std::nullopt;
 }
 
@@ -147,6 +211,17 @@ int SidebarModel::rowOf(const SidebarItem& item) const
     }
     if (item.isComparison())
         return comparisonRow();
+    if (item.isSmartCollection()) {
+        for (qsizetype i = 0; i < m_smartCollections.size(); ++i) {
+            if (m_smartCollections.at(i).id == item.id)
+                return firstSmartCollectionRow() + int(i);
+        }
+        return -1;
+    }
+    if (item.isHealth()) {
+        const qsizetype at = m_healthRows.indexOf(item.kind);
+        return at < 0 ? -1 : firstLibraryRow() + 1 + int(at);
+    }
     for (qsizetype i = 0; i < m_collections.size(); ++i) {
         if (m_collections.at(i).id == item.id)
             return firstCollectionRow() + int(i);
@@ -178,6 +253,14 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         return collectionData(m_collections.at(row - firstCollectionRow()), role);
     case RowKind::comparison:
         return comparisonData(role);
+    case RowKind::smartCollection:
+        return smartCollectionData(m_smartCollections.at(row - firstSmartCollectionRow()), role);
+    case RowKind::libraryHeader:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return tr("Library");
+        return {};
+    case RowKind::health:
+        return healthData(m_healthRows.at(row - firstLibraryRow() - 1), role);
     }
     return {};
 }
@@ -238,6 +321,31 @@ QVariant SidebarModel::collectionData(const FontCollection& collection, int role
     }
 }
 
+QVariant SidebarModel::smartCollectionData(const SmartCollection& collection, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        return collection.name;
+    case IdRole:
+        return collection.id;
+    case CountTextRole:
+        // Nothing rather than a wrong "0 fonts" until the first answer.
+        if (!m_state.hasSmartCollectionMembers(collection.id))
+            return QString();
+        return CountText::fonts(m_state.smartCollectionCount(collection.id));
+    case Qt::AccessibleTextRole:
+        if (!m_state.hasSmartCollectionMembers(collection.id))
+            return tr("%1, smart collection").arg(collection.name);
+        return tr("%1, smart collection, %2").arg(collection.name, CountText::fonts(m_state.smartCollectionCount(collection.id)));
+    case ActivationRole:
+        return int(m_state.smartCollectionActivationState(collection.id));
+    default:
+        return {};
+    }
+}
+
 QVariant SidebarModel::comparisonData(int role) const
 {
     const int count = int(m_comparisonCount);
@@ -249,6 +357,40 @@ QVariant SidebarModel::comparisonData(int role) const
         return CountText::fonts(count);
     case Qt::AccessibleTextRole:
         return tr("Comparison") + QStringLiteral(", ") + CountText::fonts(count);
+    default:
+        return {};
+    }
+}
+
+QVariant SidebarModel::healthData(SidebarItem::Kind kind, int role) const
+{
+    const int count = int(m_healthCounts.value(kind));
+    QString name;
+    QString counted;
+    switch (kind) {
+    case SidebarItem::Kind::duplicates:
+        name = tr("Duplicates");
+        counted = CountText::withEnglishPlural(tr("%n group(s)", nullptr, count), count);
+        break;
+    case SidebarItem::Kind::versions:
+        name = tr("Versions");
+        counted = CountText::withEnglishPlural(tr("%n group(s)", nullptr, count), count);
+        break;
+    default:
+        name = tr("Conflicts");
+        counted = CountText::withEnglishPlural(tr("%n name(s)", nullptr, count), count);
+        break;
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return name;
+    case CountTextRole:
+        return counted;
+    case Qt::AccessibleTextRole:
+        return tr("%1, %2").arg(name, counted);
+    case HealthKindRole:
+        return int(kind);
     default:
         return {};
     }
@@ -270,11 +412,13 @@ bool SidebarModel::setData(const QModelIndex& index, const QVariant& value, int 
 {
     if (role != Qt::EditRole || !index.isValid() || !checkIndex(index))
         return false;
-    const std::optional<FontCollection> collection = collectionAt(index.row());
-    if (!collection)
-        return false;
     const QString name = trimmedName(value.toString());
-    if (name.isEmpty())
+    if (const std::optional<SmartCollection> smart = smartCollectionAt(index.row()); smart && !name.isEmpty()) {
+        m_state.renameSmartCollection(smart->id, name);
+        return true;
+    }
+    const std::optional<FontCollection> collection = collectionAt(index.row());
+    if (!collection || name.isEmpty())
         return false;
     // The rename re-sorts the list, which resets this model; the caller's index is
     // stale afterwards.
@@ -289,12 +433,16 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     switch (kind(index.row())) {
     case RowKind::sourcesHeader:
     case RowKind::collectionsHeader:
+    case RowKind::libraryHeader:
         return Qt::ItemIsEnabled;
     case RowKind::source:
     case RowKind::comparison:
+    case RowKind::health:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     case RowKind::collection:
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
+    case RowKind::smartCollection:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
     }
     return Qt::NoItemFlags;
 }

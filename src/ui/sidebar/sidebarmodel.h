@@ -4,16 +4,22 @@
 #include "model/foldersource.h"
 #include "model/fontcollection.h"
 #include "model/sidebaritem.h"
+#include "index/smartcollection.h"
 
 #include "ui/kit/statelistmodel.h"
 
 #include <QList>
+#include <QMap>
 
 #include <optional>
 
 // The rows of the sidebar: the "Sources" header, one row per source in list order, the
 // "Collections" header, the "Comparison" row while the comparison holds fonts, one row
-// per collection in list order. Header rows can be neither
+// per collection in list order, then one per smart collection, then the "Library" header
+// and its "Duplicates", "Versions" and "Conflicts" rows, each only while the library's
+// health report has groups of its kind (the header only while one of them is shown).
+// Smart collection rows can be renamed but not dropped on: their members are found, not
+// added. Header rows can be neither
 // selected nor dropped on by themselves; the view decides what a drop on them means.
 //
 // The model keeps a copy of the two lists and replaces a list's rows when it is
@@ -32,7 +38,8 @@ class SidebarModel final : public StateListModel
     Q_DISABLE_COPY_MOVE(SidebarModel)
 
 public:
-    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison };
+    enum class RowKind { sourcesHeader, source, collectionsHeader, collection, comparison, libraryHeader, health,
+                         smartCollection };
     Q_ENUM(RowKind)
 
     enum Role {
@@ -47,6 +54,7 @@ public:
         FavoritesRole,               // the collection follows the favourites rule
         HasCustomIconRole,           // the collection has an icon path
         HelpTextRole,                // header rows: the tooltip of their "+" button
+        HealthKindRole,              // health rows: their SidebarItem::Kind as int
     };
 
     explicit SidebarModel(AppState& state, QObject* parent = nullptr);
@@ -65,9 +73,12 @@ public:
     int collectionsHeaderRow() const { return int(m_sources.size()) + 1; }
     // The comparison's row, or -1 while it is empty.
     int comparisonRow() const { return m_comparisonCount > 0 ? collectionsHeaderRow() + 1 : -1; }
+    // The "Library" header's row, or -1 while no health row is shown.
+    int libraryHeaderRow() const { return m_healthRows.isEmpty() ? -1 : firstLibraryRow(); }
     std::optional<FolderSource> sourceAt(int row) const;
     std::optional<FontCollection> collectionAt(int row) const;
-    bool isEmpty() const { return m_sources.isEmpty() && m_collections.isEmpty(); }
+    std::optional<SmartCollection> smartCollectionAt(int row) const;
+    bool isEmpty() const { return m_sources.isEmpty() && m_collections.isEmpty() && m_smartCollections.isEmpty(); }
 
     // True while rows are being replaced: selection changes seen then are the model's.
     bool isReplacing() const { return m_replacing; }
@@ -83,7 +94,13 @@ private:
     void reload();
     void reloadComparison();
     QVariant comparisonData(int role) const;
+    void reloadHealth();
+    int firstLibraryRow() const { return firstSmartCollectionRow() + int(m_smartCollections.size()); }
+    QVariant healthData(SidebarItem::Kind kind, int role) const;
     int firstCollectionRow() const { return collectionsHeaderRow() + 1 + (m_comparisonCount > 0 ? 1 : 0); }
+    int firstSmartCollectionRow() const { return firstCollectionRow() + int(m_collections.size()); }
+    void smartMembersChanged(const QUuid& id);
+    QVariant smartCollectionData(const SmartCollection& collection, int role) const;
     QString licensePath(int row) const override;
     template<typename T>
     void replaceSection(QList<T>& rows, const QList<T>& next, int firstRow);
@@ -92,6 +109,10 @@ private:
 
     QList<FolderSource> m_sources;
     QList<FontCollection> m_collections;
+    QList<SmartCollection> m_smartCollections;
     qsizetype m_comparisonCount = 0;
+    // The health rows shown, in order, and the counts they show.
+    QList<SidebarItem::Kind> m_healthRows;
+    QMap<SidebarItem::Kind, qsizetype> m_healthCounts;
     bool m_replacing = false;
 };

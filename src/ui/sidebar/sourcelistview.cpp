@@ -5,6 +5,7 @@
 #include "state/appstate.h"
 #include "ui/kit/emptystatepanel.h"
 #include "ui/kit/folderpanel.h"
+#include "ui/kit/listviewaccessible.h"
 #include "ui/kit/rowcontextmenu.h"
 #include "ui/menus/contextmenus.h"
 #include "ui/sidebar/collectionmenu.h"
@@ -16,6 +17,7 @@
 #include "ui/sidebar/sidebarrowlayout.h"
 #include "ui/sidebar/sidebarselectionbinding.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -26,6 +28,14 @@
 
 namespace {
 
+// The sidebar's rows hold widgets (the header rows' buttons, the rename field) that
+// Qt's list interface leaves out of the tree.
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("SourceListView") && object && object->isWidgetType())
+        return new ListViewAccessible(static_cast<SourceListView*>(object));
+    return nullptr;
+}
 
 EmptyStatePanel::Look emptyLook()
 {
@@ -43,6 +53,12 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
     , m_emptyState(new EmptyStatePanel(emptyLook(), tr("No Sources"),
                                        tr("Click the + button to add a font folder."), this))
 {
+    // Once for the process, before Qt's factory answers for QListView.
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(tr("Sources and collections"));
     setModel(m_model);
     setItemDelegate(m_delegate);
@@ -64,6 +80,8 @@ SourceListView::SourceListView(AppState& state, MenuActionHandler& menuHandler, 
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, m_delegate, &SidebarDelegate::applyPendingEdit);
     connect(m_model, &SidebarModel::rowsReplaced, this, &SourceListView::updateEmptyState);
     connect(&state, &AppState::shouldFocusSidebarChanged, this, &SourceListView::focusRequested);
+    connect(&state, &AppState::sidebarRenameRequested, this,
+            qOverload<const SidebarItem&>(&SourceListView::startRename));
     placeHeaders();
     updateEmptyState();
 }
@@ -165,7 +183,12 @@ void SourceListView::startNewCollection()
 
 void SourceListView::startRename(const QUuid& collectionId)
 {
-    const int row = m_model->rowOf(SidebarItem::collection(collectionId));
+    startRename(SidebarItem::collection(collectionId));
+}
+
+void SourceListView::startRename(const SidebarItem& item)
+{
+    const int row = m_model->rowOf(item);
     if (row < 0)
         return;
     const QModelIndex index = m_model->index(row);
@@ -187,6 +210,8 @@ void SourceListView::toggleActivation(const QModelIndex& index)
         m_state.toggleActivation(FontNode::fromPath(FileUrl::normalized(source->path), true));
     } else if (const auto collection = m_model->collectionAt(index.row())) {
         m_state.toggleCollectionActivation(*collection);
+    } else if (const auto smart = m_model->smartCollectionAt(index.row())) {
+        m_state.toggleSmartCollectionActivation(smart->id);
     }
 }
 
@@ -208,6 +233,12 @@ std::unique_ptr<QMenu> SourceListView::contextMenuFor(const QModelIndex& index)
             }
         };
         return buildCollectionContextMenu(*collection, actions);
+    }
+    if (const auto smart = m_model->smartCollectionAt(index.row())) {
+        CollectionMenuActions actions;
+        actions.rename = [this](const QUuid& id) { startRename(SidebarItem::smartCollection(id)); };
+        actions.remove = [this](const QUuid& id) { m_state.deleteSmartCollection(id); };
+        return buildSmartCollectionContextMenu(*smart, actions);
     }
     if (index.row() == m_model->comparisonRow()) {
         auto menu = std::make_unique<QMenu>();
@@ -337,8 +368,8 @@ void SourceListView::dropEvent(QDropEvent* event)
     if (kind == DropKind::toCollection) {
         const std::optional<FontCollection> collection = m_model->collectionAt(target.row());
         const QUuid id = collection ? collection->id : QUuid();
-        for (const FontNode& node : SidebarDrop::existingNodes(event->mimeData()))
-            m_state.addToCollection(id, node);
+        // One change for the whole drop: saved once, taken back with one undo.
+        m_state.addToCollection(id, SidebarDrop::existingNodes(event->mimeData()));
     } else {
         for (const FontNode& folder : SidebarDrop::existingFolders(event->mimeData()))
             m_state.addSource(folder.url());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/sidebaritem.h"
+
 #include <QListView>
 #include <QUuid>
 
@@ -20,11 +22,11 @@ class SidebarModel;
 // collections, adds dropped fonts and folders to a collection, copies fonts and folders
 // dropped from a file manager onto a source row into that source (moves them with Shift
 // held), toggles the activation of
-// a whole source or collection, and hands the keyboard focus to the browser with the
+// a whole source or collection (smart ones too), and hands the keyboard focus to the browser with the
 // right arrow key.
 //
 // Keyboard: Up and Down move the selection, Right enters the browser when a source is
-// selected, F2 renames the selected collection, Space toggles the selected row's
+// selected, F2 renames the selected collection or smart collection, Space toggles the selected row's
 // activation, the menu key opens the row's context menu.
 class SourceListView final : public QListView
 {
@@ -47,6 +49,8 @@ public:
     // is taken) at the top and opens its rename field with the whole name selected.
     void startNewCollection();
     void startRename(const QUuid& collectionId);
+    // Opens the rename field of any row that has one (a collection or a smart collection).
+    void startRename(const SidebarItem& item);
     // The icon panel; a chosen PNG or SVG becomes the collection's icon.
     void pickCollectionIcon(const QUuid& collectionId);
 

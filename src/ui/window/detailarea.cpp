@@ -23,10 +23,12 @@ DetailArea::DetailArea(AppState& state, MenuActionHandler& menus, QWidget* paren
     // The choice reads the query, the selection, the sources (a selected source that is
     // removed) and the collections (a selected collection that is deleted).
     connect(&state, &AppState::searchQueryChanged, this, &DetailArea::choose);
+    connect(&state, &AppState::fontSearchOpenChanged, this, &DetailArea::choose);
     connect(&state, &AppState::sidebarSelectionChanged, this, &DetailArea::choose);
     connect(&state, &AppState::sourcesChanged, this, &DetailArea::choose);
     connect(&state, &AppState::collectionsChanged, this, &DetailArea::choose);
     connect(&state, &AppState::comparisonChanged, this, &DetailArea::choose);
+    connect(&state, &AppState::smartCollectionsChanged, this, &DetailArea::choose);
     choose();
 }
 
@@ -38,6 +40,8 @@ void DetailArea::choose()
     QUuid nextCollection;
     if (next == DetailPane::collection)
         nextCollection = state.selectedCollection()->id;
+    else if (next == DetailPane::smartCollection)
+        nextCollection = state.selectedSmartCollection()->id;
     if (widget && next == pane && nextCollection == collectionId)
         return;
 

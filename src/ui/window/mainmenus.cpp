@@ -35,7 +35,11 @@ void apply(Editor* editor, TextCommand command)
 // The window's focus widget, not the application's: while the menu is open the menu
 // itself holds the keyboard. Any other focused widget gets the command's key, so a list
 // keeps its own Select All or Copy although the window's shortcut took the key first.
-void applyToFocused(QWidget* window, TextCommand command, const QKeySequence& key)
+//
+// A key press sent by the program is offered to the window's shortcuts first, as a typed
+// one is; sender, the item whose shortcut took the key, is switched off while its key is
+// passed on, or it would take the key again, without end.
+void applyToFocused(QWidget* window, TextCommand command, const QKeySequence& key, QAction* sender = nullptr)
 {
     QWidget* focused = window->focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focused)) {
@@ -47,7 +51,12 @@ void applyToFocused(QWidget* window, TextCommand command, const QKeySequence& ke
     } else if (focused && !key.isEmpty()) {
         const QKeyCombination combination = key[0];
         QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+        const bool enabled = sender && sender->isEnabled();
+        if (sender)
+            sender->setEnabled(false);
         QCoreApplication::sendEvent(focused, &press);
+        if (sender)
+            sender->setEnabled(enabled);
     }
 }
 
@@ -142,7 +151,7 @@ QMenu* buildEditMenu(QWidget* window, AppState& state)
             continue;
         }
         QObject::connect(action, &QAction::triggered, window,
-                         [window, command, key] { applyToFocused(window, command, key); });
+                         [window, command, key, action] { applyToFocused(window, command, key, action); });
     }
     menu->addSeparator();
     QAction* deactivate = addItem(menu, QMenu::tr("Deactivate All Fonts"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));

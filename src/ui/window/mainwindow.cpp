@@ -14,6 +14,7 @@
 #include "ui/window/mainmenus.h"
 #include "ui/window/panes.h"
 #include "ui/window/processingoverlay.h"
+#include "ui/search/searchresultsview.h"
 #include "ui/window/searchbinding.h"
 
 #include <QCloseEvent>
@@ -76,7 +77,17 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
         else
             this->state.createCollection(tr("New Collection"));
     }));
-    menuBar()->addMenu(MainMenus::buildEditMenu(this, state));
+    QMenu* edit = MainMenus::buildEditMenu(this, state);
+    menuBar()->addMenu(edit);
+    // The font search with an empty field: every face of the library, to be narrowed
+    // by the filters.
+    edit->addSeparator();
+    QAction* findFonts = edit->addAction(tr("Find Fonts\u2026"));
+    findFonts->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(findFonts, &QAction::triggered, this, [this] {
+        this->state.setFontSearchOpen(true);
+        search->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+    });
     buildToolbar();
 
     // The sidebar keeps its width range whatever the pane inside asks for, and neither
@@ -136,7 +147,7 @@ void MainWindow::buildToolbar()
 
     search = new InputField(Icons::Symbol::magnifier, tr("Search\u2026"), toolbar);
     search->setObjectName(QStringLiteral("searchField"));
-    search->setAccessibleName(tr("Search folders"));
+    search->setAccessibleName(tr("Search folders and fonts"));
     search->setFixedWidth(searchFieldWidth);
     search->setTextPixelSize(searchTextPixelSize);
     toolbar->addWidget(search);
@@ -146,6 +157,13 @@ void MainWindow::buildToolbar()
     connect(binding, &SearchBinding::draftChanged, search, [this](const QString& draft) {
         if (search->text() != draft)
             search->setText(draft);
+    });
+
+    // Down goes from the field into the results.
+    auto* down = new QShortcut(QKeySequence(Qt::Key_Down), search->lineEdit(), nullptr, nullptr, Qt::WidgetShortcut);
+    connect(down, &QShortcut::activated, this, [this] {
+        if (auto* results = detail->findChild<SearchResultsView*>())
+            results->focusResults();
     });
 
     auto* find = new QShortcut(QKeySequence::Find, this);

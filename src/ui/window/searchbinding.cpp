@@ -28,6 +28,12 @@ SearchBinding::SearchBinding(AppState& state, QObject* parent)
 {
     connect(&state, &AppState::searchQueryChanged, this, &SearchBinding::queryChanged);
     connect(&state, &AppState::sidebarSelectionChanged, this, &SearchBinding::selectionChanged);
+    connect(&state, &AppState::fontSearchOpenChanged, this, [this] {
+        if (this->state.isFontSearchOpen())
+            this->state.setSidebarSelection(std::nullopt);
+        else if (this->state.searchQuery().isEmpty())
+            selectFirstSourceIfNone();
+    });
 }
 
 void SearchBinding::setDraft(const QString& text)
@@ -43,7 +49,16 @@ void SearchBinding::setDraft(const QString& text)
 void SearchBinding::clear()
 {
     assignDraft(QString());
+    state.setFontSearchOpen(false);
     state.setSearchQuery(QString());
+}
+
+void SearchBinding::selectFirstSourceIfNone()
+{
+    // A jump to a search hit is about to select the hit's own source: selecting the
+    // first one on the way would be a second, needless change of selection.
+    if (!state.sidebarSelection() && !state.programmaticNavTarget() && !state.sources().isEmpty())
+        state.setSidebarSelection(SidebarItem::source(state.sources().first().id));
 }
 
 void SearchBinding::assignDraft(const QString& text)
@@ -66,10 +81,9 @@ void SearchBinding::queryChanged()
         return;
     }
     assignDraft(QString());
-    // A jump to a search hit is about to select the hit's own source: selecting the
-    // first one on the way would be a second, needless change of selection.
-    if (!state.sidebarSelection() && !state.programmaticNavTarget() && !state.sources().isEmpty())
-        state.setSidebarSelection(SidebarItem::source(state.sources().first().id));
+    // The font search may stay open with an empty field.
+    if (!state.isFontSearchOpen())
+        selectFirstSourceIfNone();
 }
 
 void SearchBinding::selectionChanged()
@@ -78,6 +92,7 @@ void SearchBinding::selectionChanged()
         return;
     if (!m_draft.isEmpty() || state.isSearching()) {
         assignDraft(QString());
+        state.setFontSearchOpen(false);
         state.setSearchQuery(QString());
     }
 }

@@ -46,7 +46,8 @@ private Q_SLOTS:
         QCOMPARE(top.data(ColumnModel::LicenseStatusRole).value<LicenseStatus>(), LicenseStatus::none);
         QCOMPARE(top.data(Qt::AccessibleTextRole).toString(), QStringLiteral("top.ttf, font, inactive"));
         QCOMPARE(family.data(Qt::AccessibleTextRole).toString(), QStringLiteral("A, folder, inactive"));
-        QVERIFY(!model.flags(top).testFlag(Qt::ItemIsSelectable));
+        // Selectable: a column holds a selection of several rows besides the current one.
+        QVERIFY(model.flags(top).testFlag(Qt::ItemIsSelectable));
         QVERIFY(model.flags(top).testFlag(Qt::ItemIsDragEnabled));
     }
 

@@ -11,10 +11,12 @@
 #include "ui/menus/menuactionhandler.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCoroTask>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QTest>
 
@@ -56,6 +58,43 @@ QUuid collectionOfLib(TestAppState& f, const QList<FontNode>& members)
         f.state->addToCollection(id, member);
     return id;
 }
+
+// A collection of a folder, three fonts and a member that is gone, shown in a pane.
+struct Members
+{
+    TestAppState f;
+    QUuid id;
+    QString fam, famFont, a, b, c, gone;
+    std::unique_ptr<Pane> pane;
+
+    bool start()
+    {
+        famFont = f.touch(QStringLiteral("Lib/Fam/f.ttf"));
+        fam = f.folder(QStringLiteral("Lib/Fam"));
+        a = f.touch(QStringLiteral("Lib/a.ttf"));
+        b = f.touch(QStringLiteral("Lib/b.ttf"));
+        c = f.touch(QStringLiteral("Lib/c.ttf"));
+        gone = f.folder(QStringLiteral("Lib/gone.ttf"));
+        id = collectionOfLib(f, {FontNode::fromPath(a, false), FontNode::fromPath(b, false), FontNode::fromPath(c, false),
+                                 FontNode::fromPath(gone, false), FontNode::fromPath(fam, true)});
+        // The member that is gone sends the library to look for it once.
+        if (id.isNull() || !f.waitUntilIdle())
+            return false;
+        f.state->setSidebarSelection(SidebarItem::collection(id));
+        pane = std::make_unique<Pane>(*f.state);
+        return QTest::qWaitForWindowExposed(&pane->view) && pane->model()->rowCount() == 5
+            && pane->row(0).data(CollectionMemberModel::PathRole).toString() == fam
+            && pane->row(4).data(CollectionMemberModel::PathRole).toString() == gone;
+    }
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : pane->list()->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
 
 } // namespace
 
@@ -166,6 +205,36 @@ private Q_SLOTS:
         QVERIFY(f.state->activatedFonts().isEmpty());
     }
 
+    // A screen reader hears a member row as a browser row: name, kind and state.
+    void screenReadersHearKindAndState()
+    {
+        TestAppState f;
+        f.touch(QStringLiteral("Lib/Family/a.ttf"));
+        const QString loose = f.touch(QStringLiteral("Lib/loose.otf"));
+        const QString gone = f.touch(QStringLiteral("Lib/gone.ttf"));
+        QVERIFY(!collectionOfLib(f, {f.node(QStringLiteral("Lib/Family"), true), FontNode::fromPath(loose, false),
+                                     FontNode::fromPath(gone, false)})
+                     .isNull());
+        QVERIFY(QFile::remove(gone));
+        QVERIFY(f.refreshAndWait());
+        Pane pane(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane.view));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pane.list());
+        QVERIFY(list);
+        const auto names = [&] {
+            QStringList spoken;
+            for (int i = 0; i < list->childCount(); ++i) {
+                if (QAccessibleInterface* row = list->child(i); row && row->role() == QAccessible::ListItem)
+                    spoken << row->text(QAccessible::Name);
+            }
+            return spoken;
+        };
+        QCOMPARE(names(), (QStringList{"Family, folder, inactive", "gone.ttf, font, file not found at this path",
+                                       "loose.otf, font, inactive"}));
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(loose, false)));
+        QTRY_COMPARE(names().last(), QStringLiteral("loose.otf, font, active"));
+    }
+
     void headerButtonFollowsTheCollectionState()
     {
         TestAppState f;
@@ -255,6 +324,118 @@ private Q_SLOTS:
         pane.clickAt(pane.layout(0).trailing.center());
         QTRY_COMPARE(f.state->collections().first().members.size(), count - 1);
         QCOMPARE(pane.row(0).data().toString(), QStringLiteral("f0001.ttf"));
+    }
+
+    // Members: the folder Fam (one font), a.ttf, b.ttf, c.ttf and gone.ttf, which no
+    // longer exists; steps are "+row" Ctrl+click, "^row" Shift+click, or keys.
+    void severalMembersAreSelected_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("ctrl+click adds and removes") << QStringList{"+1", "+3", "+0", "+3"} << QList<int>{0, 1};
+        QTest::newRow("shift+click selects the range") << QStringList{"+1", "^3"} << QList<int>{1, 2, 3};
+        QTest::newRow("shift+down extends from the current row") << QStringList{"+1", "Shift+Down", "Shift+Down"}
+                                                                 << QList<int>{1, 2, 3};
+        QTest::newRow("ctrl+a selects every member") << QStringList{"+2", "Ctrl+A"} << QList<int>{0, 1, 2, 3, 4};
+    }
+    void severalMembersAreSelected()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, selected);
+        Members m;
+        QVERIFY(m.start());
+        Pane& pane = *m.pane;
+        QAbstractItemModelTester tester(pane.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const QString& step : std::as_const(steps)) {
+            if (step.startsWith(u'+') || step.startsWith(u'^')) {
+                const int row = step.mid(1).toInt();
+                QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton,
+                                  step.startsWith(u'+') ? Qt::ControlModifier : Qt::ShiftModifier,
+                                  pane.layout(row).name.center());
+            } else {
+                const QKeyCombination key = QKeySequence::fromString(step)[0];
+                QTest::keyClick(pane.list(), key.key(), key.keyboardModifiers());
+            }
+        }
+        QCOMPARE(m.selectedRows(), selected);
+        // Selecting opened nothing in the browser: the pane is still the collection's.
+        QCOMPARE(m.f.state->sidebarSelection(), SidebarItem::collection(m.id));
+        QVERIFY(m.f.state->navigationPath().isEmpty());
+
+        // Selected rows carry the selection band, far stronger than the hover band the
+        // row under the pointer may have; the others do not.
+        const QImage image = PaneTesting::grabAt1x(pane.list()->viewport());
+        const QColor base = pane.list()->palette().color(QPalette::Base);
+        const QColor accent = Colors::accent(pane.list()->palette());
+        const qreal o = PaneRowLayout::selectionOpacity;
+        const QColor band = QColor::fromRgbF(accent.redF() * o + base.redF() * (1 - o),
+                                             accent.greenF() * o + base.greenF() * (1 - o),
+                                             accent.blueF() * o + base.blueF() * (1 - o));
+        for (int row = 0; row < pane.model()->rowCount(); ++row) {
+            const QRect rect = pane.list()->visualRect(pane.row(row));
+            const QRect probe(rect.right() - 12, rect.top() + 2, 4, 4);
+            const bool banded = PaneTesting::countColor(image, probe, band, 14) == 16;
+            const bool plain = PaneTesting::countColor(image, probe, base, 24) == 16;
+            QVERIFY2(banded == selected.contains(row) && plain != banded, qPrintable(QString::number(row)));
+        }
+    }
+
+    void theRowsOfASelectionActTogether()
+    {
+        Members m;
+        QVERIFY(m.start());
+        Pane& pane = *m.pane;
+        AppState& s = *m.f.state;
+        for (const int row : {0, 2, 4})
+            QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton, Qt::ControlModifier, pane.layout(row).name.center());
+        QCOMPARE(m.selectedRows(), (QList<int>{0, 2, 4}));
+
+        // A drag of a selected row carries every selected path, in order.
+        std::unique_ptr<QMimeData> data(pane.list()->mimeDataFor(pane.row(2)));
+        QCOMPARE(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(m.fam), QUrl::fromLocalFile(m.b),
+                                            QUrl::fromLocalFile(m.gone)}));
+        std::unique_ptr<QMimeData> alone(pane.list()->mimeDataFor(pane.row(1)));
+        QCOMPARE(alone->urls(), QList<QUrl>{QUrl::fromLocalFile(m.a)});
+
+        // The activation button of a selected row activates the existing ones in one batch.
+        QSignalSpy busy(&s, &AppState::isProcessingChanged);
+        const qsizetype steps = s.undoStack().count();
+        pane.clickAt(pane.layout(2).button.center());
+        QTRY_COMPARE(busy.count(), 2);
+        QCOMPARE(s.activatedFonts(), (QSet<QString>{m.famFont, m.b}));
+        QCOMPARE(s.undoStack().count(), steps + 1);
+
+        // Space deactivates them again, as one batch.
+        pane.list()->setFocus();
+        QTest::keyClick(pane.list(), Qt::Key_Space);
+        QTRY_COMPARE(busy.count(), 4);
+        QVERIFY(s.activatedFonts().isEmpty());
+
+        // The menu of a selected row removes them all as one change.
+        auto menu = pane.list()->contextMenuFor(pane.row(4));
+        QAction* remove = menu->actions().last();
+        QCOMPARE(remove->text(), QStringLiteral("Remove from Collection"));
+        const qsizetype before = s.undoStack().count();
+        remove->trigger();
+        QCOMPARE(pane.model()->rowCount(), 2);
+        QCOMPARE(s.undoStack().count(), before + 1);
+        QCOMPARE(pane.row(0).data(CollectionMemberModel::PathRole).toString(), m.a);
+        QCOMPARE(pane.row(1).data(CollectionMemberModel::PathRole).toString(), m.c);
+    }
+
+    void theRemoveButtonOfASelectedRowRemovesTheSelection()
+    {
+        Members m;
+        QVERIFY(m.start());
+        Pane& pane = *m.pane;
+        QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton, Qt::ControlModifier, pane.layout(1).name.center());
+        QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton, Qt::ShiftModifier, pane.layout(3).name.center());
+        pane.clickAt(pane.layout(2).trailing.center());
+        QTRY_COMPARE(pane.model()->rowCount(), 2);
+        QCOMPARE(m.f.state->collections().first().members.size(), 2);
+        // A plain click still opens the member.
+        pane.clickAt(pane.layout(0).name.center());
+        QCOMPARE(m.f.state->navigationPath().last().id(), m.fam);
     }
 
     void headerIconRule_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testappstate.h"
 
+#include "scanning/filesystemservice.h"
 #include "services/findertagservice.h"
 #include "model/licensestatus.h"
 #include "ui/kit/licensecolors.h"
@@ -75,7 +76,8 @@ QStringList withCheck(const QString& checked)
 
 } // namespace
 
-// Fixture tree: fonts/Family/Regular.ttf, fonts/Family/Bold.ttf, fonts/top.ttf.
+// Fixture tree: fonts/Family/Regular.ttf, fonts/Family/Bold.ttf, fonts/Other/Light.ttf,
+// fonts/top.ttf, fonts/second.ttf.
 class ContextMenusTest : public QObject
 {
     Q_OBJECT
@@ -85,6 +87,15 @@ class ContextMenusTest : public QObject
 
     FontNode family() const { return f->node(QStringLiteral("Family"), true); }
     FontNode top() const { return f->node(QStringLiteral("top.ttf")); }
+    FontNode other() const { return f->node(QStringLiteral("Other"), true); }
+    FontNode second() const { return f->node(QStringLiteral("second.ttf")); }
+    QList<FontNode> nodesNamed(const QStringList& names) const
+    {
+        QList<FontNode> nodes;
+        for (const QString& name : names)
+            nodes << (name.endsWith(QStringLiteral(".ttf")) ? f->node(name) : f->node(name, true));
+        return nodes;
+    }
 
 private Q_SLOTS:
     void init()
@@ -93,6 +104,8 @@ private Q_SLOTS:
         f->touch(QStringLiteral("Family/Regular.ttf"));
         f->touch(QStringLiteral("Family/Bold.ttf"));
         f->touch(QStringLiteral("top.ttf"));
+        f->touch(QStringLiteral("Other/Light.ttf"));
+        f->touch(QStringLiteral("second.ttf"));
         QVERIFY(f->addSourceAndWait(f->fontsRoot()));
     }
     void cleanup() { f.reset(); }
@@ -298,6 +311,155 @@ private Q_SLOTS:
         menu = buildCollectionMemberContextMenu(handler, member, id, s);
         item(menu.get(), QStringLiteral("Remove from Collection"))->trigger();
         QVERIFY(s.collections().first().members.isEmpty());
+    }
+    void selectionMenuItems_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("activeBefore");
+        QTest::addColumn<bool>("withCollections");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList head{"Show in File Manager", "-"};
+        QTest::newRow("two fonts") << QStringList{"top.ttf", "second.ttf"} << QStringList() << false
+                                   << head + QStringList{"Activate 2 Fonts", "-", "Add to Comparison"};
+        QTest::newRow("two fonts, one active")
+            << QStringList{"top.ttf", "second.ttf"} << QStringList{"top.ttf"} << false
+            << head + QStringList{"Activate 2 Fonts", "-", "Add to Comparison"};
+        QTest::newRow("two active fonts")
+            << QStringList{"top.ttf", "second.ttf"} << QStringList{"top.ttf", "second.ttf"} << false
+            << head + QStringList{"Deactivate 2 Fonts", "-", "Add to Comparison"};
+        QTest::newRow("two folders") << QStringList{"Family", "Other"} << QStringList() << false
+                                     << head + QStringList{"Activate All Fonts in 2 Folders", "-", "License Status >"};
+        QTest::newRow("folders and a font, with collections")
+            << QStringList{"Family", "Other", "top.ttf"} << QStringList() << true
+            << head
+                   + QStringList{"Activate All Fonts in 3 Items", "-", "Add to Collection >", "Add to Comparison", "-",
+                                 "License Status >"};
+    }
+    void selectionMenuItems()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, activeBefore);
+        QFETCH(bool, withCollections);
+        QFETCH(QStringList, expected);
+        AppState& s = *f->state;
+        if (withCollections)
+            s.createCollection(QStringLiteral("Work"));
+        if (!activeBefore.isEmpty())
+            QCoro::waitFor(s.toggleActivation(nodesNamed(activeBefore)));
+        const QList<FontNode> nodes = nodesNamed(selected);
+        const QList<FontNode> fonts = [&] {
+            QList<FontNode> all;
+            for (const FontNode& node : nodes)
+                all << (node.isFont() ? QList<FontNode>{node} : s.fileSystemService()->allFontsCache(node.id()).value_or(QList<FontNode>()));
+            return all;
+        }();
+        const bool deactivates = expected.at(2).startsWith(QStringLiteral("Deactivate"));
+
+        auto menu = buildNodeContextMenu(handler, nodes, s);
+        QCOMPARE(describe(menu.get()), expected);
+        const qsizetype undoSteps = s.undoStack().count();
+        QSignalSpy batches(&s, &AppState::isProcessingChanged);
+        item(menu.get(), expected.at(2))->trigger();
+        // One batch for all of them, and one step to take it back.
+        QTRY_COMPARE(batches.count(), 2);
+        for (const FontNode& font : fonts)
+            QCOMPARE(s.activatedFonts().contains(font.id()), !deactivates);
+        QCOMPARE(s.undoStack().count(), undoSteps + 1);
+        QCOMPARE(s.undoStack().undoText(), (deactivates ? QStringLiteral("Deactivate %1 Items")
+                                                       : QStringLiteral("Activate %1 Items")).arg(nodes.size()));
+    }
+
+    void selectionAddsToACollectionInOneStep()
+    {
+        AppState& s = *f->state;
+        s.createCollection(QStringLiteral("Work"));
+        const QUuid id = s.collections().first().id;
+        s.addToCollection(id, top());
+        const QList<FontNode> nodes{top(), second(), family()};
+        auto menu = buildNodeContextMenu(handler, nodes, s);
+        // Enabled while one of them is missing from the collection.
+        QCOMPARE(describe(submenu(menu.get(), QStringLiteral("Add to Collection"))), QStringList{"Work"});
+        const qsizetype undoSteps = s.undoStack().count();
+        QSignalSpy saved(&s, &AppState::collectionsChanged);
+        item(submenu(menu.get(), QStringLiteral("Add to Collection")), QStringLiteral("Work"))->trigger();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(s.undoStack().count(), undoSteps + 1);
+        const QList<CollectionMember> expected{{top().id(), false}, {second().id(), false}, {family().id(), true}};
+        QCOMPARE(s.collections().first().members, expected);
+
+        menu = buildNodeContextMenu(handler, nodes, s);
+        QCOMPARE(describe(submenu(menu.get(), QStringLiteral("Add to Collection"))), QStringList{"(Work)"});
+        s.undo();
+        QCOMPARE(s.collections().first().members, (QList<CollectionMember>{{top().id(), false}}));
+    }
+
+    void selectionLicenceStatus_data()
+    {
+        QTest::addColumn<QByteArray>("familyTags");
+        QTest::addColumn<QByteArray>("otherTags");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("different statuses check none") << QByteArray("Trial") << QByteArray("Licensed") << statuses;
+        QTest::newRow("one status and none check none") << QByteArray("Trial") << QByteArray("Red") << statuses;
+        QTest::newRow("a shared status is checked") << QByteArray("Trial,Red") << QByteArray("Trial")
+                                                   << withCheck("Trial");
+    }
+    void selectionLicenceStatus()
+    {
+        QFETCH(QByteArray, familyTags);
+        QFETCH(QByteArray, otherTags);
+        QFETCH(QStringList, expected);
+        const QString familyPath = f->folder(QStringLiteral("Family"));
+        const QString otherPath = f->folder(QStringLiteral("Other"));
+        if (!supportsUserAttributes(familyPath))
+            QSKIP("no user extended attributes here");
+        setTags(familyPath, familyTags);
+        setTags(otherPath, otherTags);
+        AppState& s = *f->state;
+        // The font among them gets no status.
+        auto menu = buildNodeContextMenu(handler, {family(), top(), other()}, s);
+        QMenu* license = submenu(menu.get(), QStringLiteral("License Status"));
+        QCOMPARE(describe(license), expected);
+        QSignalSpy told(&s, &AppState::licenseStatusChanged);
+        const qsizetype steps = s.undoStack().count();
+        const LicenseStatus familyBefore = s.licenseStatus(familyPath);
+        const LicenseStatus otherBefore = s.licenseStatus(otherPath);
+        item(license, QStringLiteral("Open Source"))->trigger();
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().value<QList<QString>>(), (QList<QString>{familyPath, otherPath}));
+        QCOMPARE(s.licenseStatus(familyPath), LicenseStatus::openSource);
+        QCOMPARE(s.licenseStatus(otherPath), LicenseStatus::openSource);
+        QCOMPARE(s.licenseStatus(top().id()), LicenseStatus::none);
+        // One step takes both folders back.
+        QCOMPARE(s.undoStack().count(), steps + 1);
+        s.undo();
+        QCOMPARE(s.licenseStatus(familyPath), familyBefore);
+        QCOMPARE(s.licenseStatus(otherPath), otherBefore);
+    }
+
+    void selectionMemberMenu()
+    {
+        AppState& s = *f->state;
+        s.createCollection(QStringLiteral("Work"));
+        const QUuid id = s.collections().first().id;
+        s.addToCollection(id, {top(), second(), family(), FontNode::fromPath(f->folder(QStringLiteral("gone.ttf")), false)});
+        const QList<CollectionMember> all = s.collections().first().members;
+        QCOMPARE(all.size(), 4);
+
+        auto menu = buildCollectionMemberContextMenu(handler, all, id, s);
+        QCOMPARE(describe(menu.get()), (QStringList{"Show in File Manager", "-", "License Status >",
+                                                    "Add to Comparison", "-", "Remove from Collection"}));
+        item(menu.get(), QStringLiteral("Add to Comparison"))->trigger();
+        QCOMPARE(s.comparison(), (QList<QString>{top().id(), second().id()}));
+
+        // Missing members alone offer nothing but their removal.
+        menu = buildCollectionMemberContextMenu(handler, {all.at(3), {f->folder(QStringLiteral("Gone")), true}}, id, s);
+        QCOMPARE(describe(menu.get()), QStringList{"Remove from Collection"});
+
+        const qsizetype undoSteps = s.undoStack().count();
+        menu = buildCollectionMemberContextMenu(handler, {all.at(0), all.at(2), all.at(3)}, id, s);
+        item(menu.get(), QStringLiteral("Remove from Collection"))->trigger();
+        QCOMPARE(s.collections().first().members, QList<CollectionMember>{all.at(1)});
+        QCOMPARE(s.undoStack().count(), undoSteps + 1);
     }
 };
 

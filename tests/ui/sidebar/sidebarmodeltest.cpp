@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testappstate.h"
+#include "testfonts.h"
 #include "userattributes.h"
 
 #include "ui/sidebar/sidebarmodel.h"
@@ -187,6 +188,73 @@ private Q_SLOTS:
         QCoro::waitFor(f.state->toggleActivation(f.node(QStringLiteral("Lib/a.ttf"))));
         QCOMPARE(model.index(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::mixed));
         QVERIFY(!changed.isEmpty());
+    }
+
+    // Smart collections follow the collections; their rows rename and show a count
+    // that arrives when the state has found the members, but take no drops.
+    void smartCollectionRowsFollowTheCollections()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()) || !TestFonts::available(TestFonts::cantarell()))
+            QSKIP("font packages not installed");
+        TestAppState f;
+        const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Cantarell.otf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(f.waitForFaceIndex(2));
+        f.state->createCollection(QStringLiteral("Serif"));
+        SidebarModel model(*f.state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        FaceQuery query;
+        query.text = QStringLiteral("dejavu");
+        const QUuid id = f.state->createSmartCollection(QStringLiteral("DejaVu"), query);
+        FaceQuery all;
+        const QUuid everything = f.state->createSmartCollection(QStringLiteral("All"), all);
+        QCOMPARE(model.rowCount(), 6);
+        QCOMPARE(model.kind(3), SidebarModel::RowKind::collection);
+        QCOMPARE(model.kind(4), SidebarModel::RowKind::smartCollection);
+        QCOMPARE(model.index(4).data().toString(), QStringLiteral("All"));
+        QCOMPARE(model.index(5).data().toString(), QStringLiteral("DejaVu"));
+        QCOMPARE(model.rowOf(SidebarItem::smartCollection(id)), 5);
+        QCOMPARE(model.itemAt(4), std::optional<SidebarItem>(SidebarItem::smartCollection(everything)));
+        QCOMPARE(model.rowOf(SidebarItem::smartCollection(QUuid::createUuid())), -1);
+        // A collection with the same id is another row.
+        QCOMPARE(model.rowOf(SidebarItem::collection(id)), -1);
+        const Qt::ItemFlags flags = model.flags(model.index(5));
+        QVERIFY(flags & Qt::ItemIsSelectable);
+        QVERIFY(flags & Qt::ItemIsEditable);
+        QVERIFY(!(flags & Qt::ItemIsDropEnabled));
+        QVERIFY(model.flags(model.index(3)) & Qt::ItemIsDropEnabled);
+
+        QTRY_COMPARE(model.index(5).data(SidebarModel::CountTextRole).toString(), QStringLiteral("1 font"));
+        QTRY_COMPARE(model.index(4).data(SidebarModel::CountTextRole).toString(), QStringLiteral("2 fonts"));
+        QCOMPARE(model.index(5).data(Qt::AccessibleTextRole).toString(), QStringLiteral("DejaVu, smart collection, 1 font"));
+        bool rowFive = false;
+        for (const QList<QVariant>& signal : std::as_const(changed)) {
+            const auto topLeft = signal.at(0).value<QModelIndex>();
+            rowFive = rowFive || (topLeft.row() == 5 && signal.at(2).value<QList<int>>().contains(SidebarModel::CountTextRole));
+        }
+        QVERIFY(rowFive);
+
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(sans, false)));
+        QTRY_VERIFY(!f.state->isProcessing());
+        QCOMPARE(model.index(5).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
+        QCOMPARE(model.index(4).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::mixed));
+
+        // Renaming through the row re-sorts the rows.
+        QVERIFY(model.setData(model.index(5), QStringLiteral("  Any DejaVu\t"), Qt::EditRole));
+        QCOMPARE(f.state->smartCollection(id)->name, QStringLiteral("Any DejaVu"));
+        QCOMPARE(model.index(4).data().toString(), QStringLiteral("All"));
+        QCOMPARE(model.index(5).data().toString(), QStringLiteral("Any DejaVu"));
+        QVERIFY(!model.setData(model.index(5), QStringLiteral(" "), Qt::EditRole));
+        QCOMPARE(f.state->smartCollection(id)->name, QStringLiteral("Any DejaVu"));
+
+        f.state->deleteSmartCollection(everything);
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.rowOf(SidebarItem::smartCollection(id)), 4);
+        f.state->undo();
+        QCOMPARE(model.rowCount(), 6);
     }
 };
 

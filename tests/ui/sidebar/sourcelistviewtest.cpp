@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panetesting.h"
 #include "testappstate.h"
+#include "testfonts.h"
 
 #include "scanning/filesystemservice.h"
 #include "ui/kit/colors.h"
@@ -48,6 +49,17 @@ struct SidebarWindow
     SourceListView* view = nullptr;
     QLineEdit* other = nullptr;
 };
+
+// Every interface below root, depth first, as a screen reader walks the tree.
+QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root)
+{
+    QList<QAccessibleInterface*> all{root};
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i))
+            all += accessibleTree(child);
+    }
+    return all;
+}
 
 QStringList actionTexts(QMenu* menu)
 {
@@ -99,6 +111,98 @@ private Q_SLOTS:
                  qPrintable(described));
         f.state->createCollection(QStringLiteral("Only"));
         QCOMPARE(list->text(QAccessible::Description), QString());
+    }
+
+    // The open rename field is where the keyboard is, for a screen reader too: it is
+    // the focus, it is in the tree under the list, and the list says so.
+    void screenReadersReachTheRenameField()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Old"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.view);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w.window);
+        QVERIFY(list && window);
+        const auto findByName = [&](const QString& name, QAccessible::Role role) {
+            const QList<QAccessibleInterface*> all = accessibleTree(window);
+            return std::any_of(all.begin(), all.end(), [&](QAccessibleInterface* i) {
+                return i->role() == role && i->text(QAccessible::Name) == name;
+            });
+        };
+        // The rows, and the header rows' buttons on them.
+        QVERIFY(findByName(QStringLiteral("Old, 0 fonts \u00b7 0 items"), QAccessible::ListItem));
+        QVERIFY(findByName(QStringLiteral("New Collection"), QAccessible::Button));
+
+        auto menu(w.view->contextMenuFor(w.row(2)));
+        QVERIFY(menu);
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QVERIFY(field);
+        QCOMPARE(field->object(), w.field());
+        QCOMPARE(field->role(), QAccessible::EditableText);
+        QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Rename collection"));
+        QCOMPARE(field->text(QAccessible::Value), QStringLiteral("Old"));
+        QVERIFY(field->state().focused && field->state().editable);
+        QCOMPARE(window->focusChild(), field);
+        QCOMPARE(list->focusChild(), field);
+        // Each parent on the way up lists the child it was reached from.
+        QAccessibleInterface* below = field;
+        for (QAccessibleInterface* up = field->parent(); below != window; below = up, up = up->parent()) {
+            QVERIFY(up);
+            const int at = up->indexOfChild(below);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1 is not a child of %2").arg(below->text(QAccessible::Name),
+                                                                                       up->text(QAccessible::Name))));
+            QCOMPARE(up->child(at), below);
+        }
+
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.field() || !w.field()->isVisible());
+        QAccessibleInterface* row = list->focusChild();
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("Old, 0 fonts \u00b7 0 items"));
+        QVERIFY(row->state().focused && row->state().selected);
+        QCOMPARE(list->indexOfChild(row), 2);
+        QCOMPARE(row->parent(), list);
+    }
+
+    // The list is a table of one column to a screen reader: it says which row of how
+    // many, and selecting a row through it selects it in the sidebar.
+    void screenReadersSelectThroughTheTable()
+    {
+        TestAppState f;
+        f.state->createCollection(QStringLiteral("Alpha"));
+        f.state->createCollection(QStringLiteral("Beta"));
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.view);
+        QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), w.view->model()->rowCount());
+        QCOMPARE(table->columnCount(), 1);
+        int betaRow = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->cellAt(r, 0)->text(QAccessible::Name).startsWith(QStringLiteral("Beta, ")))
+                betaRow = r;
+        }
+        QVERIFY(betaRow >= 0);
+        QAccessibleInterface* beta = table->cellAt(betaRow, 0);
+        QVERIFY(beta->tableCellInterface());
+        QCOMPARE(beta->tableCellInterface()->rowIndex(), betaRow);
+        QCOMPARE(beta->tableCellInterface()->table(), list);
+        QCOMPARE(list->indexOfChild(beta), betaRow);
+
+        QVERIFY(table->selectRow(betaRow));
+        const FontCollection& chosen = *std::find_if(f.state->collections().begin(), f.state->collections().end(),
+                                                     [](const FontCollection& c) { return c.name == u"Beta"; });
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::collection(chosen.id));
+        QCOMPARE(table->selectedRows(), QList<int>{betaRow});
+        QVERIFY(beta->tableCellInterface()->isSelected());
+        // A header row is no choice.
+        QVERIFY(!table->selectRow(w.view->sidebarModel()->collectionsHeaderRow()));
+        QCOMPARE(table->selectedRows(), QList<int>{betaRow});
     }
 
     void newCollectionOpensTheRenameField()
@@ -320,7 +424,10 @@ private Q_SLOTS:
                       QUrl::fromLocalFile(f.temp.filePath(QStringLiteral("gone.ttf"))), QUrl::fromLocalFile(notes),
                       QUrl::fromLocalFile(b)});
         urls.setText(QStringLiteral("ignored when URLs are present"));
+        const qsizetype undoSteps = f.state->undoStack().count();
         QVERIFY(PaneTesting::drop(w.view->viewport(), onCollection, &urls, Qt::CopyAction));
+        // The whole drop is one change, taken back with one undo.
+        QCOMPARE(f.state->undoStack().count(), undoSteps + 1);
         QCOMPARE(members(), (QList<CollectionMember>{{a, false},
                                                      {f.folder(QStringLiteral("Lib/Sub")), true},
                                                      {notes, false},
@@ -570,6 +677,114 @@ private Q_SLOTS:
         QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button(1));
         QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{a, b}));
         QCOMPARE(w.row(1).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
+    }
+
+    // A smart collection row: its own icon in both palettes, its count, the button that
+    // toggles all of its members, rename from the keyboard, a menu without member
+    // editing, and no drops.
+    void smartCollectionRowIcon_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void smartCollectionRowIcon()
+    {
+        QFETCH(bool, dark);
+        TestAppState f;
+        f.state->createSmartCollection(QStringLiteral("Anything"), FaceQuery());
+        SidebarWindow w(*f.state);
+        w.view->setPalette(PaneTesting::palette(dark));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QCOMPARE(w.view->sidebarModel()->kind(2), SidebarModel::RowKind::smartCollection);
+        // Not selected, so the band does not cover the icon.
+        f.state->setSidebarSelection(std::nullopt);
+        const QImage image = PaneTesting::grabAt1x(w.view->viewport());
+        const QRect slot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(2))).icon.adjusted(-3, -3, 3, 3);
+        QVERIFY(PaneTesting::countColor(image, slot, Colors::purple(), 30) >= 12);
+        // The spark makes it another shape than a collection's stack.
+        f.state->createCollection(QStringLiteral("Plain"));
+        const QImage both = PaneTesting::grabAt1x(w.view->viewport());
+        const QRect plainSlot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(2))).icon;
+        const QRect smartSlot = SidebarDelegate::layoutFor(w.view->visualRect(w.row(3))).icon;
+        QCOMPARE(w.view->sidebarModel()->kind(3), SidebarModel::RowKind::smartCollection);
+        QVERIFY(both.copy(plainSlot) != both.copy(smartSlot));
+    }
+
+    void smartCollectionRowUse()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()) || !TestFonts::available(TestFonts::dejaVuSansMono()))
+            QSKIP("font packages not installed");
+        TestAppState f;
+        const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        const QString mono = f.copyFont(TestFonts::dejaVuSansMono(), QStringLiteral("Lib/Mono.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(f.waitForFaceIndex(2));
+        FaceQuery query;
+        query.text = QStringLiteral("dejavu");
+        const QUuid id = f.state->createSmartCollection(QStringLiteral("DejaVu"), query);
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        const int row = w.view->sidebarModel()->rowOf(SidebarItem::smartCollection(id));
+        QCOMPARE(row, 3);
+        QTRY_COMPARE(w.row(row).data(SidebarModel::CountTextRole).toString(), QStringLiteral("2 fonts"));
+
+        // Its button activates every member as one batch.
+        const QPoint button = SidebarDelegate::layoutFor(w.view->visualRect(w.row(row))).button.center();
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, button);
+        QTRY_COMPARE(f.state->activatedFonts(), (QSet<QString>{sans, mono}));
+        QTRY_VERIFY(!f.state->isProcessing());
+        QCOMPARE(w.row(row).data(SidebarModel::ActivationRole).toInt(), int(ActivationState::active));
+
+        // Not a drop target: a font dragged onto it is refused and nothing changes.
+        QMimeData text;
+        text.setText(sans);
+        QVERIFY(!PaneTesting::drop(w.view->viewport(), w.centre(row), &text, Qt::CopyAction));
+
+        // Keyboard: from the source, Down reaches it over the header; F2 renames it.
+        w.click(1);
+        QTest::keyClick(w.view, Qt::Key_Down);
+        QCOMPARE(f.state->sidebarSelection(), SidebarItem::smartCollection(id));
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("DejaVu"));
+        QTest::keyClicks(w.field(), QStringLiteral("Book faces"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->smartCollection(id)->name, QStringLiteral("Book faces"));
+        QCOMPARE(f.persistence->loadSmartCollections().first().name, QStringLiteral("Book faces"));
+        // Escape keeps the name.
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QTest::keyClicks(w.field(), QStringLiteral("Other"));
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.field());
+        QCOMPARE(f.state->smartCollection(id)->name, QStringLiteral("Book faces"));
+
+        // The menu offers no member editing; its last item deletes, undoably.
+        auto menu(w.view->contextMenuFor(w.row(row)));
+        QCOMPARE(actionTexts(menu.get()), (QStringList{"Rename", "-", "Delete Smart Collection"}));
+        menu->actions().last()->trigger();
+        QVERIFY(!f.state->smartCollection(id));
+        QCOMPARE(w.view->sidebarModel()->rowCount(), 3);
+        f.state->undo();
+        QVERIFY(f.state->smartCollection(id));
+    }
+
+    // "Save as Smart Collection" names the new collection after the search and then
+    // asks the sidebar to open its rename field.
+    void renameRequestOpensTheField()
+    {
+        TestAppState f;
+        SidebarWindow w(*f.state);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.other->setFocus();
+        const QUuid id = f.state->createSmartCollection(QStringLiteral("mono"), FaceQuery());
+        f.state->requestSidebarRename(SidebarItem::smartCollection(id));
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("mono"));
+        QTest::keyClicks(w.field(), QStringLiteral("Monospaced"));
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QTRY_COMPARE(f.state->smartCollection(id)->name, QStringLiteral("Monospaced"));
     }
 };
 

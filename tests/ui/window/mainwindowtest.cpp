@@ -2,11 +2,19 @@
 #include "windowfixture.h"
 
 #include "ui/application.h"
+#include "ui/browser/columnarea.h"
+#include "ui/browser/columnbrowserview.h"
+#include "ui/browser/singlecolumnview.h"
 #include "ui/kit/inputfield.h"
+#include "testfonts.h"
+#include "ui/search/fontresultlistview.h"
+#include "ui/search/searchresultsview.h"
 #include "ui/window/detailarea.h"
 #include "ui/window/welcomepanel.h"
 #include "scanning/filesystemservice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +39,18 @@ class MainWindowTest : public QObject
                                             : action->text() + u'|' + action->shortcut().toString(QKeySequence::PortableText));
         }
         return items;
+    }
+
+    // Opens the window and presses Ctrl+Shift+N: the new collection's name field, which
+    // has the keyboard; null if it did not open.
+    static QLineEdit* openNewCollectionName(WindowFixture& f)
+    {
+        f.openWindow();
+        if (!QTest::qWaitForWindowActive(f.window.get()) || !QTest::qWaitFor([&] { return !f.state->isProcessing(); }))
+            return nullptr;
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        (void)QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; });
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
     }
 
     static QMenu* menuNamed(QMainWindow& window, const QString& title)
@@ -209,8 +229,10 @@ private Q_SLOTS:
                               QStringLiteral("-"), QStringLiteral("Refresh Sources|Ctrl+R"), QStringLiteral("-"),
                               QStringLiteral("&Quit|Ctrl+Q")}));
         const QStringList edit = itemsOf(menuNamed(*f.window, QStringLiteral("Edit")));
-        QCOMPARE(edit.last(), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.last(), QStringLiteral("Find Fonts\u2026|Ctrl+Shift+F"));
         QCOMPARE(edit.at(edit.size() - 2), QStringLiteral("-"));
+        QCOMPARE(edit.at(edit.size() - 3), QStringLiteral("Deactivate All Fonts|Ctrl+Shift+D"));
+        QCOMPARE(edit.at(edit.size() - 4), QStringLiteral("-"));
         for (const char* standard : {"&Undo|Ctrl+Z", "Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "Select &All|Ctrl+A"})
             QVERIFY2(edit.contains(QString::fromLatin1(standard)), standard);
         for (QAction* action : f.window->findChildren<QAction*>())
@@ -240,15 +262,51 @@ private Q_SLOTS:
         QVERIFY(!f.window->isVisible());
     }
 
+    void theSearchFieldLeadsIntoTheFontResults()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()))
+            QSKIP("font packages not installed");
+        WindowFixture f;
+        f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/DejaVu/Sans.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QTRY_VERIFY_WITH_TIMEOUT(f.state->faceIndexProgress().faces == 1 && !f.state->faceIndexProgress().updating, 30000);
+
+        // Ctrl+Shift+F: the font search with an empty field, every face a candidate.
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.state->isFontSearchOpen());
+        QVERIFY(!f.state->sidebarSelection());
+        auto* results = f.window->detailArea()->findChild<SearchResultsView*>();
+        QVERIFY(results);
+        QTRY_COMPARE(results->fontPage(), SearchResultsView::Page::results);
+        QTRY_VERIFY(f.window->searchField()->lineEdit()->hasFocus());
+
+        // Down goes from the field to the first result, Escape back there ends it all.
+        QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("deja"));
+        QTRY_VERIFY(!f.state->isSearchingFonts() && !f.state->isSearchingFolders());
+        QTest::keyClick(f.window->searchField()->lineEdit(), Qt::Key_Down);
+        QTRY_VERIFY(results->fontList()->hasFocus());
+        QCOMPARE(results->fontList()->currentIndex().row(), 0);
+        QTest::keyClick(results->fontList(), Qt::Key_Up);
+        QTest::keyClick(f.window->searchField()->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!f.state->isSearching());
+        QVERIFY(!f.state->isFontSearchOpen());
+        QTRY_VERIFY(f.state->selectedSource());
+
+        // Choosing a source in the sidebar closes an open font search.
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.state->isSearching());
+        f.state->setSidebarSelection(SidebarItem::source(f.state->sources().first().id));
+        QVERIFY(!f.state->isFontSearchOpen());
+        QVERIFY(!f.state->isSearching());
+    }
+
     void newCollectionOpensItsNameForEditing()
     {
         WindowFixture f;
-        f.openWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-        QTRY_VERIFY(!f.state->isProcessing());
-        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* field = openNewCollectionName(f);
+        QVERIFY(field);
         QCOMPARE(field->selectedText(), QStringLiteral("New Collection"));
         QTest::keyClicks(field, QStringLiteral("Display"));
         QTest::keyClick(field, Qt::Key_Return);
@@ -281,6 +339,30 @@ private Q_SLOTS:
         QTest::keyClick(f.window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(f.waitUntilIdle());
         QVERIFY(f.state->activatedFonts().isEmpty());
+    }
+
+    // The Edit menu's Select All, with the browser holding the keyboard, selects the rows
+    // of its active column.
+    void selectAllSelectsTheRowsOfTheBrowsersColumn()
+    {
+        WindowFixture f;
+        for (const char* name : {"a.ttf", "b.ttf", "c.ttf"})
+            f.touch(QString::fromLatin1(name));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+        QVERIFY(f.waitUntilIdle());
+        auto* browser = f.window->findChild<ColumnBrowserView*>();
+        QVERIFY(browser);
+        QTRY_VERIFY(browser->isVisible());
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Down);
+        QTRY_COMPARE(browser->columnArea()->columns().size(), 1);
+        SingleColumnView* column = browser->columnArea()->columns().first();
+        QCOMPARE(column->selectedNodes().size(), 1);
+        QTest::keyClick(f.window.get(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(column->selectedNodes().size(), 3);
+        QCOMPARE(f.state->navigationPath().size(), 1);
     }
 
     void editCommandsActOnTheFocusedField()
@@ -389,6 +471,141 @@ private Q_SLOTS:
         QCOMPARE(f.state->sidebarSelection(), SidebarItem::source(f.state->sources().first().id));
         QCOMPARE(f.window->detailArea()->currentPane(), DetailPane::browser);
         QVERIFY(f.waitUntilIdle());
+    }
+    // While a text field has the keyboard, Ctrl+Z takes back the typing there and leaves
+    // the library alone; elsewhere the same key takes back the library's last change.
+    void ctrlZInATextFieldUndoesTheTyping()
+    {
+        WindowFixture f;
+        QLineEdit* rename = openNewCollectionName(f);
+        QVERIFY(rename);
+        QTest::keyClicks(rename, QStringLiteral("Display"));
+        QTest::keyClick(rename, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rename->text(), QStringLiteral("New Collection"));
+        QCOMPARE(f.state->collections().size(), 1);
+        QTest::keyClicks(rename, QStringLiteral("Text"));
+        QTest::keyClick(rename, Qt::Key_Return);
+        QTRY_COMPARE(f.state->collections().first().name, QStringLiteral("Text"));
+        const int changes = f.state->undoStack().index();
+
+        QLineEdit* search = f.window->searchField()->lineEdit();
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("Sans"));
+        QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(search->text(), QString());
+        QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(search->text(), QStringLiteral("Sans"));
+        QCOMPARE(f.state->undoStack().index(), changes);
+        QCOMPARE(f.state->collections().first().name, QStringLiteral("Text"));
+
+        search->clear();
+        f.window->sidebar()->setFocus();
+        QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QVERIFY(f.waitUntilIdle());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(f.state->collections().first().name, QStringLiteral("New Collection"));
+        QCOMPARE(f.state->undoStack().index(), changes - 1);
+    }
+
+    void dropOutsideTheRowsOffersTheSources_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("copy") << Qt::KeyboardModifiers(Qt::NoModifier) << "Copy into Sans";
+        QTest::newRow("move with Shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "Move into Sans";
+    }
+
+    // Fonts dropped from a file manager where no source row or folder column is (here
+    // the toolbar) are offered to the sources in a menu at the pointer; the one picked
+    // gets them.
+    void dropOutsideTheRowsOffersTheSources()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, item);
+        WindowFixture f;
+        f.touch(QStringLiteral("Serif/Regular.ttf"));
+        f.touch(QStringLiteral("Sans/Regular.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Serif"))));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Sans"))));
+        const QString loose = f.temp.filePath(QStringLiteral("downloads/Loose.ttf"));
+        QVERIFY(QDir().mkpath(QFileInfo(loose).path()));
+        QFile looseFile(loose);
+        QVERIFY(looseFile.open(QIODevice::WriteOnly));
+        looseFile.write("font");
+        looseFile.close();
+
+        // The widget under the point takes no drops; the first one up that does is the
+        // window, as Qt delivers a drag.
+        auto* toolbar = f.window->findChild<QToolBar*>();
+        QVERIFY(toolbar);
+        const QPoint at = toolbar->mapTo(f.window.get(), QPoint(toolbar->width() - 4, toolbar->height() / 2));
+        QWidget* target = f.window->childAt(at);
+        while (target && !target->acceptDrops())
+            target = target->parentWidget();
+        QCOMPARE(target, f.window.get());
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(loose)});
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        // Reported to the file manager as a copy either way: it must not remove the file.
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.last(), item);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->text(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        const QString copy = f.folder(QStringLiteral("Sans/Loose.ttf"));
+        QTRY_VERIFY(f.state->fileSystemService()->existingPathsContains(copy));
+        QFile copied(copy);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), QByteArray("font"));
+        QVERIFY(!QFile::exists(f.folder(QStringLiteral("Serif/Loose.ttf"))));
+        QCOMPARE(QFile::exists(loose), modifiers == Qt::NoModifier);
+        QVERIFY(f.waitUntilIdle());
+    }
+    // The Edit menu names what Undo and Redo would take back, except while a text
+    // field has the keyboard, where they act on the typing.
+    void theEditMenuNamesTheChange()
+    {
+        WindowFixture f;
+        f.touch(QStringLiteral("Serif/Regular.ttf"));
+        f.openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Serif"))));
+        QMenu* edit = menuNamed(*f.window, QStringLiteral("Edit"));
+        const auto shown = [&] {
+            Q_EMIT edit->aboutToShow();
+            return QStringList{edit->actions().at(0)->text(), edit->actions().at(1)->text()};
+        };
+        f.window->sidebar()->setFocus();
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Add Source"), QStringLiteral("&Redo")}));
+        f.state->removeSource(f.state->sources().first());
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Remove Source"), QStringLiteral("&Redo")}));
+        edit->actions().at(0)->trigger();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.state->sources().size(), 1);
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Undo Add Source"), QStringLiteral("Redo Remove Source")}));
+        f.window->searchField()->lineEdit()->setFocus();
+        QTRY_VERIFY(f.window->searchField()->lineEdit()->hasFocus());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("&Undo"), QStringLiteral("&Redo")}));
     }
 };
 

@@ -12,6 +12,7 @@
 // with %1 placeholders, or the pieces will be found untranslated.
 #include "windowfixture.h"
 
+#include "index/facereader.h"
 #include "services/fontmetadata.h"
 #include "testfonts.h"
 #include "ui/kit/inputfield.h"
@@ -179,9 +180,13 @@ struct Library : WindowFixture
     QStringList data() const
     {
         QStringList names{fontsRoot(), QStringLiteral("Sans"), QStringLiteral("Serif"), QStringLiteral("Grotesk"),
-                          QStringLiteral("Slab"), QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSerif.ttf"),
+                          QStringLiteral("Slab"), QStringLiteral("Zqa"), QStringLiteral("Zqb"), QStringLiteral("DejaVuSans.ttf"), QStringLiteral("DejaVuSerif.ttf"),
                           QStringLiteral("Picks"), QStringLiteral("Grot"), QStringLiteral("nothing like it")};
         for (const QString& path : {TestFonts::dejaVuSans(), TestFonts::dejaVuSerif()}) {
+            // The health panes name installed files and the fonts' version strings.
+            names << path;
+            for (const FaceRecord& face : FaceReader::read(path).faces)
+                names << face.version;
             if (const auto metadata = FontMetadata::load(QUrl::fromLocalFile(path))) {
                 // The size's unit is the locale's, which Qt translates itself.
                 names << metadata->postScriptName << metadata->familyName << metadata->styleName
@@ -227,6 +232,18 @@ private Q_SLOTS:
         QTest::newRow("collection") << Scene([](Library& f) {
             f.state->setSidebarSelection(SidebarItem::collection(f.state->collections().first().id));
         }) << false;
+        QTest::newRow("smart collection") << Scene([](Library& f) {
+            FaceQuery query;
+            query.text = QStringLiteral("dejavu");
+            const QUuid id = f.state->createSmartCollection(QStringLiteral("Grotesk"), query);
+            QTRY_VERIFY(f.state->hasSmartCollectionMembers(id));
+        }) << false;
+        QTest::newRow("smart collection without members") << Scene([](Library& f) {
+            FaceQuery query;
+            query.text = QStringLiteral("nothing like it");
+            const QUuid id = f.state->createSmartCollection(QStringLiteral("Slab"), query);
+            QTRY_VERIFY(f.state->hasSmartCollectionMembers(id));
+        }) << false;
         QTest::newRow("search results") << Scene([](Library& f) {
             QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("Grot"));
             QTRY_VERIFY(!f.state->isSearchingFolders());
@@ -234,6 +251,19 @@ private Q_SLOTS:
         QTest::newRow("search without hits") << Scene([](Library& f) {
             QTest::keyClicks(f.window->searchField()->lineEdit(), QStringLiteral("nothing like it"));
             QTRY_VERIFY(!f.state->isSearchingFolders());
+        }) << false;
+        QTest::newRow("font search with filters") << Scene([](Library& f) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.state->faceIndexProgress().faces > 0 && !f.state->faceIndexProgress().updating, 30000);
+            f.state->setFontSearchOpen(true);
+            FontSearchFilters filters;
+            filters.languages = {QStringLiteral("ru")};
+            filters.minWeight = 400;
+            filters.maxWeight = 700;
+            filters.italic = false;
+            filters.contains = QStringLiteral("\u0436");
+            f.state->setFontSearchFilters(filters);
+            QTRY_VERIFY(!f.state->isSearchingFonts() && f.state->fontSearchFaceCount() >= 0);
+            QVERIFY(!f.state->fontSearchResults().families.isEmpty());
         }) << false;
         QTest::newRow("welcome") << Scene([](Library& f) {
             const QList<FolderSource> sources = f.state->sources();
@@ -243,6 +273,33 @@ private Q_SLOTS:
             }
             f.state->deleteCollection(f.state->collections().first());
         }) << false;
+        // A copy of a font that is in the library already, the same font with other bytes,
+        // and an active font the system has too: something in each health list.
+        const auto planted = [](Library& f) {
+            f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Sans/Zqa/DejaVuSans.ttf"));
+            const QString version = f.copyFont(TestFonts::dejaVuSerif(), QStringLiteral("Serif/Zqb/DejaVuSerif.ttf"));
+            QFile file(version);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(QByteArray(64, '\0'));
+            file.close();
+            f.state->toggleActivation(f.node(QStringLiteral("Sans/Grotesk/DejaVuSans.ttf")));
+            QVERIFY(f.waitUntilIdle());
+            QVERIFY(f.refreshAndWait());
+            QTRY_VERIFY_WITH_TIMEOUT(!f.state->libraryHealth().duplicates.isEmpty()
+                                         && !f.state->libraryHealth().versions.isEmpty()
+                                         && !f.state->libraryHealth().conflicts.isEmpty(),
+                                     20000);
+        };
+        for (const auto& [name, kind] : {std::pair{"duplicates", SidebarItem::Kind::duplicates},
+                                         std::pair{"versions", SidebarItem::Kind::versions},
+                                         std::pair{"conflicts", SidebarItem::Kind::conflicts}}) {
+            QTest::newRow(name) << Scene([planted, kind](Library& f) {
+                planted(f);
+                if (QTest::currentTestFailed())
+                    return;
+                f.state->setSidebarSelection(SidebarItem::health(kind));
+            }) << false;
+        }
         QTest::newRow("activation in progress") << Scene([](Library& f) {
             f.activation->hold();
             f.state->toggleActivation(f.node(QStringLiteral("Sans/Grotesk"), true));
