@@ -6,11 +6,13 @@
 #include "index/faceindexsql.h"
 #include "platform/console.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <xxhash.h>
+
 
 namespace {
 
@@ -26,9 +28,9 @@ CREATE TABLE file(
     hash BLOB,
     error TEXT);
 CREATE INDEX file_hash ON file(hash) WHERE hash IS NOT NULL;
-CREATE TABLE text(id INTEGER PRIMARY KEY, value TEXT NOT NULL UNIQUE);
-CREATE TABLE tagset(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, value TEXT NOT NULL, UNIQUE(kind, value));
-CREATE TABLE coverage(id INTEGER PRIMARY KEY, digest BLOB NOT NULL UNIQUE, ranges BLOB NOT NULL);
+CREATE TABLE text(id INTEGER PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE tagset(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, value TEXT NOT NULL);
+CREATE TABLE coverage(id INTEGER PRIMARY KEY, hash INTEGER NOT NULL, ranges BLOB NOT NULL);
 CREATE TABLE face(
     id INTEGER PRIMARY KEY,
     file INTEGER NOT NULL,
@@ -162,7 +164,12 @@ bool FaceIndex::openLocked()
     }
     const bool fresh = tables.integer(0) == 0;
     tables = {};
-    if (!db.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || (fresh && !createSchema(db))) {
+    // The page size is set before anything is written. Half the usual size: every table
+    // and index takes at least a page, and a small library's database would otherwise
+    // be mostly the first pages of each; the deeper trees this makes at a million faces
+    // cost queries little.
+    if ((fresh && !db.exec(QStringLiteral("PRAGMA page_size=2048")))
+        || !db.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || (fresh && !createSchema(db))) {
         Console::reportFailure(QStringLiteral("Failed to create the font index "), path, db.lastError());
         return false;
     }
@@ -225,63 +232,105 @@ void forgetFile(SqliteDatabase& db, qint64 fileId)
     db.prepare(QStringLiteral("DELETE FROM file WHERE id = ?1")).bind({fileId}).run();
 }
 
-// Ids of texts and tag sets, made on first use; the caller holds a transaction.
+} // namespace
+
+// The ids of every text, tag set and coverage the database holds, read once and then kept
+// beside it, so the dictionaries need no index of their values: a licence text or a
+// language list is stored once, not once more in an index. Coverages are known by a
+// hash of their bytes, and compared in full when it matches.
+struct FaceIndex::Interned
+{
+    QHash<QString, qint64> texts;
+    QHash<QString, qint64> tagsets[3];
+    QMultiHash<quint64, qint64> coverages;
+};
+
+namespace {
+
+quint64 coverageHash(const QByteArray& ranges)
+{
+    return XXH3_64bits(ranges.constData(), size_t(ranges.size()));
+}
+
+// Ids of texts, tag sets and coverages, made on first use; the caller holds a
+// transaction, and throws interned away when it does not commit.
 class Dictionary
 {
 public:
-    explicit Dictionary(SqliteDatabase& db)
-        : findText(db.prepare(QStringLiteral("SELECT id FROM text WHERE value = ?1")))
-        , addText(db.prepare(QStringLiteral("INSERT INTO text(value) VALUES(?1)")))
-        , findTags(db.prepare(QStringLiteral("SELECT id FROM tagset WHERE kind = ?1 AND value = ?2")))
+    Dictionary(SqliteDatabase& db, FaceIndex::Interned& interned)
+        : addText(db.prepare(QStringLiteral("INSERT INTO text(value) VALUES(?1)")))
         , addTags(db.prepare(QStringLiteral("INSERT INTO tagset(kind, value) VALUES(?1, ?2)")))
-        , findCoverage(db.prepare(QStringLiteral("SELECT id FROM coverage WHERE digest = ?1")))
-        , addCoverage(db.prepare(QStringLiteral("INSERT INTO coverage(digest, ranges) VALUES(?1, ?2)")))
+        , findCoverage(db.prepare(QStringLiteral("SELECT ranges FROM coverage WHERE id = ?1")))
+        , addCoverage(db.prepare(QStringLiteral("INSERT INTO coverage(hash, ranges) VALUES(?1, ?2)")))
         , db(db)
+        , interned(interned)
     {
+    }
+
+    static bool load(SqliteDatabase& db, FaceIndex::Interned& into)
+    {
+        SqliteDatabase::Statement texts = db.prepare(QStringLiteral("SELECT id, value FROM text"));
+        while (texts.next())
+            into.texts.insert(texts.text(1), texts.integer(0));
+        SqliteDatabase::Statement tagsets = db.prepare(QStringLiteral("SELECT id, kind, value FROM tagset"));
+        while (tagsets.next()) {
+            if (const qint64 kind = tagsets.integer(1); kind >= 0 && kind < 3)
+                into.tagsets[kind].insert(tagsets.text(2), tagsets.integer(0));
+        }
+        SqliteDatabase::Statement coverages = db.prepare(QStringLiteral("SELECT id, hash FROM coverage"));
+        while (coverages.next())
+            into.coverages.insert(quint64(coverages.integer(1)), coverages.integer(0));
+        return !texts.failedOrInvalid() && !tagsets.failedOrInvalid() && !coverages.failedOrInvalid();
     }
 
     QVariant text(const QString& value)
     {
         if (value.isEmpty())
             return QVariant();
-        return lookUp(texts, value, findText.bind({value}), addText.bind({value}));
+        if (const auto it = interned.texts.constFind(value); it != interned.texts.constEnd())
+            return *it;
+        return added(addText.bind({value}), [&](qint64 id) { interned.texts.insert(value, id); });
     }
 
     QVariant tags(int kind, const QStringList& values)
     {
         const QString value = values.join(QLatin1Char(' '));
-        return lookUp(tagsets[kind], value, findTags.bind({kind, value}), addTags.bind({kind, value}));
+        QHash<QString, qint64>& known = interned.tagsets[kind];
+        if (const auto it = known.constFind(value); it != known.constEnd())
+            return *it;
+        return added(addTags.bind({kind, value}), [&](qint64 id) { known.insert(value, id); });
     }
 
     QVariant coverage(const QByteArray& ranges)
     {
-        const QByteArray digest = QCryptographicHash::hash(ranges, QCryptographicHash::Md5);
-        return lookUp(coverages, QString::fromLatin1(digest.toHex()), findCoverage.bind({digest}),
-                      addCoverage.bind({digest, ranges}));
+        const quint64 hash = coverageHash(ranges);
+        for (auto it = interned.coverages.constFind(hash); it != interned.coverages.constEnd() && it.key() == hash; ++it) {
+            if (findCoverage.bind({*it}).next() && findCoverage.blob(0) == ranges)
+                return *it;
+        }
+        return added(addCoverage.bind({qint64(hash), ranges}), [&](qint64 id) { interned.coverages.insert(hash, id); });
     }
 
+    // Whether every entry made so far was written.
+    bool isOk() const { return ok; }
+
 private:
-    QVariant lookUp(QHash<QString, qint64>& cache, const QString& key, SqliteDatabase::Statement& find,
-                    SqliteDatabase::Statement& add)
+    template<typename Remember>
+    QVariant added(SqliteDatabase::Statement& insert, Remember remember)
     {
-        if (const auto it = cache.constFind(key); it != cache.constEnd())
-            return *it;
-        qint64 id = 0;
-        if (find.next()) {
-            id = find.integer(0);
-        } else {
-            add.run();
-            id = db.lastInsertId();
+        if (!insert.run()) {
+            ok = false;
+            return QVariant();
         }
-        cache.insert(key, id);
+        const qint64 id = db.lastInsertId();
+        remember(id);
         return id;
     }
 
-    SqliteDatabase::Statement findText, addText, findTags, addTags, findCoverage, addCoverage;
+    SqliteDatabase::Statement addText, addTags, findCoverage, addCoverage;
     SqliteDatabase& db;
-    QHash<QString, qint64> texts;
-    QHash<QString, qint64> tagsets[3];
-    QHash<QString, qint64> coverages;
+    FaceIndex::Interned& interned;
+    bool ok = true;
 };
 
 } // namespace
@@ -302,7 +351,15 @@ bool FaceIndex::store(const QList<FontFileRead>& files)
         "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24)"));
     SqliteDatabase::Statement addName =
         db->prepare(QStringLiteral("INSERT INTO face_name(rowid, names) VALUES(?1, ?2)"));
-    Dictionary dictionary(*db);
+    if (!interned) {
+        auto loaded = std::make_unique<Interned>();
+        if (!Dictionary::load(*db, *loaded)) {
+            db->exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        interned = std::move(loaded);
+    }
+    Dictionary dictionary(*db, *interned);
     bool ok = findFile.isValid() && addFile.isValid() && addFace.isValid() && addName.isValid();
     for (const FontFileRead& file : files) {
         if (!ok)
@@ -332,12 +389,14 @@ bool FaceIndex::store(const QList<FontFileRead>& files)
                           dictionary.tags(FaceIndexSql::languages, face.languages),
                           dictionary.tags(FaceIndexSql::scripts, face.scripts),
                           dictionary.tags(FaceIndexSql::features, face.features)});
-            ok = addFace.run() && addName.bind({db->lastInsertId(), FaceIndexSql::searchText(face)}).run();
+            ok = dictionary.isOk() && addFace.run()
+                && addName.bind({db->lastInsertId(), FaceIndexSql::searchText(face)}).run();
         }
     }
     if (!ok || !db->exec(QStringLiteral("COMMIT"))) {
         db->exec(QStringLiteral("ROLLBACK"));
         knownFiles.reset();
+        interned.reset();
         return false;
     }
     if (knownFiles) {
@@ -371,6 +430,8 @@ bool FaceIndex::remove(const QStringList& paths)
         "DELETE FROM text WHERE id NOT IN (SELECT version FROM face WHERE version IS NOT NULL UNION "
         "SELECT designer FROM face WHERE designer IS NOT NULL UNION SELECT manufacturer FROM face WHERE manufacturer IS NOT NULL "
         "UNION SELECT license FROM face WHERE license IS NOT NULL UNION SELECT license_url FROM face WHERE license_url IS NOT NULL);"));
+    // The dictionaries lost entries: what is kept of them is read again when needed.
+    interned.reset();
     if (!ok || !db->exec(QStringLiteral("COMMIT"))) {
         db->exec(QStringLiteral("ROLLBACK"));
         knownFiles.reset();

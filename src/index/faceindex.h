@@ -35,7 +35,7 @@ class FaceIndex final
 {
 public:
     // The schema this build reads and writes; any other is rebuilt.
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // $XDG_CACHE_HOME/Quillery/faces.sqlite (or the platform's cache folder).
     static QString defaultPath();
@@ -84,6 +84,11 @@ public:
     // sources) are ignored here: scope carries what they mean.
     FaceQueryResult query(const FaceQuery& query, const FaceScope& scope = {},
                           const CancellationToken& token = {});
+    // The files with a face that query() would find (its limit aside), each once, in the
+    // order of their first such face; nothing when cancelled. Reads the paths alone, so
+    // an answer of a million faces stays small.
+    std::optional<QStringList> matchingFiles(const FaceQuery& query, const FaceScope& scope = {},
+                                             const CancellationToken& token = {});
     // How many faces query() would find without a limit; 0 when the index cannot be
     // read, -1 when cancelled.
     qint64 count(const FaceQuery& query, const FaceScope& scope = {}, const CancellationToken& token = {});
@@ -92,6 +97,9 @@ public:
     // The groups of faces that share content or a PostScript name (see FaceGrouping),
     // sorted by key. PostScript names compare ignoring ASCII case.
     QList<FaceGroup> groups(FaceGrouping grouping, const CancellationToken& token = {});
+
+    // The dictionaries' ids kept in memory; only the storing code sees inside.
+    struct Interned;
 
 private:
     class Lease;
@@ -108,4 +116,6 @@ private:
     std::mutex writeMutex;
     // storedFiles()'s table, once read; guarded by writeMutex.
     std::optional<QHash<QString, StoredFile>> knownFiles;
+    // The dictionaries' ids, once read; guarded by writeMutex.
+    std::unique_ptr<Interned> interned;
 };

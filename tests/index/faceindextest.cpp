@@ -159,6 +159,46 @@ private Q_SLOTS:
         QVERIFY(result.faces.isEmpty());
     }
 
+    // The files of the faces a query finds, each once and in the faces' order: a
+    // collection of many faces is one file.
+    void matchingFilesAreThoseOfTheFaces_data()
+    {
+        QTest::addColumn<FaceQuery>("query");
+        QTest::addColumn<int>("files");
+        FaceQuery all;
+        QTest::newRow("everything") << all << int(libraryFonts().size());
+        FaceQuery dejaVu;
+        dejaVu.text = QStringLiteral("dejavu");
+        QTest::newRow("three files of one family name") << dejaVu << 3;
+        FaceQuery cjk;
+        cjk.languages = {QStringLiteral("ja")};
+        QTest::newRow("the faces of one collection file") << cjk << 1;
+        FaceQuery none;
+        none.text = QStringLiteral("no such font");
+        QTest::newRow("nothing") << none << 0;
+    }
+    void matchingFilesAreThoseOfTheFaces()
+    {
+        QFETCH(FaceQuery, query);
+        QFETCH(int, files);
+        query.limit = 0;
+        QStringList expected;
+        for (const FaceRecord& face : index->query(query).faces) {
+            if (!expected.contains(face.path))
+                expected.append(face.path);
+        }
+        QCOMPARE(expected.size(), files);
+        QCOMPARE(index->matchingFiles(query), std::optional<QStringList>(expected));
+        // The scope applies as it does to faces.
+        FaceScope scope;
+        scope.excludedFiles = {TestFonts::dejaVuSans()};
+        expected.removeAll(TestFonts::dejaVuSans());
+        QCOMPARE(index->matchingFiles(query, scope), std::optional<QStringList>(expected));
+        CancellationToken token;
+        token.cancel();
+        QCOMPARE(index->matchingFiles(query, {}, token), std::nullopt);
+    }
+
     void groupsOfDuplicatesAndConflicts()
     {
         QTemporaryDir copies;
@@ -178,6 +218,44 @@ private Q_SLOTS:
         FaceQuery query;
         query.text = QStringLiteral("A.ttf");
         QVERIFY(index->query(query).faces.isEmpty());
+    }
+
+    // Texts, tag sets and coverages are shared by faces and dropped with the last face
+    // that used them; a face stored afterwards, by this index or by one that opens the
+    // database afresh, must get its own facts back, never a dropped or another entry.
+    void sharedFactsSurviveForgettingAndReopening()
+    {
+        QTemporaryDir copies;
+        const QString a = TestFonts::copyInto(TestFonts::cantarell(), copies.path(), QStringLiteral("A.otf"));
+        const QString b = TestFonts::copyInto(TestFonts::cantarell(), copies.path(), QStringLiteral("B.otf"));
+        const FontFileRead expected = FaceReader::read(TestFonts::cantarell());
+        FaceIndex own(copies.filePath(QStringLiteral("faces.sqlite")));
+        const auto onlyFace = [](FaceIndex& index, const QString& path) {
+            FaceScope scope;
+            scope.files = QSet<QString>{path};
+            const QList<FaceRecord> faces = index.query({}, scope).faces;
+            return faces.size() == 1 ? faces.first() : FaceRecord();
+        };
+        const auto sameFacts = [&](FaceRecord face, const QString& path) {
+            FaceRecord wanted = expected.faces.first();
+            wanted.path = path;
+            face.path = path;
+            return face == wanted;
+        };
+        QVERIFY(own.store({FaceReader::read(a)}));
+        QVERIFY(own.remove({a}));
+        QVERIFY(own.store({FaceReader::read(b)}));
+        QVERIFY(sameFacts(onlyFace(own, b), b));
+        FaceQuery covers;
+        covers.characters = {U'A', U'z'};
+        QCOMPARE(own.query(covers).faces.size(), 1);
+
+        FaceIndex reopened(own.databasePath());
+        QVERIFY(reopened.store({FaceReader::read(a), FaceReader::read(TestFonts::dejaVuSans())}));
+        QVERIFY(sameFacts(onlyFace(reopened, a), a));
+        QVERIFY(sameFacts(onlyFace(reopened, b), b));
+        QCOMPARE(onlyFace(reopened, TestFonts::dejaVuSans()), FaceReader::read(TestFonts::dejaVuSans()).faces.first());
+        QCOMPARE(reopened.query(covers).faces.size(), 3);
     }
 
     void unreadableFilesAreKeptWithTheirReason()
