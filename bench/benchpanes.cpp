@@ -136,10 +136,8 @@ void report(const char* name, const char* bareName, const char* ratioName, doubl
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir temp;
-    Bench::useHomeBelow(temp.filePath(QStringLiteral("home")));
+    Bench::useHomeIn(temp.path());
     QApplication app(argc, argv);
     auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);

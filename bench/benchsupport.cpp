@@ -35,15 +35,6 @@ QStringList fontFilesUnder(const QString& folder)
 }
 
 
-void useHomeBelow(const QString& folder)
-{
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-        const QString path = folder + u'/' + QString::fromLatin1(name);
-        QDir().mkpath(path);
-        qputenv(name, QFile::encodeName(path));
-    }
-}
-
 QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage)
 {
     bool fits = argc - 1 >= minimum && argc - 1 <= maximum;

@@ -18,11 +18,6 @@ namespace Bench {
 // X" when that was the fault) to standard error and returns an empty string.
 QString folderArgument(int argc, char** argv, int minimum, int maximum, const char* usage);
 
-// Points the data, configuration and cache folders of this process (and of what it
-// starts) at folders below folder, so that a benchmark's stored library and face index
-// never land in the real home. Call it before anything asks QStandardPaths.
-void useHomeBelow(const QString& folder);
-
 // Every font file below folder (by extension), sorted by path.
 QStringList fontFilesUnder(const QString& folder);
 
