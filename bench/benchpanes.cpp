@@ -136,9 +136,11 @@ void report(const char* name, const char* bareName, const char* ratioName, doubl
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir temp;
-    Bench::useHomeIn(temp.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTemporaryDir temp;
+    Bench::useHomeIn(temp.filePath(QStringLiteral("home")));
     auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
     if (!makeLibrary(temp.filePath(QStringLiteral("fonts")), *persistence)) {
@@ -148,7 +150,8 @@ int main(int argc, char* argv[])
     const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<NoActivation>(), persistence);
     AppState& state = *owned;
     state.loadPersistedState();
-    // The face index pass that follows the scan would share the cores with what is timed.
+    // The face index pass after the scan reads every file on most cores; the panes are
+    // measured once it has ended.
     if (!QTest::qWaitFor([&] { return !state.isIndexing() && !state.isProcessing() && !state.faceIndexProgress().updating; },
                          600000)) {
         std::fprintf(stderr, "the library scan did not finish\n");
