@@ -273,7 +273,8 @@ public:
     // face that matches now, kept in smart_collections.json and sorted by name. Their
     // members are found again on the index's worker after every change that can alter
     // them (an update of the face index, the activated fonts, licence tags, the
-    // sources), a burst of changes folded into one pass and a batch waited for; each
+    // sources), a burst of changes folded into one pass; a query on activation waits
+    // for a running batch to end. Each
     // collection whose members changed is named by smartCollectionMembersChanged().
     // Members cannot be edited. Creating, renaming and deleting are undoable.
     const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
