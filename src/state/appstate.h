@@ -185,8 +185,8 @@ public:
     // names and deletion, adding and removing sources, and drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
     // batch runs as a batch, with its progress. What changed on disk since (a font file
     // that went, a folder whose tags another program changed, a dropped copy edited
-    // since) is left alone and named in one line. Nothing happens while a batch or a
-    // refresh runs (canUndoNow()).
+    // since) is left alone and named in one line. Nothing happens while a batch, a
+    // refresh or a drop runs (canUndoNow()).
     const QUndoStack& undoStack() const { return m_undoStack; }
     bool canUndoNow() const;
     void undo();
@@ -216,6 +216,8 @@ public:
     // folder on a background thread, never replacing anything ("Serif (2).ttf"), and
     // shown at once. From a few dozen items on, the progress card shows the copy. Items
     // that fail are said in one line for the drop. Does nothing while a batch runs.
+    // Undone, the copies go to the desktop's trash and moved items back where they came
+    // from, each only if it is still what was dropped and its old place is free.
     QCoro::Task<> dropFiles(QStringList paths, QString folder, bool move);
     // The folder a browser column shows: the selected source's for the first, the
     // path's folder before it for the others; empty when there is none.
