@@ -31,6 +31,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -607,7 +608,7 @@ private:
     QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
     void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated);
+    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated, int batch);
     QCoro::Task<> replayExchange(QList<QString> toActivate, QList<QString> toDeactivate);
 
     // Published fields.
@@ -676,6 +677,12 @@ private:
     FaceIndexProgress m_faceIndexProgress;
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
+    // Set while a batch runs: the face index pass waits, leaving the disk and the cores
+    // to the batch.
+    std::shared_ptr<std::atomic<bool>> m_faceIndexPaused = std::make_shared<std::atomic<bool>>(false);
+    // Counts the batches begun; a batch's check of what other programs see is moot once
+    // another batch has begun.
+    int m_batchGeneration = 0;
     LibraryHealthReport m_libraryHealth;
     FontSearchState m_fontSearch;
     QHash<QString, QString> m_namesInUse;
