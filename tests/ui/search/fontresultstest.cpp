@@ -16,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -213,6 +214,10 @@ private Q_SLOTS:
         QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton, {}, pane.buttonOf(0));
         QVERIFY(lib.f.waitUntilIdle());
         QTRY_COMPARE(lib.f->activatedFonts(), QSet<QString>{lib.mono});
+        // A drag carries the files of every row it is for, each once.
+        const std::unique_ptr<QMimeData> dragged(pane.list()->mimeDataFor(pane.row(0)));
+        QCOMPARE(dragged->text().split(u'\n').size(), 3);
+        QVERIFY(dragged->text().contains(lib.bold));
         // Shift with the arrows extends the selection.
         pane.list()->setCurrentIndex(pane.row(0));
         QTest::keyClick(pane.list(), Qt::Key_Down, Qt::ShiftModifier);
