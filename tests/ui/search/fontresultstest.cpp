@@ -362,6 +362,39 @@ private Q_SLOTS:
         QTRY_COMPARE(pane.families().size(), 3);
     }
 
+    void menusOfferWhatTheLibraryHasInWords()
+    {
+        Library lib;
+        QVERIFY(lib.make());
+        lib.f->setFontSearchOpen(true);
+        QVERIFY(lib.searched());
+        QTRY_VERIFY(!lib.f->fontSearchVocabulary().languages.isEmpty());
+        const auto texts = [](QMenu* menu) {
+            QStringList list;
+            for (QAction* action : menu->actions())
+                list.append(action->text());
+            return list;
+        };
+        std::unique_ptr<QMenu> languages = FontFilterMenus::build(FontFilter::language, *lib.f.state);
+        QVERIFY(texts(languages.get()).contains(QStringLiteral("Cyrillic")));
+        QMenu* more = nullptr;
+        for (QAction* action : languages->actions()) {
+            if (action->menu())
+                more = action->menu();
+        }
+        QVERIFY(more);
+        QVERIFY(texts(more).contains(QStringLiteral("Russian")));
+        QVERIFY(!texts(more).contains(QStringLiteral("ru")));
+
+        std::unique_ptr<QMenu> features = FontFilterMenus::build(FontFilter::feature, *lib.f.state);
+        QVERIFY(texts(features.get()).contains(QStringLiteral("Standard Ligatures")));
+        // What the shaper needs is no choice of style.
+        QVERIFY(!texts(features.get()).contains(QStringLiteral("ccmp")));
+        QVERIFY(!texts(features.get()).contains(QStringLiteral("Glyph Composition / Decomposition")));
+        std::unique_ptr<QMenu> formats = FontFilterMenus::build(FontFilter::format, *lib.f.state);
+        QCOMPARE(texts(formats.get()).mid(2), (QStringList{QStringLiteral("CFF"), QStringLiteral("TrueType")}));
+    }
+
     void weightMenuKeepsTheRangeInOrder()
     {
         Library lib;
