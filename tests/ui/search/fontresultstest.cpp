@@ -320,6 +320,7 @@ private Q_SLOTS:
         QVERIFY(lib.searched());
         FontFilterBar* bar = pane.view.filterBar();
         QCOMPARE(bar->saveButton()->text(), QStringLiteral("Save as Smart Collection"));
+        QSignalSpy rename(lib.f.state.get(), &AppState::sidebarRenameRequested);
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QCOMPARE(lib.f->smartCollections().size(), 1);
         const SmartCollection saved = lib.f->smartCollections().first();
@@ -330,6 +331,9 @@ private Q_SLOTS:
         // The new collection is selected: the search is over; its members are what
         // the search found.
         QCOMPARE(lib.f->selectedSmartCollection()->id, saved.id);
+        // The sidebar is asked to open its rename field.
+        QCOMPARE(rename.size(), 1);
+        QCOMPARE(rename.first().first().value<SidebarItem>(), SidebarItem::smartCollection(saved.id));
         QVERIFY(!lib.f->isSearching());
         QTRY_COMPARE(lib.f->smartCollectionMembers(saved.id).size(), 2);
 
