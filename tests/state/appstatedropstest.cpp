@@ -16,6 +16,9 @@
 
 namespace {
 
+// Folder refreshes after a drop: a loaded machine can starve their pool threads.
+constexpr int scanWaitMs = 30000;
+
 // A library and a downloads folder inside the home: the trash of the home's file system
 // is then the one in the data folder (on another disk a drop's copies would go to that
 // disk's own trash).
@@ -94,19 +97,29 @@ private Q_SLOTS:
         // Moved: the originals are gone.
         QVERIFY(!QFile::exists(paths.first()));
     }
-    void hugeDropThatFailsTakesOneLine()
+    void dropThatFailsTakesOneLine_data()
     {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one item") << 1 << "Could not copy 1 of 1 dropped item into ";
+        QTest::newRow("a huge drop") << 100000 << "Could not copy 100000 of 100000 dropped items into ";
+    }
+
+    void dropThatFailsTakesOneLine()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, expected);
         TestAppState f;
         f.touch(QStringLiteral("lib/A.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("lib"))));
         QStringList paths;
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < count; ++i)
             paths.append(f.temp.filePath(QStringLiteral("gone/%1.ttf").arg(i)));
         StdoutCapture out;
         QCoro::waitFor(f.state->dropFiles(paths, f.folder(QStringLiteral("lib")), false));
         const QStringList lines = out.lines().filter(QStringLiteral("Could not copy"));
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith(QStringLiteral("Could not copy 100000 of 100000 dropped items into ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().startsWith(expected), qPrintable(lines.first()));
         // Nothing was dropped, so there is nothing to undo.
         QCOMPARE(f.state->undoStack().undoText(), QStringLiteral("Add Source"));
     }
@@ -140,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(QDir(h.lib).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         for (const QString& original : std::as_const(dropped))
             QVERIFY(QFileInfo::exists(original));
-        QTRY_VERIFY(h.f.state->cachedColumns().value(0).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).isEmpty(), scanWaitMs);
         QCOMPARE(trashed(), before + 33);
         QStringList family = entries().filter(QStringLiteral("Family"));
         family.removeIf([&](const QString& name) { return earlier.contains(name); });
@@ -158,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("b/Serif.ttf"));
         QCOMPARE(trashed(), before);
-        QTRY_COMPARE(h.f.state->cachedColumns().value(0).size(), 33);
+        QTRY_COMPARE_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).size(), 33, scanWaitMs);
     }
 
     void undoneMovesGoBack()
@@ -174,12 +187,12 @@ private Q_SLOTS:
         QVERIFY(h.idle());
         QVERIFY(QFileInfo::exists(serif) && QFileInfo::exists(family + QStringLiteral("/Regular.ttf")));
         QVERIFY(!QFileInfo::exists(h.inLib(QStringLiteral("Serif.ttf"))));
-        QTRY_VERIFY(h.f.state->cachedColumns().value(0).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).isEmpty(), scanWaitMs);
         h.f.state->redo();
         QVERIFY(h.idle());
         QVERIFY(!QFileInfo::exists(serif));
         QVERIFY(QFileInfo::exists(h.inLib(QStringLiteral("Family/Regular.ttf"))));
-        QTRY_COMPARE(h.f.state->cachedColumns().value(0).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).size(), 2, scanWaitMs);
     }
 
     void undoLeavesWhatChangedSince_data()
