@@ -94,11 +94,16 @@ std::unique_ptr<SqliteDatabase> FaceIndex::takeConnection()
     auto db = std::make_unique<SqliteDatabase>(path);
     if (!db->isOpen())
         return nullptr;
+    configure(*db);
+    return db;
+}
+
+void FaceIndex::configure(SqliteDatabase& db)
+{
     // journal_size_limit: each checkpoint (SQLite makes one whenever the log passes 1,000
     // pages) cuts the log back, so it never keeps the size of the largest update.
-    db->exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8000;"
-                            "PRAGMA temp_store=MEMORY; PRAGMA journal_size_limit=8388608;"));
-    return db;
+    db.exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8000;"
+                           "PRAGMA temp_store=MEMORY; PRAGMA journal_size_limit=8388608;"));
 }
 
 void FaceIndex::giveBack(std::unique_ptr<SqliteDatabase> connection)
@@ -152,7 +157,9 @@ bool FaceIndex::openLocked()
                                .arg(path, reason, aside));
     }
 
-    SqliteDatabase db(path);
+    // The connection that opens the database stays, as the first of the pool.
+    auto connection = std::make_unique<SqliteDatabase>(path);
+    SqliteDatabase& db = *connection;
     if (!db.isOpen()) {
         Console::reportFailure(QStringLiteral("Failed to open the font index "), path, db.lastError());
         return false;
@@ -173,6 +180,8 @@ bool FaceIndex::openLocked()
         Console::reportFailure(QStringLiteral("Failed to create the font index "), path, db.lastError());
         return false;
     }
+    configure(db);
+    idle.push_back(std::move(connection));
     usable = true;
     return true;
 }

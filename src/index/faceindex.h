@@ -102,6 +102,7 @@ private:
     void giveBack(std::unique_ptr<SqliteDatabase> connection);
     bool openLocked();
     bool createSchema(SqliteDatabase& db);
+    static void configure(SqliteDatabase& db);
 
     const QString path;
     std::mutex poolMutex;

@@ -75,6 +75,15 @@ private:
     bool closed = false;
 };
 
+// The reading threads, kept from one pass to the next (the idle ones end after the
+// pool's expiry time), so that a pass does not start and join threads of its own.
+QThreadPool& readingPool(int threads)
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(qMax(1, threads));
+    return pool;
+}
+
 // Reads the files on the pool's threads and stores what they read on this one, as it
 // comes, so the writing hides behind the reading instead of following it.
 void readAndStore(FaceIndex& index, const QStringList& toRead, const CancellationToken& token,
@@ -149,8 +158,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
     // On a large library the stat() calls are most of an update that finds nothing
     // changed, so they are spread over the reading threads too; a small one is quicker
     // done here than handed out.
-    QThreadPool pool;
-    pool.setMaxThreadCount(qMax(1, threads));
+    QThreadPool& pool = readingPool(threads);
     QList<std::optional<FileStamp>> stamps;
     if (unique.size() >= parallelStatCount) {
         stamps = QtConcurrent::blockingMapped(&pool, unique, &FaceReader::stamp);
