@@ -103,6 +103,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir temp;
+    // The face index the state keeps of these fonts goes to this run's folder, not the
+    // user's cache.
+    Bench::useHomeIn(temp.path());
     const QString root = temp.filePath(QStringLiteral("fonts"));
     const QString big = root + QStringLiteral("/Big");
     const QString thousand = root + QStringLiteral("/Thousand");

@@ -84,6 +84,11 @@ public:
     // sources) are ignored here: scope carries what they mean.
     FaceQueryResult query(const FaceQuery& query, const FaceScope& scope = {},
                           const CancellationToken& token = {});
+    // The files with a face that query() would find (its limit aside), each once, in the
+    // order of their first such face; nothing when cancelled. Reads the paths alone, so
+    // an answer of a million faces stays small.
+    std::optional<QStringList> matchingFiles(const FaceQuery& query, const FaceScope& scope = {},
+                                             const CancellationToken& token = {});
     // How many faces query() would find without a limit; 0 when the index cannot be
     // read, -1 when cancelled.
     qint64 count(const FaceQuery& query, const FaceScope& scope = {}, const CancellationToken& token = {});

@@ -8,6 +8,7 @@
 #include "index/faceindexsql.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -285,6 +286,15 @@ Where whereFor(SqliteDatabase& db, const FaceQuery& query, const FaceScope& scop
     return where;
 }
 
+// "SELECT <columns> FROM face JOIN file ... WHERE <conditions>".
+QString selectFrom(QLatin1String columns, const Where& where)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file").arg(columns);
+    if (!where.conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.conditions.join(QStringLiteral(" AND "));
+    return sql;
+}
+
 } // namespace
 
 FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope, const CancellationToken& token)
@@ -299,9 +309,7 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
         return result;
     const Where where = whereFor(*db, query, scope);
 
-    QString sql = QStringLiteral("SELECT %1 FROM face JOIN file ON file.id = face.file").arg(QLatin1String(FaceIndexSql::recordColumns));
-    if (!where.conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.conditions.join(QStringLiteral(" AND "));
+    QString sql = selectFrom(QLatin1String(FaceIndexSql::recordColumns), where);
     // The order the family index already has, so a query with a limit stops early.
     sql += QStringLiteral(" ORDER BY face.family, face.style, face.id");
     if (query.limit > 0)
@@ -322,6 +330,31 @@ FaceQueryResult FaceIndex::query(const FaceQuery& query, const FaceScope& scope,
     return result;
 }
 
+std::optional<QStringList> FaceIndex::matchingFiles(const FaceQuery& query, const FaceScope& scope,
+                                                    const CancellationToken& token)
+{
+    Lease db(*this);
+    if (!db || tooLongForAnyName(query))
+        return token.isCancelled() ? std::nullopt : std::optional<QStringList>(QStringList());
+    db->setInterruptCheck([token] { return token.isCancelled(); });
+    const Where where = whereFor(*db, query, scope);
+    SqliteDatabase::Statement rows = db->prepare(selectFrom(QLatin1String("file.path"), where)
+                                                 + QStringLiteral(" ORDER BY face.family, face.style, face.id"));
+    bindAll(rows, where.values);
+    QStringList files;
+    QSet<QString> seen;
+    while (rows.next()) {
+        QString path = rows.text(0);
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            files.append(std::move(path));
+        }
+    }
+    if (token.isCancelled())
+        return std::nullopt;
+    return files;
+}
+
 qint64 FaceIndex::count(const FaceQuery& query, const FaceScope& scope, const CancellationToken& token)
 {
     Lease db(*this);
@@ -329,10 +362,7 @@ qint64 FaceIndex::count(const FaceQuery& query, const FaceScope& scope, const Ca
         return 0;
     db->setInterruptCheck([token] { return token.isCancelled(); });
     const Where where = whereFor(*db, query, scope);
-    QString sql = QStringLiteral("SELECT count(*) FROM face JOIN file ON file.id = face.file");
-    if (!where.conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.conditions.join(QStringLiteral(" AND "));
-    SqliteDatabase::Statement rows = db->prepare(sql);
+    SqliteDatabase::Statement rows = db->prepare(selectFrom(QLatin1String("count(*)"), where));
     bindAll(rows, where.values);
     const qint64 found = rows.next() ? rows.integer(0) : 0;
     return token.isCancelled() ? -1 : found;

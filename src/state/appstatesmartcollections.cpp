@@ -3,10 +3,14 @@
 // and their activation as a whole.
 #include "state/appstate.h"
 
+#include "index/faceindex.h"
 #include "persistence/persistenceservice.h"
 #include "state/unusedname.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <algorithm>
 
@@ -125,30 +129,27 @@ void AppState::startSmartMembersPass()
 QCoro::Task<> AppState::runSmartMembers(QList<SmartCollection> collections, CancellationToken token)
 {
     QPointer<AppState> self(this);
+    std::shared_ptr<FaceIndex> index = m_faceIndex;
     for (const SmartCollection& collection : std::as_const(collections)) {
-        FaceQuery query = collection.query;
-        query.limit = 0;
-        QCoro::Task<FaceQueryResult> asked = queryFaces(query, token);
-        const FaceQueryResult result = co_await asked;
-        if (!self || token.isCancelled() || result.cancelled)
+        // The scope is worked out now, against the state of this moment; only the paths
+        // come back, however many faces match.
+        const FaceQuery query = collection.query;
+        const FaceScope scope = faceScopeFor(query);
+        QFuture<std::optional<QStringList>> asked = QtConcurrent::run([index, query, scope, token] {
+            return index->matchingFiles(query, scope, token);
+        });
+        const std::optional<QStringList> files = co_await asked;
+        if (!self || token.isCancelled() || !files)
             co_return;
         m_smartInFlight.remove(collection.id);
         // The collection may have gone, or its query changed, while the worker ran.
         const SmartCollection* current = findIn(m_smartCollections, collection.id);
         if (!current || current->query != collection.query)
             continue;
-        QList<QString> members;
-        QSet<QString> seen;
-        for (const FaceRecord& face : result.faces) {
-            if (!seen.contains(face.path)) {
-                seen.insert(face.path);
-                members.append(face.path);
-            }
-        }
         const auto known = m_smartMembers.constFind(collection.id);
-        if (known != m_smartMembers.cend() && *known == members)
+        if (known != m_smartMembers.cend() && *known == *files)
             continue;
-        m_smartMembers.insert(collection.id, members);
+        m_smartMembers.insert(collection.id, *files);
         m_smartActiveCounts.remove(collection.id);
         Q_EMIT smartCollectionMembersChanged(collection.id);
     }

@@ -159,6 +159,46 @@ private Q_SLOTS:
         QVERIFY(result.faces.isEmpty());
     }
 
+    // The files of the faces a query finds, each once and in the faces' order: a
+    // collection of many faces is one file.
+    void matchingFilesAreThoseOfTheFaces_data()
+    {
+        QTest::addColumn<FaceQuery>("query");
+        QTest::addColumn<int>("files");
+        FaceQuery all;
+        QTest::newRow("everything") << all << int(libraryFonts().size());
+        FaceQuery dejaVu;
+        dejaVu.text = QStringLiteral("dejavu");
+        QTest::newRow("three files of one family name") << dejaVu << 3;
+        FaceQuery cjk;
+        cjk.languages = {QStringLiteral("ja")};
+        QTest::newRow("the faces of one collection file") << cjk << 1;
+        FaceQuery none;
+        none.text = QStringLiteral("no such font");
+        QTest::newRow("nothing") << none << 0;
+    }
+    void matchingFilesAreThoseOfTheFaces()
+    {
+        QFETCH(FaceQuery, query);
+        QFETCH(int, files);
+        query.limit = 0;
+        QStringList expected;
+        for (const FaceRecord& face : index->query(query).faces) {
+            if (!expected.contains(face.path))
+                expected.append(face.path);
+        }
+        QCOMPARE(expected.size(), files);
+        QCOMPARE(index->matchingFiles(query), std::optional<QStringList>(expected));
+        // The scope applies as it does to faces.
+        FaceScope scope;
+        scope.excludedFiles = {TestFonts::dejaVuSans()};
+        expected.removeAll(TestFonts::dejaVuSans());
+        QCOMPARE(index->matchingFiles(query, scope), std::optional<QStringList>(expected));
+        CancellationToken token;
+        token.cancel();
+        QCOMPARE(index->matchingFiles(query, {}, token), std::nullopt);
+    }
+
     void groupsOfDuplicatesAndConflicts()
     {
         QTemporaryDir copies;

@@ -212,6 +212,43 @@ private Q_SLOTS:
         QCOMPARE((*f)->fontSearchResults().families.first().fileCount, 2);
     }
 
+    void aDatabaseThatVanishesMidSearchGivesResultsOrNothing()
+    {
+        (*f)->setSearchQuery(QStringLiteral("dejavu"));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(FaceIndex::defaultPath() + QLatin1String(suffix));
+        QVERIFY(searched());
+        QVERIFY((*f)->fontSearchResults().families.size() <= 2);
+        // The next keystrokes still end, whatever is left of the index.
+        (*f)->setSearchQuery(QStringLiteral("dejavu s"));
+        QVERIFY(searched());
+        (*f)->setSearchQuery(QStringLiteral("can"));
+        QVERIFY(searched());
+        QVERIFY((*f)->fontSearchResults().families.size() <= 1);
+    }
+
+    void queryTextIsNeverSyntax_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("families");
+        QTest::newRow("quoted") << QStringLiteral("\"Cantarell\"") << 0;
+        QTest::newRow("asterisk") << QStringLiteral("Canta*") << 0;
+        QTest::newRow("OR") << QStringLiteral("Inter OR Cantarell") << 0;
+        QTest::newRow("NEAR") << QStringLiteral("NEAR(Inter Cantarell)") << 0;
+        QTest::newRow("brackets and backslash") << QStringLiteral("[Inter]\\") << 0;
+        QTest::newRow("a tab inside") << QStringLiteral("Can\ttarell") << 0;
+        QTest::newRow("the plain name") << QStringLiteral("Cantarell") << 1;
+    }
+
+    void queryTextIsNeverSyntax()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, families);
+        (*f)->setSearchQuery(text);
+        QVERIFY(searched());
+        QCOMPARE(int((*f)->fontSearchResults().families.size()), families);
+    }
+
     void aLongPasteEndsInAnEmptyState()
     {
         (*f)->setSearchQuery(QString(10000, QLatin1Char('x')));

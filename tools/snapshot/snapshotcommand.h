@@ -23,6 +23,7 @@ int snapshotIcons(const QStringList& arguments);
 int snapshotPreview(const QStringList& arguments);
 int snapshotSidebar(const QStringList& arguments);
 int snapshotCollection(const QStringList& arguments);
+int snapshotSmartCollection(const QStringList& arguments);
 int snapshotSearch(const QStringList& arguments);
 int snapshotBrowser(const QStringList& arguments);
 int snapshotWindow(const QStringList& arguments);

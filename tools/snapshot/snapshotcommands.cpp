@@ -9,6 +9,7 @@ const QList<SnapshotCommand>& snapshotCommands()
          &snapshotPreview},
         {"sidebar", "OUT.png [--dark] [--scale N] [--empty yes] [--width W] [--height H]", &snapshotSidebar},
         {"collection", "OUT.png [--dark] [--scale N] [--name Favorites] [--width W] [--height H]", &snapshotCollection},
+        {"smart", "OUT.png [--dark] [--scale N] [--query sans] [--width W] [--height H]", &snapshotSmartCollection},
         {"search", "OUT.png [--dark] [--scale N] [--query sans] [--filters LIST] [--width W] [--height H]", &snapshotSearch},
         {"browser", "DIR OUT.png [--dark] [--scale N] [--path A/B/font.ttf] [--width W] [--height H]", &snapshotBrowser},
         {"compare", "FONT FONT... OUT.png [--dark] [--scale N] [--text \"…\"] [--size 36] [--width W] [--height H]",

@@ -77,8 +77,9 @@ public:
     void setSelectedNodeId(const QString& id);
     void setActiveColumn(bool active);
 
-    // For the keyboard: opens the node menu under the selected row, or toggles the
-    // selected node's activation. Nothing happens without a selection.
+    // For the keyboard: opens the menu of the selected nodes (see selectedNodes()) under
+    // the current row, or toggles their activation as one batch. Nothing happens when
+    // there is neither a selection nor a current row.
     void showSelectionMenu();
     void toggleSelection();
     // The selected nodes in row order; the current one alone when nothing is selected.

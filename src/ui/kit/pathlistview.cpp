@@ -31,7 +31,7 @@ PathListView::PathListView(PaneRowDelegate* delegate, int pathRole, QWidget* par
     setViewportMargins(0, 4, 0, 4);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    setDragEnabled(false); // drags are started here, from any row, without a selection
+    setDragEnabled(false); // drags are started here, from any row (see mouseMoveEvent())
 }
 
 void PathListView::selectSeveralRows()
@@ -59,9 +59,22 @@ void PathListView::initViewItemOption(QStyleOptionViewItem* option) const
     option->state.setFlag(PaneRowDelegate::keyboardCurrentState, m_keyboardCurrent && hasFocus());
 }
 
+QItemSelectionModel::SelectionFlags PathListView::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // While a press on a row of a selection of several may become its drag, the
+    // selection stays; the release of a click without a drag selects the row alone.
+    if (m_keepsSelection && event
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove))
+        return QItemSelectionModel::NoUpdate;
+    return QListView::selectionCommand(index, event);
+}
+
 void PathListView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    m_keepsSelection = m_selectsSeveral && index.isValid() && rowsActedOn(index).size() > 1
+        && (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && plain));
     m_pressed = event->button() == Qt::LeftButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
     m_pressPos = event->position().toPoint();
     m_keyboardCurrent = false;
@@ -76,6 +89,7 @@ void PathListView::mouseMoveEvent(QMouseEvent* event)
         const QModelIndex index = m_pressed;
         m_pressed = QPersistentModelIndex();
         startPathDrag(index);
+        m_keepsSelection = false;
         return;
     }
     QListView::mouseMoveEvent(event);
@@ -90,6 +104,7 @@ void PathListView::mouseReleaseEvent(QMouseEvent* event)
         && !selecting && !m_delegate->isOnButton(visualRect(index), index, event->position().toPoint());
     m_pressed = QPersistentModelIndex();
     QListView::mouseReleaseEvent(event);
+    m_keepsSelection = false;
     if (click)
         Q_EMIT rowClicked(index);
 }

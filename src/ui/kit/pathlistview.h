@@ -44,6 +44,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
     PaneRowDelegate* rowDelegate() const { return m_delegate; }
     void selectSeveralRows();
@@ -58,4 +60,6 @@ private:
     bool m_pressOnButton = false;
     bool m_keyboardCurrent = false;
     bool m_selectsSeveral = false;
+    // Set from a press on a row of a selection of several until its release.
+    bool m_keepsSelection = false;
 };

@@ -28,6 +28,7 @@ FontFilterBar::FontFilterBar(AppState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_contains(new InputField(Icons::Symbol::characterBox, tr("Contains\u2026"), this))
+    , m_containsCount(new QLabel(this))
     , m_summary(new QLabel(this))
     , m_clear(new QPushButton(tr("Clear Filters"), this))
     , m_save(new QPushButton(tr("Save as Smart Collection"), this))
@@ -44,6 +45,8 @@ FontFilterBar::FontFilterBar(AppState& state, QWidget* parent)
     m_summary->setForegroundRole(QPalette::PlaceholderText);
     m_firstRow->setSpacing(spacing);
     m_firstRow->addWidget(m_contains);
+    m_containsCount->setFont(Typography::font(Typography::Style::caption));
+    m_firstRow->addWidget(m_containsCount);
     m_firstRow->addWidget(m_summary, 1);
     m_firstRow->addWidget(m_clear);
     m_firstRow->addWidget(m_save);
@@ -127,6 +130,13 @@ void FontFilterBar::updateTexts()
         QFont font = button->font();
         font.setBold(filters.isSet(FontFilter(f)));
         button->setFont(font);
+    }
+    if (filters.isSet(FontFilter::contains)) {
+        const qint64 count = m_state.fontFilterCount(FontFilter::contains);
+        m_containsCount->setText(count < 0 ? tr("\u2026") : CountText::withEnglishPlural(
+                                     tr("%n face(s)", nullptr, int(qMin<qint64>(count, INT_MAX))), count));
+    } else {
+        m_containsCount->clear();
     }
     m_clear->setEnabled(!filters.isEmpty());
     const qint64 total = m_state.fontSearchFaceCount();

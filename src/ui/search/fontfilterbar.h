@@ -28,6 +28,8 @@ public:
     QPushButton* button(FontFilter filter) const;
     QPushButton* clearButton() const { return m_clear; }
     QLabel* summaryLabel() const { return m_summary; }
+    // What the "Contains" characters leave, beside the field; empty while not set.
+    QLabel* containsCountLabel() const { return m_containsCount; }
     // A button's text for the state's filters and counts (what it shows).
     QString buttonText(FontFilter filter) const;
     QPushButton* saveButton() const { return m_save; }
@@ -41,6 +43,7 @@ private:
 
     AppState& m_state;
     InputField* m_contains;
+    QLabel* m_containsCount;
     QLabel* m_summary;
     QPushButton* m_clear;
     QPushButton* m_save;

@@ -108,6 +108,7 @@ SearchResultsView::SearchResultsView(AppState& state, MenuActionHandler* menus, 
     connect(&state, &AppState::searchQueryChanged, this, &SearchResultsView::updatePage);
     connect(&state, &AppState::isSearchingFontsChanged, this, &SearchResultsView::updateFontPage);
     connect(&state, &AppState::fontSearchResultsChanged, this, &SearchResultsView::updateFontPage);
+    connect(&state, &AppState::faceIndexProgressChanged, this, &SearchResultsView::updateFontPage);
     connect(m_fonts, &FontResultListView::leftAtTop, this, [this] {
         if (showsFolders() && page() == Page::results)
             m_list->setFocus(Qt::OtherFocusReason);
@@ -164,8 +165,9 @@ void SearchResultsView::updatePage()
 
 void SearchResultsView::updateFontPage()
 {
+    // While the index is still being filled, nothing found may only mean not read yet.
     Page page = Page::results;
     if (m_state.fontSearchResults().families.isEmpty())
-        page = m_state.isSearchingFonts() ? Page::searching : Page::empty;
+        page = m_state.isSearchingFonts() || m_state.faceIndexProgress().updating ? Page::searching : Page::empty;
     m_fontPages->setCurrentIndex(int(page));
 }

@@ -17,8 +17,9 @@ class SearchResultListView;
 // - Folders (only for a query): "Searching folders…" while the search or a library
 //   refresh runs (the index is incomplete then), "No matching folders" when nothing
 //   matched, otherwise the list of hits;
-// - Fonts: "Searching fonts…" until the first results come, "No matching fonts" when
-//   nothing matched, otherwise the families found.
+// - Fonts: "Searching fonts…" until the first results come (and, when nothing is found,
+//   while the face index is still being filled), "No matching fonts" when nothing
+//   matched, otherwise the families found.
 class SearchResultsView final : public QWidget
 {
     Q_OBJECT

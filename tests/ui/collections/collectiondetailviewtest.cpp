@@ -396,6 +396,17 @@ private Q_SLOTS:
                                             QUrl::fromLocalFile(m.gone)}));
         std::unique_ptr<QMimeData> alone(pane.list()->mimeDataFor(pane.row(1)));
         QCOMPARE(alone->urls(), QList<QUrl>{QUrl::fromLocalFile(m.a)});
+        // Pressing a selected row, as a drag begins, keeps the selection.
+        QTest::mousePress(pane.list()->viewport(), Qt::LeftButton, {}, pane.layout(2).name.center());
+        QCOMPARE(m.selectedRows(), (QList<int>{0, 2, 4}));
+        QTest::mouseMove(pane.list()->viewport(), pane.layout(2).name.center() + QPoint(2, 0));
+        QCOMPARE(m.selectedRows(), (QList<int>{0, 2, 4}));
+        QTest::mouseRelease(pane.list()->viewport(), Qt::LeftButton, Qt::ShiftModifier, pane.layout(2).name.center());
+        QCOMPARE(m.f.state->sidebarSelection(), SidebarItem::collection(m.id));
+        // So does a secondary press, whose menu is the selection's.
+        QTest::mousePress(pane.list()->viewport(), Qt::RightButton, {}, pane.layout(0).name.center());
+        QTest::mouseRelease(pane.list()->viewport(), Qt::RightButton, {}, pane.layout(0).name.center());
+        QCOMPARE(m.selectedRows(), (QList<int>{0, 2, 4}));
 
         // The activation button of a selected row activates the existing ones in one batch.
         QSignalSpy busy(&s, &AppState::isProcessingChanged);

@@ -285,6 +285,7 @@ private Q_SLOTS:
         QVERIFY(lib.searched());
         QTRY_COMPARE(pane.families(), QStringList{QStringLiteral("DejaVu Sans")});
         QTRY_COMPARE(bar->button(FontFilter::monospace)->text(), QStringLiteral("Proportional \u00b7 3"));
+        QTRY_COMPARE(bar->containsCountLabel()->text(), QStringLiteral("2 faces"));
 
         // "Any" in a menu clears that filter alone; "Clear Filters" clears all.
         menu = FontFilterMenus::build(FontFilter::monospace, *lib.f.state);
@@ -330,6 +331,26 @@ private Q_SLOTS:
         filters.languages = {QStringLiteral("ru")};
         lib.f->setFontSearchFilters(filters);
         QCOMPARE(bar->collectionName(), QStringLiteral("Russian, Proportional"));
+    }
+
+    void aLongPasteIntoContainsEndsInAnEmptyState()
+    {
+        Library lib;
+        QVERIFY(lib.make());
+        Pane pane(*lib.f.state);
+        lib.f->setFontSearchOpen(true);
+        QVERIFY(lib.searched());
+        // 10,000 characters no font has, as one paste; then text that is syntax elsewhere.
+        QKeyEvent paste(QEvent::KeyPress, 0, Qt::NoModifier, QString(10000, QChar(0x4E00)));
+        QCoreApplication::sendEvent(pane.view.filterBar()->containsField()->lineEdit(), &paste);
+        QCOMPARE(lib.f->fontSearchFilters().contains.size(), 10000);
+        QVERIFY(lib.searched());
+        QTRY_COMPARE(pane.view.fontPage(), Page::empty);
+        pane.view.filterBar()->containsField()->lineEdit()->clear();
+        QTest::keyClicks(pane.view.filterBar()->containsField()->lineEdit(), QStringLiteral("\"*()[]\\"));
+        QCOMPARE(lib.f->fontSearchFilters().contains, QStringLiteral("\"*()[]\\"));
+        QVERIFY(lib.searched());
+        QTRY_COMPARE(pane.families().size(), 3);
     }
 
     void weightMenuKeepsTheRangeInOrder()

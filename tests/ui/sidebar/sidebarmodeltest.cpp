@@ -256,6 +256,37 @@ private Q_SLOTS:
         f.state->undo();
         QCOMPARE(model.rowCount(), 6);
     }
+
+    // The Library section stays below the smart collections as both change.
+    void smartCollectionsSitAboveTheLibrary()
+    {
+        if (!TestFonts::available(TestFonts::dejaVuSans()))
+            QSKIP("font packages not installed");
+        TestAppState f;
+        f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Copy/Sans.ttf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(f.waitForFaceIndex(2));
+        SidebarModel model(*f.state);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_VERIFY_WITH_TIMEOUT(model.libraryHeaderRow() >= 0, 30000);
+        const QUuid id = f.state->createSmartCollection(QStringLiteral("Sans"), textQuery(QStringLiteral("sans")));
+        QCOMPARE(model.kind(3), SidebarModel::RowKind::smartCollection);
+        QCOMPARE(model.libraryHeaderRow(), 4);
+        QCOMPARE(model.kind(5), SidebarModel::RowKind::health);
+        QCOMPARE(model.itemAt(5), std::optional<SidebarItem>(SidebarItem::health(SidebarItem::Kind::duplicates)));
+        QCOMPARE(model.rowOf(SidebarItem::health(SidebarItem::Kind::duplicates)), 5);
+        QCOMPARE(model.itemAt(3), std::optional<SidebarItem>(SidebarItem::smartCollection(id)));
+        QCOMPARE(model.rowCount(), 6);
+
+        f.state->createCollection(QStringLiteral("Mine"));
+        QCOMPARE(model.kind(3), SidebarModel::RowKind::collection);
+        QCOMPARE(model.rowOf(SidebarItem::smartCollection(id)), 4);
+        QCOMPARE(model.libraryHeaderRow(), 5);
+        f.state->deleteSmartCollection(id);
+        QCOMPARE(model.libraryHeaderRow(), 4);
+        QCOMPARE(model.kind(5), SidebarModel::RowKind::health);
+    }
 };
 
 QTEST_MAIN(SidebarModelTest)

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quillery-snapshot smart OUT.png: the sidebar and the pane of a smart collection over
+// the sample library, for a search text ("sans" unless --query says otherwise), once
+// its members are found.
+#include "snapshotcommand.h"
+#include "snapshotlibrary.h"
+#include "snapshotsupport.h"
+
+#include "state/appstate.h"
+#include "ui/collections/smartcollectionview.h"
+#include "ui/kit/divider.h"
+#include "ui/menus/menuactionhandler.h"
+#include "ui/sidebar/sourcelistview.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QTest>
+
+namespace {
+constexpr QSize defaultSize(900, 480);
+constexpr int sidebarWidth = 240;
+constexpr int timeoutMs = 30000;
+} // namespace
+
+int snapshotSmartCollection(const QStringList& arguments)
+{
+    QString text = QStringLiteral("sans");
+    const auto options = SnapshotLibrary::parseArguments(
+        arguments, QStringLiteral("smart OUT.png [--dark] [--query sans] [--width W] [--height H]"),
+        QStringLiteral("query"), &text);
+    if (!options)
+        return 2;
+    const std::unique_ptr<Snapshot::State> owned = SnapshotLibrary::open(*options);
+    if (!owned)
+        return 1;
+    AppState& state = *owned->state;
+    if (!QTest::qWaitFor([&] { return !state.faceIndexProgress().updating && state.faceIndexProgress().faces > 0; },
+                         timeoutMs)) {
+        Snapshot::fail(QStringLiteral("the font index was not built"));
+        return 1;
+    }
+    FaceQuery query;
+    query.text = text;
+    const QUuid id = state.createSmartCollection(text, query);
+    if (!QTest::qWaitFor([&] { return state.hasSmartCollectionMembers(id); }, timeoutMs)) {
+        Snapshot::fail(QStringLiteral("the smart collection's members were not found"));
+        return 1;
+    }
+    MenuActionHandler menus;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* sidebar = new SourceListView(state, menus, &window);
+    sidebar->setFixedWidth(sidebarWidth);
+    row->addWidget(sidebar);
+    row->addWidget(new Divider(Qt::Vertical, &window));
+    auto* pane = new SmartCollectionView(state, menus, &window);
+    pane->setCollectionId(id);
+    row->addWidget(pane, 1);
+    window.resize(Snapshot::sizeOf(*options, defaultSize));
+    // Away from the rows, so that none is drawn hovered.
+    QCursor::setPos(-1000, -1000);
+    return Snapshot::save(&window, options->positional.at(0)) ? 0 : 1;
+}
