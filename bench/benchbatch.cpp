@@ -76,6 +76,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir temp;
+    Bench::useHomeIn(temp.path());
     const QString root = temp.filePath(QStringLiteral("fonts"));
     if (!makeTree(root, count)) {
         std::fprintf(stderr, "cannot create the font tree in %s\n", qPrintable(temp.path()));

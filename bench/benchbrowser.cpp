@@ -118,6 +118,9 @@ int main(int argc, char* argv[])
     if (!owned || owned->cachedColumns().size() != 1 || owned->cachedColumns().first().size() != 2)
         return 1;
     AppState& state = *owned;
+    // The face index pass that follows the scan would share the cores with what is timed.
+    if (!QTest::qWaitFor([&] { return !state.faceIndexProgress().updating; }, 600000))
+        return 1;
     QStringList names;
     for (const FontNode& node : state.fileSystemService()->childrenCache(big).value_or(QList<FontNode>()))
         names << node.name();

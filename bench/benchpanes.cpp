@@ -140,6 +140,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir temp;
+    Bench::useHomeIn(temp.filePath(QStringLiteral("home")));
     auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
     if (!makeLibrary(temp.filePath(QStringLiteral("fonts")), *persistence)) {
@@ -149,7 +150,10 @@ int main(int argc, char* argv[])
     const std::unique_ptr<AppState> owned = Application::makeState(std::make_shared<NoActivation>(), persistence);
     AppState& state = *owned;
     state.loadPersistedState();
-    if (!QTest::qWaitFor([&] { return !state.isIndexing() && !state.isProcessing(); }, 600000)) {
+    // The face index pass after the scan reads every file on most cores; the panes are
+    // measured once it has ended.
+    if (!QTest::qWaitFor([&] { return !state.isIndexing() && !state.isProcessing() && !state.faceIndexProgress().updating; },
+                         600000)) {
         std::fprintf(stderr, "the library scan did not finish\n");
         return 1;
     }

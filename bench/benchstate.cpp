@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchstate.h"
+#include "benchsupport.h"
 
 #include "persistence/persistenceservice.h"
 #include "services/fontactivating.h"
@@ -36,9 +37,12 @@ std::unique_ptr<AppState> emptyState(const QString& storeFolder)
 
 std::unique_ptr<AppState> scannedState(const QString& storeFolder, const QString& root)
 {
+    useHomeIn(QDir(storeFolder).filePath(QStringLiteral("home")));
     std::unique_ptr<AppState> state = emptyState(storeFolder);
     state->addSource(QUrl::fromLocalFile(root));
-    if (!QTest::qWaitFor([&] { return !state->isIndexing(); }, scanTimeoutMs))
+    // The face index pass that follows the scan reads every file on most cores: what is
+    // measured next must not share the machine with it.
+    if (!QTest::qWaitFor([&] { return !state->isIndexing() && !state->faceIndexProgress().updating; }, scanTimeoutMs))
         return nullptr;
     return state;
 }

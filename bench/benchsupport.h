@@ -34,7 +34,9 @@ void print(const char* name, qint64 value);
 double symlinkBaselineMs(const QStringList& paths, const QString& directory);
 
 // Points the cache, data and configuration folders below folder and asks for the
-// offscreen platform: call before the application object exists.
+// offscreen platform: call before the application object exists. What an application
+// state writes there (the face index, its list of unreadable fonts) then stays out of
+// the user's own folders, and runs of other benchmarks do not share it.
 void useHomeIn(const QString& folder);
 
 // The faces of the files that can be read, in order.

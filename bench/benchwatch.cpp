@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     }
     const QString root = FileUrl::normalized(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir store;
+    Bench::useHomeIn(store.path());
     std::unique_ptr<AppState> state = Bench::scannedState(store.path(), root);
     if (!state) {
         std::fprintf(stderr, "the scan did not finish\n");

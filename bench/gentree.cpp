@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillery-gentree DIR N: writes a synthetic font library of N empty font files under
-// DIR, about ten to a folder, folders up to six levels deep. The same arguments always
-// give the same tree.
+// DIR, about ten to a folder and five folders to a folder, filled level by level (six
+// levels hold 195,310 fonts; a million takes eight). The same arguments always give the
+// same tree.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int fontsPerFolder = 10;
 constexpr int foldersPerFolder = 5;
-constexpr int maxDepth = 6;
 
 const char* const styles[] = {"Regular", "Bold", "Italic", "BoldItalic", "Light",
                               "Medium", "Black", "Thin", "SemiBold", "ExtraLight"};
@@ -53,21 +53,16 @@ int main(int argc, char** argv)
     if (total < 0)
         return 2;
 
-    struct Folder
-    {
-        std::string path;
-        int depth;
-    };
     // Breadth first, so the tree fills level by level until the fonts run out.
-    std::deque<Folder> queue{{root, 0}};
+    std::deque<std::string> queue{root};
     unsigned state = 12345;
     long written = 0;
     long family = 0;
     while (written < total && !queue.empty()) {
-        const Folder folder = queue.front();
+        const std::string folder = queue.front();
         queue.pop_front();
         // Made only now, so that no folder is left empty when the fonts run out.
-        if (!makeDir(folder.path))
+        if (!makeDir(folder))
             return 1;
         const long here = std::min<long>(fontsPerFolder, total - written);
         for (long i = 0; i < here; ++i, ++written) {
@@ -75,7 +70,7 @@ int main(int argc, char** argv)
             char name[96];
             std::snprintf(name, sizeof name, "Family%04ld-%s.%s", family % 10000,
                           styles[i % 10], extensions[r % 5]);
-            const std::string file = folder.path + "/" + name;
+            const std::string file = folder + "/" + name;
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (fd < 0) {
                 std::fprintf(stderr, "cannot create %s: %s\n", file.c_str(), std::strerror(errno));
@@ -84,13 +79,11 @@ int main(int argc, char** argv)
             ::close(fd);
         }
         ++family;
-        if (folder.depth >= maxDepth)
-            continue;
         for (int c = 0; c < foldersPerFolder; ++c) {
             const unsigned r = next(state);
             char name[64];
             std::snprintf(name, sizeof name, "%s %03u", folderWords[r % 10], r % 1000);
-            queue.push_back({folder.path + "/" + name, folder.depth + 1});
+            queue.push_back(folder + "/" + name);
         }
     }
     std::printf("fonts: %ld\n", written);

@@ -16,6 +16,11 @@
 
 namespace {
 
+// Libraries up to this many files have their stored files kept in memory (a few MB);
+// a larger one reads them from the database once per update instead, rather than hold
+// every path twice for as long as the program runs.
+constexpr qsizetype keptStoredFiles = 50000;
+
 // application_id of the database, so a foreign SQLite file at our path is not taken
 // for ours: "QFCE".
 constexpr int applicationId = 0x51464345;
@@ -212,7 +217,7 @@ QHash<QString, FaceIndex::StoredFile> FaceIndex::storedFiles()
                                           quint64(rows.integer(4))},
                                 rows.integer(5) != 0});
     }
-    if (!rows.failedOrInvalid())
+    if (!rows.failedOrInvalid() && files.size() <= keptStoredFiles)
         knownFiles = files;
     return files;
 }
@@ -408,6 +413,8 @@ bool FaceIndex::store(const QList<FontFileRead>& files)
         interned.reset();
         return false;
     }
+    if (knownFiles && knownFiles->size() + files.size() > keptStoredFiles)
+        knownFiles.reset();
     if (knownFiles) {
         for (const FontFileRead& file : files) {
             if (file.gone)

@@ -20,6 +20,9 @@ namespace {
 // large enough that commits do not dominate.
 constexpr qsizetype batchSize = 64;
 constexpr qsizetype parallelStatCount = 2048;
+constexpr qsizetype stampSliceSize = 16 * parallelStatCount;
+// How often a paused pass looks whether it may go on.
+constexpr unsigned long pausePollMs = 20;
 
 // What the reading threads hand to the writing one. Readers wait while it is full, so a
 // writer slower than the readers does not make the reads pile up in memory.
@@ -86,18 +89,19 @@ QThreadPool& readingPool(int threads)
 
 // Reads the files on the pool's threads and stores what they read on this one, as it
 // comes, so the writing hides behind the reading instead of following it.
-void readAndStore(FaceIndex& index, const QStringList& toRead, const CancellationToken& token,
+void readAndStore(FaceIndex& index, const QList<FontNode>& toRead, const CancellationToken& token,
                   const FaceIndexUpdate::Progress& progress, QThreadPool& pool, qint64 total,
-                  FaceIndexUpdate::Result& result)
+                  FaceIndexUpdate::Result& result, const std::function<void()>& waitWhilePaused)
 {
     ReadQueue queue;
-    QFuture<void> reading = QtConcurrent::map(&pool, toRead, [&queue, &pool, &token](const QString& file) {
+    QFuture<void> reading = QtConcurrent::map(&pool, toRead, [&](const FontNode& file) {
+        waitWhilePaused();
         // Once the pass is cancelled the rest is only counted off: the writer stops at
         // the next batch and stores nothing more.
         if (token.isCancelled() || queue.isClosed())
-            queue.push(FontFileRead{file, {}, {}, {}, {}, {}, true}, false);
+            queue.push(FontFileRead{file.id(), {}, {}, {}, {}, {}, true}, false);
         else
-            queue.push(FaceReader::read(file, &pool), true);
+            queue.push(FaceReader::read(file.id(), &pool), true);
     });
     qsizetype received = 0;
     while (received < toRead.size()) {
@@ -134,17 +138,32 @@ int FaceIndexUpdate::defaultThreadCount()
 FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList& files,
                                              const CancellationToken& token, const Progress& progress, int threads)
 {
+    QList<FontNode> nodes;
+    nodes.reserve(files.size());
+    for (const QString& file : files)
+        nodes.append(FontNode::fromPath(file, false));
+    return run(index, nodes, token, progress, threads);
+}
+
+FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontNode>& files,
+                                             const CancellationToken& token, const Progress& progress, int threads,
+                                             const std::function<bool()>& paused)
+{
+    const std::function<void()> waitWhilePaused = [&] {
+        while (paused && paused() && !token.isCancelled())
+            QThread::msleep(pausePollMs);
+    };
     Result result;
     if (!index.open()) {
         result.failed = true;
         return result;
     }
     const QHash<QString, FaceIndex::StoredFile> stored = index.storedFiles();
-    QStringList unique;
+    QList<FontNode> unique;
     unique.reserve(files.size());
-    QSet<QString> wanted;
+    QSet<FontNode> wanted;
     wanted.reserve(files.size());
-    for (const QString& file : files) {
+    for (const FontNode& file : files) {
         if (!wanted.contains(file)) {
             wanted.insert(file);
             unique.append(file);
@@ -159,31 +178,42 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
     // changed, so they are spread over the reading threads too; a small one is quicker
     // done here than handed out.
     QThreadPool& pool = readingPool(threads);
-    QList<std::optional<FileStamp>> stamps;
-    if (unique.size() >= parallelStatCount) {
-        stamps = QtConcurrent::blockingMapped(&pool, unique, &FaceReader::stamp);
-    } else {
-        stamps.reserve(unique.size());
-        for (const QString& file : unique)
-            stamps.append(FaceReader::stamp(file));
-    }
-    QStringList toRead;
+    // The stamps are taken a slice at a time, so that a library of a million fonts never
+    // holds a million of them at once.
+    const auto stampOf = [](const FontNode& file) { return FaceReader::stamp(file.id()); };
+    QList<FontNode> toRead;
     QStringList toForget;
-    for (qsizetype i = 0; i < unique.size(); ++i) {
-        const QString& file = unique[i];
-        const auto known = stored.constFind(file);
-        if (!stamps[i]) {
-            if (known != stored.constEnd())
-                toForget.append(file);
-        } else if (known != stored.constEnd() && known->stamp == *stamps[i]) {
-            ++result.unchanged;
+    for (qsizetype from = 0; from < unique.size(); from += stampSliceSize) {
+        waitWhilePaused();
+        if (token.isCancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        const QList<FontNode> slice = unique.sliced(from, qMin(stampSliceSize, unique.size() - from));
+        QList<std::optional<FileStamp>> stamps;
+        if (slice.size() >= parallelStatCount) {
+            stamps = QtConcurrent::blockingMapped(&pool, slice, stampOf);
         } else {
-            toRead.append(file);
+            stamps.reserve(slice.size());
+            for (const FontNode& file : slice)
+                stamps.append(stampOf(file));
+        }
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            const FontNode& file = slice[i];
+            const auto known = stored.isEmpty() ? stored.constEnd() : stored.constFind(file.id());
+            if (!stamps[i]) {
+                if (known != stored.constEnd())
+                    toForget.append(known.key());
+            } else if (known != stored.constEnd() && known->stamp == *stamps[i]) {
+                ++result.unchanged;
+            } else {
+                toRead.append(file);
+            }
         }
     }
     result.files = wanted.size();
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
-        if (!wanted.contains(it.key()))
+        if (!wanted.contains(FontNode::fromPath(it.key(), false)))
             toForget.append(it.key());
     }
     const qint64 total = result.unchanged + toRead.size();
@@ -200,7 +230,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QStringList
     // The pool's threads read; this thread writes what they have read as it comes, so
     // the writing hides behind the reading instead of following it.
     if (!toRead.isEmpty())
-        readAndStore(index, toRead, token, progress, pool, total, result);
+        readAndStore(index, toRead, token, progress, pool, total, result, waitWhilePaused);
     return result;
 }
 

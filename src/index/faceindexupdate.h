@@ -3,6 +3,7 @@
 
 #include "model/cancellationtoken.h"
 #include "model/facerecord.h"
+#include "model/fontnode.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,13 @@ struct FaceIndexUpdate
     // and the next one goes on from there. Blocks: run it on a worker thread.
     static Result run(FaceIndex& index, const QStringList& files, const CancellationToken& token,
                       const Progress& progress = {}, int threads = defaultThreadCount());
+    // The same for the scanner's nodes, whose paths are put together only while a file
+    // is looked at, so that a pass over a large library holds no second copy of them.
+    // While paused returns true the pass waits between its steps (a slice of stamps, a
+    // batch of reads).
+    static Result run(FaceIndex& index, const QList<FontNode>& files, const CancellationToken& token,
+                      const Progress& progress = {}, int threads = defaultThreadCount(),
+                      const std::function<bool()>& paused = {});
 
     // Writes the index's list of unreadable files, one "path: reason" a line, to path
     // (atomically). False when it could not be written.

@@ -197,17 +197,31 @@ FamilyHit makeFamily(const QString& family, QList<FaceRecord> faces, const QStri
 // Drops the faces whose file shapes the contained characters with a .notdef.
 void shapeCheck(QList<FamilyHit>& families, const QString& contains, const CancellationToken& token)
 {
-    QHash<QString, bool> verdicts;   // file: whether face 0 shapes the text
+    QHash<std::pair<QString, int>, bool> verdicts;   // face: whether it shapes the text
+    QHash<QString, std::shared_ptr<const HarfBuzzFace>> files;   // face 0 of the files read
+    qint64 heldBytes = 0;
+    constexpr qint64 heldBytesLimit = qint64(64) << 20;
     const qsizetype checked = std::min<qsizetype>(families.size(), shapedFamilies);
     for (qsizetype i = 0; i < checked && !token.isCancelled(); ++i) {
         QList<FaceRecord>& faces = families[i].faces;
         faces.removeIf([&](const FaceRecord& face) {
-            if (face.faceIndex != 0)
-                return false;
-            auto known = verdicts.constFind(face.path);
+            const std::pair<QString, int> key{face.path, face.faceIndex};
+            auto known = verdicts.constFind(key);
             if (known == verdicts.constEnd()) {
-                const std::shared_ptr<const HarfBuzzFace> opened = HarfBuzzFace::open(face.path);
-                known = verdicts.insert(face.path, !opened || shapesWithoutNotdef(*opened, contains));
+                std::shared_ptr<const HarfBuzzFace> opened = files.value(face.path);
+                if (!opened) {
+                    // The faces of one collection file share its bytes, read once.
+                    if (heldBytes > heldBytesLimit) {
+                        files.clear();
+                        heldBytes = 0;
+                    }
+                    opened = HarfBuzzFace::open(face.path);
+                    files.insert(face.path, opened);
+                    heldBytes += opened ? opened->byteCount() : 0;
+                }
+                if (opened && face.faceIndex != 0)
+                    opened = opened->otherFace(unsigned(face.faceIndex));
+                known = verdicts.insert(key, !opened || shapesWithoutNotdef(*opened, contains));
             }
             return !*known;
         });

@@ -122,9 +122,9 @@ bool shapesWithoutNotdef(const HarfBuzzFace& face, const QString& text);
 // Runs the search. Exact family matches come first, then families that start with the
 // text, then those that contain it, then the rest (matched by style, full name,
 // PostScript name or file name); each group by family name in the locale's order.
-// With a "contains" filter, the faces of the first shapedFamilies families whose file
-// can be read and whose face is the file's first are shaped as well and dropped when a
-// character comes out as .notdef; a file that cannot be read keeps its faces.
+// With a "contains" filter, the faces of the first shapedFamilies families are shaped
+// as well (each face of a collection as itself) and dropped when a character comes out
+// as .notdef; a face whose file cannot be read keeps its place.
 FamilySearchResult run(FaceIndex& index, const QString& text, const FontSearchFilters& filters,
                        const FaceScope& scope, const CancellationToken& token, int limit = faceLimit);
 

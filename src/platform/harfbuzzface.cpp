@@ -102,11 +102,16 @@ std::shared_ptr<char> readRegularFile(const QString& path, qsizetype* length)
 
 } // namespace
 
-std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::open(const QString& path)
+std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::open(const QString& path, unsigned int faceIndex)
 {
     qsizetype length = 0;
     std::shared_ptr<char> memory = readRegularFile(path, &length);
-    return memory ? adopt(std::move(memory), length) : nullptr;
+    return memory ? adopt(std::move(memory), length, faceIndex) : nullptr;
+}
+
+std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::otherFace(unsigned int faceIndex) const
+{
+    return adopt(memory, data.size(), faceIndex);
 }
 
 std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::fromBytes(const QByteArray& bytes)
@@ -120,7 +125,8 @@ std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::fromBytes(const QByteArray& by
     return adopt(std::move(memory), bytes.size());
 }
 
-std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::adopt(std::shared_ptr<char> memory, qsizetype length)
+std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::adopt(std::shared_ptr<char> memory, qsizetype length,
+                                                        unsigned int faceIndex)
 {
     if (length <= 0)
         return nullptr;
@@ -130,7 +136,7 @@ std::shared_ptr<const HarfBuzzFace> HarfBuzzFace::adopt(std::shared_ptr<char> me
     // The blob borrows the bytes, which the face keeps until it is destroyed.
     hb_blob_t* blob = hb_blob_create(face->data.constData(), unsigned(face->data.size()),
                                      HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    face->hbFace = hb_face_create(blob, 0);
+    face->hbFace = hb_face_create(blob, faceIndex);
     hb_blob_destroy(blob);
     hb_face_make_immutable(face->hbFace);
     if (hb_face_get_glyph_count(face->hbFace) == 0)

@@ -12,7 +12,8 @@
 struct hb_face_t;
 struct hb_font_t;
 
-// Face 0 of a font file held in memory and opened with HarfBuzz, for shaping and drawing.
+// One face of a font file (face 0 unless asked otherwise) held in memory and opened with
+// HarfBuzz, for shaping and drawing.
 //
 // The file is read whole when the face is made, so later changes to the file (or its
 // removal) cannot affect, or crash, a face in use. The bytes live in memory of the
@@ -127,8 +128,12 @@ public:
         hb_font_t* font;
     };
 
-    // Null when the file cannot be read or HarfBuzz finds no glyphs in it.
-    static std::shared_ptr<const HarfBuzzFace> open(const QString& path);
+    // Null when the file cannot be read or HarfBuzz finds no glyphs in it. faceIndex
+    // picks a face of a collection (.ttc, .otc); the face is then that one throughout.
+    static std::shared_ptr<const HarfBuzzFace> open(const QString& path, unsigned int faceIndex = 0);
+    // Another face of the same file, over the same bytes (nothing is read or copied);
+    // null when the file has no such face with glyphs.
+    std::shared_ptr<const HarfBuzzFace> otherFace(unsigned int faceIndex) const;
     // The same for bytes already in memory (they are copied).
     static std::shared_ptr<const HarfBuzzFace> fromBytes(const QByteArray& bytes);
 
@@ -165,7 +170,8 @@ public:
 private:
     HarfBuzzFace() = default;
     // The face over the first length bytes of memory; null when HarfBuzz finds no glyphs.
-    static std::shared_ptr<const HarfBuzzFace> adopt(std::shared_ptr<char> memory, qsizetype length);
+    static std::shared_ptr<const HarfBuzzFace> adopt(std::shared_ptr<char> memory, qsizetype length,
+                                                     unsigned int faceIndex = 0);
     std::shared_ptr<char> memory;
     QByteArray data;
     hb_face_t* hbFace = nullptr;

@@ -32,32 +32,34 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
-// A child's path made in one allocation of exactly the right size: the scanner keeps
-// every path it builds, so spare capacity would be kept too. A name that is not valid
-// UTF-8 keeps its bytes through SystemFiles::decodePath(), so the path still names the
-// file.
-void makeChildPath(const QString& parent, std::string_view name, QString& path, qsizetype& nameStart)
+// An entry's name as text. A name that is not valid UTF-8 keeps its bytes through
+// SystemFiles::decodePath(), so the path still names the file. name is reused from entry
+// to entry, so that plain names cost no allocation.
+void decodeName(std::string_view bytes, QString& name)
 {
-    const bool needsSlash = !parent.endsWith(u'/');
-    nameStart = parent.size() + (needsSlash ? 1 : 0);
-    if (isAscii(name)) {
-        path = QString(nameStart + qsizetype(name.size()), Qt::Uninitialized);
-        QChar* out = path.data();
-        std::copy(parent.constBegin(), parent.constEnd(), out);
-        if (needsSlash)
-            out[parent.size()] = u'/';
-        out += nameStart;
-        for (const char c : name)
-            *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    if (!isAscii(bytes)) {
+        name = SystemFiles::decodePath(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         return;
     }
-    const QString decoded = SystemFiles::decodePath(QByteArrayView(name.data(), qsizetype(name.size())));
-    path = QString(nameStart + decoded.size(), Qt::Uninitialized);
+    name.resize(qsizetype(bytes.size()));
+    QChar* out = name.data();
+    for (const char c : bytes)
+        *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
+
+// A sub-folder's path made in one allocation of exactly the right size: the scanner
+// keeps it as the key of the folder's caches, so spare capacity would be kept too.
+QString childPath(const QString& parent, QStringView name)
+{
+    const bool needsSlash = !parent.endsWith(u'/');
+    const qsizetype nameStart = parent.size() + (needsSlash ? 1 : 0);
+    QString path(nameStart + name.size(), Qt::Uninitialized);
     QChar* out = path.data();
     std::copy(parent.constBegin(), parent.constEnd(), out);
     if (needsSlash)
         out[parent.size()] = u'/';
-    std::copy(decoded.constBegin(), decoded.constEnd(), out + nameStart);
+    std::copy(name.begin(), name.end(), out + nameStart);
+    return path;
 }
 
 // A quick look at the raw name so that most non-font files never become nodes. It must
@@ -89,7 +91,7 @@ void appendShared(QList<FontNode>& to, const QList<FontNode>& from)
     for (qsizetype i = 0; i < count; i += batch) {
         const qsizetype end = std::min(count, i + ahead + batch);
         for (qsizetype j = i + ahead; j < end; ++j)
-            __builtin_prefetch(&begin[j].id(), 1, 1);
+            begin[j].prefetch();
         to.append(begin + i, begin + std::min(count, i + batch));
     }
 }
@@ -137,6 +139,7 @@ struct FileSystemService::Walk
     static constexpr qsizetype linearSearchLimit = 32;
     std::string nativePath; // the path of the folder being scanned, as the kernel takes it
     const char* entryName = nullptr; // its name in its parent's listing
+    QString name; // the entry being classified, decoded
     // Folders modified after this time (nanoseconds) are stamped as needing another look.
     qint64 recentFrom = 0;
     std::vector<std::unique_ptr<Level>> levels;
@@ -162,7 +165,7 @@ void FileSystemService::preScan(const QUrl& root)
     // File systems keep times in ticks of a few milliseconds; an entry added within the
     // tick of the listing would leave the stamp unchanged.
     walk.recentFrom = (QDateTime::currentMSecsSinceEpoch() - 2000) * 1000000;
-    deepScan(walk, path, false);
+    deepScan(walk, path, FontNode::fromPath(path, true), false);
 }
 
 void FileSystemService::recordExistence(const QUrl& url)
@@ -199,7 +202,8 @@ void FileSystemService::freeze()
 
 // A folder is scanned in three steps: listing it, sorting its entries into sub-folders
 // (scanned in turn), font files and the rest, and storing what it shows.
-FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QString& path, bool listedByParent)
+FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QString& path, const FontNode& node,
+                                                          bool listedByParent)
 {
     if (const auto it = folderCaches.constFind(path); it != folderCaches.cend())
         return {it->allFonts, it->containsFonts};
@@ -220,7 +224,7 @@ FileSystemService::ScanResult FileSystemService::deepScan(Walk& walk, const QStr
         return {};
     }
     FolderCaches caches;
-    if (!classifyEntries(walk, path, caches)) {
+    if (!classifyEntries(walk, path, node, caches)) {
         // Abandoned: nothing is stored, and the folder is not scanned again.
         visitedDirectories.insert(path);
         return {};
@@ -251,13 +255,11 @@ bool FileSystemService::listFolder(Walk& walk, bool listedByParent)
     return listed;
 }
 
-bool FileSystemService::classifyEntries(Walk& walk, const QString& path, FolderCaches& caches)
+bool FileSystemService::classifyEntries(Walk& walk, const QString& path, const FontNode& folder, FolderCaches& caches)
 {
     Walk::Level& level = *walk.levels[walk.depth];
     const size_t nativeLength = walk.nativePath.size();
     const bool nativeNeedsSlash = nativeLength == 0 || walk.nativePath.back() != '/';
-    QString childPath;
-    qsizetype nameStart = 0;
     for (const DirectoryListing::Entry& entry : level.listing.entries()) {
         // The flags came with the listing; this is the point after reading them.
         if (cancelled())
@@ -268,7 +270,7 @@ bool FileSystemService::classifyEntries(Walk& walk, const QString& path, FolderC
         // A link to nothing names no file: it is neither shown nor counted as existing.
         if (entry.isDanglingLink)
             continue;
-        makeChildPath(path, entry.name, childPath, nameStart);
+        decodeName(entry.name, walk.name);
 
         bool listedAsChild = false;
         if (isDirectory) {
@@ -276,29 +278,27 @@ bool FileSystemService::classifyEntries(Walk& walk, const QString& path, FolderC
                 walk.nativePath += '/';
             walk.nativePath += entry.name;
             walk.entryName = entry.name.data();
+            FontNode node = FontNode::child(folder, walk.name, true);
             ++walk.depth;
-            ScanResult sub = deepScan(walk, childPath, true);
+            ScanResult sub = deepScan(walk, childPath(path, walk.name), node, true);
             --walk.depth;
             walk.nativePath.resize(nativeLength);
             if (sub.containsFonts) {
-                const QString name = QString::fromRawData(childPath.constData() + nameStart, childPath.size() - nameStart);
-                FontNode node = FontNode::make(childPath, name, true);
-                level.folders.push_back({QStringView(node.id()).sliced(nameStart), std::move(node)});
+                const QStringView name = node.nameView();
+                level.folders.push_back({name, std::move(node)});
                 level.folderFonts.push_back(std::move(sub.allFonts));
                 listedAsChild = true;
             }
-        } else if (mayBeFont(entry.name)) {
-            const QString name = QString::fromRawData(childPath.constData() + nameStart, childPath.size() - nameStart);
-            FontNode node = FontNode::make(childPath, name, false);
-            if (node.isFont()) {
-                level.files.push_back({QStringView(node.id()).sliced(nameStart), std::move(node)});
-                listedAsChild = true;
-            }
+        } else if (mayBeFont(entry.name) && FontNode::hasFontExtension(walk.name)) {
+            FontNode node = FontNode::child(folder, walk.name, false);
+            const QStringView name = node.nameView();
+            level.files.push_back({name, std::move(node)});
+            listedAsChild = true;
         }
         if (!listedAsChild) {
             if (caches.otherNames.isEmpty())
                 caches.otherNames.append(u'/');
-            caches.otherNames.append(QStringView(childPath).sliced(nameStart));
+            caches.otherNames.append(walk.name);
             caches.otherNames.append(u'/');
             ++caches.otherCount;
         }
@@ -328,8 +328,10 @@ FileSystemService::ScanResult FileSystemService::storeFolder(Walk& walk, const Q
         for (qsizetype i = 0; i < caches.children.size(); ++i)
             caches.childrenByPath[i] = quint32(i);
         const QList<FontNode>& children = caches.children;
+        // The children's paths all begin with this folder's path and a slash, so they
+        // sort as their names do.
         std::sort(caches.childrenByPath.begin(), caches.childrenByPath.end(),
-                  [&](quint32 a, quint32 b) { return children[a].id() < children[b].id(); });
+                  [&](quint32 a, quint32 b) { return children[a].nameView() < children[b].nameView(); });
     }
 
     // The fonts below, in the order the folder is shown: each sub-folder's fonts in
@@ -406,17 +408,23 @@ const FontNode* FileSystemService::shownChild(const QString& folderPath, const Q
     const auto it = folderCaches.constFind(folderPath);
     if (it == folderCaches.cend())
         return nullptr;
+    // Every child's path is the folder's, a slash (unless the folder's path ends in one)
+    // and the child's name, so only the name needs comparing.
+    const qsizetype nameStart = folderPath.endsWith(u'/') ? folderPath.size() : folderPath.size() + 1;
+    if (path.size() <= nameStart || !path.startsWith(folderPath) || path.at(nameStart - 1) != u'/')
+        return nullptr;
+    const QStringView name = QStringView(path).sliced(nameStart);
     const QList<FontNode>& children = it->children;
     if (it->childrenByPath.isEmpty()) {
         for (const FontNode& child : children) {
-            if (child.id() == path)
+            if (child.nameView() == name)
                 return &child;
         }
         return nullptr;
     }
-    const auto at = std::lower_bound(it->childrenByPath.cbegin(), it->childrenByPath.cend(), path,
-                                     [&](quint32 i, const QString& p) { return children[i].id() < p; });
-    return at != it->childrenByPath.cend() && children[*at].id() == path ? &children[*at] : nullptr;
+    const auto at = std::lower_bound(it->childrenByPath.cbegin(), it->childrenByPath.cend(), name,
+                                     [&](quint32 i, QStringView n) { return children[i].nameView() < n; });
+    return at != it->childrenByPath.cend() && children[*at].nameView() == name ? &children[*at] : nullptr;
 }
 
 std::pair<QString, const FontNode*> FileSystemService::shownIn(const QString& path) const

@@ -122,13 +122,14 @@ private:
         qint64 stamp = 0;
     };
     struct Walk; // scratch space of one preScan(), defined in the .cpp
-    ScanResult deepScan(Walk& walk, const QString& path, bool listedByParent);
+    // node is the folder's own node, the parent of the nodes made for its entries.
+    ScanResult deepScan(Walk& walk, const QString& path, const FontNode& node, bool listedByParent);
     // The steps of deepScan() for the folder at walk's depth. listFolder() reads its
     // entries (false when it cannot be listed); classifyEntries() scans the sub-folders
     // and picks out the shown children and the other names (false when cancelled);
     // storeFolder() sorts the children, gathers the fonts below and stores the folder.
     bool listFolder(Walk& walk, bool listedByParent);
-    bool classifyEntries(Walk& walk, const QString& path, FolderCaches& caches);
+    bool classifyEntries(Walk& walk, const QString& path, const FontNode& folder, FolderCaches& caches);
     ScanResult storeFolder(Walk& walk, const QString& path, FolderCaches caches);
     void recordExistence(const QString& path);
     bool isListed(const QString& path) const;

@@ -17,21 +17,20 @@ namespace {
 
 // Appends the index entries of one source. allFolders() lists a folder after its
 // parent, so each chain is its parent's chain plus the folder, and the chains share the
-// scanner's nodes instead of building new ones.
+// scanner's nodes instead of building new ones. A folder just below the source has no
+// parent among them, and an empty chain before it.
 void indexSource(const FileSystemService& scanner, const FolderSource& source, QList<FolderSearchResult>& index)
 {
     const QUrl root = FileUrl::fromPath(source.path);
-    const QString rootPath = FileUrl::pathOf(root);
-    QHash<QString, QList<FontNode>> chains;
-    chains.insert(rootPath, {});
+    QHash<FontNode, QList<FontNode>> chains;
     for (const FontNode& folder : scanner.allFolders(root)) {
         // Sized exactly: the index keeps every chain until the next refresh.
-        const QList<FontNode> parent = chains.value(FileUrl::deletingLastComponent(folder.id()));
+        const QList<FontNode> parent = chains.value(folder.parent());
         QList<FontNode> chain;
         chain.reserve(parent.size() + 1);
         chain.append(parent);
         chain.append(folder);
-        chains.insert(folder.id(), chain);
+        chains.insert(folder, chain);
         index.append({folder, source, chain});
     }
 }

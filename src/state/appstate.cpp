@@ -135,6 +135,7 @@ void AppState::activatedFontsDidChange()
 
 void AppState::setIsProcessing(bool value)
 {
+    m_faceIndexPaused->store(value, std::memory_order_relaxed);
     publish(m_isProcessing, value, &AppState::isProcessingChanged);
 }
 

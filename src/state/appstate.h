@@ -31,6 +31,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -181,12 +182,12 @@ public:
 
     // Undo and redo of the library's changes: activation and deactivation (also of a
     // collection and "Deactivate All Fonts"), licence statuses, the collections'
-    // creation, names, icons, deletion and members, adding and removing sources, and
-    // drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
+    // creation, names, icons, deletion and members, the smart collections' creation,
+    // names and deletion, adding and removing sources, and drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
     // batch runs as a batch, with its progress. What changed on disk since (a font file
     // that went, a folder whose tags another program changed, a dropped copy edited
-    // since) is left alone and named in one line. Nothing happens while a batch or a
-    // refresh runs (canUndoNow()).
+    // since) is left alone and named in one line. Nothing happens while a batch, a
+    // refresh or a drop runs (canUndoNow()).
     const QUndoStack& undoStack() const { return m_undoStack; }
     bool canUndoNow() const;
     void undo();
@@ -216,6 +217,8 @@ public:
     // folder on a background thread, never replacing anything ("Serif (2).ttf"), and
     // shown at once. From a few dozen items on, the progress card shows the copy. Items
     // that fail are said in one line for the drop. Does nothing while a batch runs.
+    // Undone, the copies go to the desktop's trash and moved items back where they came
+    // from, each only if it is still what was dropped and its old place is free.
     QCoro::Task<> dropFiles(QStringList paths, QString folder, bool move);
     // The folder a browser column shows: the selected source's for the first, the
     // path's folder before it for the others; empty when there is none.
@@ -273,9 +276,10 @@ public:
     // face that matches now, kept in smart_collections.json and sorted by name. Their
     // members are found again on the index's worker after every change that can alter
     // them (an update of the face index, the activated fonts, licence tags, the
-    // sources), a burst of changes folded into one pass and a batch waited for; each
-    // collection whose members changed is named by smartCollectionMembersChanged().
-    // Members cannot be edited. Creating, renaming and deleting are undoable.
+    // sources), a burst of changes folded into one pass; a query on activation waits
+    // for a running batch to end. Each collection whose members changed is named by
+    // smartCollectionMembersChanged(). Members cannot be edited. Creating, renaming and
+    // deleting are undoable.
     const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
     std::optional<SmartCollection> smartCollection(const QUuid& id) const;
     std::optional<SmartCollection> selectedSmartCollection() const;
@@ -604,7 +608,7 @@ private:
     QCoro::Task<> runFontSearch(QString text, FontSearchFilters filters, CancellationToken token);
     void refreshFontSearchVocabulary();
     QCoro::Task<> runLibraryHealth(int generation, CancellationToken token);
-    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated);
+    QCoro::Task<> checkVisibility(QList<QString> activated, QList<QString> deactivated, int batch);
     QCoro::Task<> replayExchange(QList<QString> toActivate, QList<QString> toDeactivate);
 
     // Published fields.
@@ -673,6 +677,12 @@ private:
     FaceIndexProgress m_faceIndexProgress;
     std::optional<CancellationToken> m_faceIndexTask;
     int m_faceIndexGeneration = 0;
+    // Set while a batch runs: the face index pass waits, leaving the disk and the cores
+    // to the batch.
+    std::shared_ptr<std::atomic<bool>> m_faceIndexPaused = std::make_shared<std::atomic<bool>>(false);
+    // Counts the batches begun; a batch's check of what other programs see is moot once
+    // another batch has begun.
+    int m_batchGeneration = 0;
     LibraryHealthReport m_libraryHealth;
     FontSearchState m_fontSearch;
     QHash<QString, QString> m_namesInUse;

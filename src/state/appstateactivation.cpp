@@ -168,6 +168,7 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
     if (total == 0)
         co_return;
 
+    const int batch = ++m_batchGeneration;
     setIsProcessing(true);
     setProcessingProgress(0);
     setProcessingMessage(progressMessage(label, 0, total));
@@ -221,7 +222,7 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
     QList<QString> deactivated;
     for (const FontNode& font : parts[0].fonts)
         deactivated.append(font.id());
-    checkVisibility(activated, deactivated);
+    checkVisibility(activated, deactivated, batch);
 }
 
 QCoro::Task<> AppState::toggleActivation(FontNode node)

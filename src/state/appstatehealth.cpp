@@ -15,11 +15,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 
 namespace {
 
 // Folds the bursts of changes (an update's batches, a batch's chunks) into one pass.
 constexpr int healthPauseMs = 300;
+// How long after its batch the check of what other programs see begins.
+constexpr std::chrono::milliseconds visibilityPause(300);
 
 struct HealthOutcome
 {
@@ -109,13 +112,21 @@ QCoro::Task<QString> AppState::nameRival(QString path)
     co_return rival;
 }
 
-QCoro::Task<> AppState::checkVisibility(QList<QString> activated, QList<QString> deactivated)
+QCoro::Task<> AppState::checkVisibility(QList<QString> activated, QList<QString> deactivated, int batch)
 {
     std::shared_ptr<FontActivating> service = m_fontActivationService;
     const QString folder = service->entryFolder();
     if (folder.isEmpty() || (activated.isEmpty() && deactivated.isEmpty()))
         co_return;
     QPointer<AppState> self(this);
+    // A fresh fontconfig reads every entry folder again, and a folder that a batch is
+    // changing is read from the fonts themselves: the check would hold up the next batch
+    // and then find that batch half done. So it waits a moment, and gives way to any
+    // batch that has begun since its own.
+    QCoro::Task<> pause = QCoro::sleepFor(visibilityPause);
+    co_await pause;
+    if (!self || batch != m_batchGeneration || m_isProcessing)
+        co_return;
     QFuture<QList<VisibilityProblem>> checked = QtConcurrent::run([service, folder, activated, deactivated] {
         const auto entriesOf = [&](const QList<QString>& paths) {
             QHash<QString, QString> entries;
@@ -128,7 +139,7 @@ QCoro::Task<> AppState::checkVisibility(QList<QString> activated, QList<QString>
         return problems;
     });
     const QList<VisibilityProblem> problems = co_await checked;
-    if (!self)
+    if (!self || batch != m_batchGeneration || m_isProcessing)
         co_return;
     if (!problems.isEmpty()) {
         Console::printLine(QStringLiteral("%1 of %2 fonts are not seen by other applications as expected; first: %3: %4")

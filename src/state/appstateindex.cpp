@@ -42,14 +42,14 @@ struct UpdateOutcome
     bool listWritten = false;
 };
 
-// Every font file the scan knows, sources first, then collection members, each once.
-QStringList libraryFiles(const FileSystemService& scanner, const QList<FolderSource>& sources,
-                         const QList<CollectionMember>& members)
+// Every font file the scan knows, sources first, then collection members (a file may
+// come more than once).
+QList<FontNode> libraryFiles(const FileSystemService& scanner, const QList<FolderSource>& sources,
+                             const QList<CollectionMember>& members)
 {
-    QStringList files;
+    QList<FontNode> files;
     const auto addFolder = [&](const QString& path) {
-        for (const FontNode& font : scanner.allFontsCache(FileUrl::normalized(path)).value_or(QList<FontNode>()))
-            files.append(font.id());
+        files.append(scanner.allFontsCache(FileUrl::normalized(path)).value_or(QList<FontNode>()));
     };
     for (const FolderSource& source : sources)
         addFolder(source.path);
@@ -57,7 +57,7 @@ QStringList libraryFiles(const FileSystemService& scanner, const QList<FolderSou
         if (member.isDirectory)
             addFolder(member.path);
         else if (scanner.existingPathsContains(member.path))
-            files.append(member.path);
+            files.append(FontNode::fromPath(member.path, false));
     }
     return files;
 }
@@ -105,13 +105,16 @@ QCoro::Task<> AppState::runFaceIndexUpdate(int generation, CancellationToken tok
     progress.total = 0;
     setFaceIndexProgress(progress);
 
-    QFuture<UpdateOutcome> running = QtConcurrent::run([index, scanner, sources, members, token, shared, listPath] {
+    std::shared_ptr<const std::atomic<bool>> paused = m_faceIndexPaused;
+    QFuture<UpdateOutcome> running = QtConcurrent::run([index, scanner, sources, members, token, shared, listPath, paused] {
         UpdateOutcome outcome;
-        const QStringList files = libraryFiles(*scanner, sources, members);
-        outcome.result = FaceIndexUpdate::run(*index, files, token, [shared](qint64 done, qint64 total) {
+        const QList<FontNode> files = libraryFiles(*scanner, sources, members);
+        const auto progress = [shared](qint64 done, qint64 total) {
             shared->total.store(total, std::memory_order_relaxed);
             shared->done.store(done, std::memory_order_relaxed);
-        });
+        };
+        outcome.result = FaceIndexUpdate::run(*index, files, token, progress, FaceIndexUpdate::defaultThreadCount(),
+                                              [paused] { return paused->load(std::memory_order_relaxed); });
         outcome.faces = index->faceCount();
         outcome.unreadable = index->unreadableCount();
         if (!outcome.result.newlyUnreadable.isEmpty())

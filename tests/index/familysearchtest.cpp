@@ -231,6 +231,16 @@ private Q_SLOTS:
         QVERIFY(FamilySearch::shapesWithoutNotdef(*sans, QStringLiteral("Жŋ ǆ")));
         QVERIFY(!FamilySearch::shapesWithoutNotdef(*cantarell, QStringLiteral("a\u4E00")));
         QVERIFY(FamilySearch::shapesWithoutNotdef(*cantarell, QStringLiteral(" ")));
+
+        // Each face of a collection is shaped as itself, over the bytes read once.
+        const auto cjk = HarfBuzzFace::open(notoCjk);
+        QVERIFY(cjk);
+        const auto third = cjk->otherFace(2);
+        QVERIFY(third);
+        QCOMPARE(third->bytes().constData(), cjk->bytes().constData());
+        QVERIFY(FamilySearch::shapesWithoutNotdef(*third, QStringLiteral("\uD55C\u4E00")));
+        QVERIFY(!FamilySearch::shapesWithoutNotdef(*third, QStringLiteral("\u0E01")));
+        QVERIFY(!cjk->otherFace(999));
     }
 
     void cancelledSearchReturnsNothing()

@@ -81,6 +81,46 @@ private Q_SLOTS:
         QVERIFY(FontNode::fromPath(QStringLiteral("/F/a"), true) != a);
     }
 
+    // Nodes made by child() keep only their names; their ids and identity must be those
+    // of the whole path, whichever way a node with that path was made.
+    void childNodesAreTheirWholePath_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("below a folder") << "/F" << QStringList{"G", "A.ttf"} << "/F/G/A.ttf";
+        QTest::newRow("below the root folder") << "/" << QStringList{"A.otf"} << "/A.otf";
+        QTest::newRow("names that are not ASCII") << "/Fonts é" << QStringList{"Ünï", "Ж.otf"} << "/Fonts é/Ünï/Ж.otf";
+    }
+    void childNodesAreTheirWholePath()
+    {
+        QFETCH(QString, root);
+        QFETCH(QStringList, names);
+        QFETCH(QString, path);
+        FontNode node = FontNode::fromPath(root, true);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            node = FontNode::child(node, names.at(i), i + 1 < names.size());
+        QCOMPARE(node.id(), path);
+        QCOMPARE(node.name(), names.last());
+        QCOMPARE(node.nameView(), QStringView(names.last()));
+        QCOMPARE(node.url(), QUrl::fromLocalFile(path));
+        QVERIFY(node.isFont());
+
+        const FontNode whole = FontNode::fromPath(path, false);
+        QCOMPARE(node, whole);
+        QCOMPARE(whole, node);
+        QCOMPARE(qHash(node), qHash(whole));
+        QCOMPARE(QSet<FontNode>({node, whole}).size(), 1);
+
+        // The same names below another folder, and another name below the same one.
+        FontNode elsewhere = FontNode::fromPath(root + QStringLiteral("x"), true);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            elsewhere = FontNode::child(elsewhere, names.at(i), i + 1 < names.size());
+        QVERIFY(node != elsewhere);
+        QVERIFY(node != FontNode::fromPath(path + QStringLiteral("x"), false));
+        QVERIFY(node != FontNode());
+    }
+
     void sourceEquality()
     {
         const QUuid id = QUuid::createUuid();

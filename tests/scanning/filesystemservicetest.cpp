@@ -473,7 +473,8 @@ private Q_SLOTS:
         QCOMPARE(scanner.allFontsCache(dir.path())->size(), 3);
         QVERIFY(scanner.existingPathsContains(file));
         QVERIFY(scanner.existingPathsContains(folder + QStringLiteral("/inside.ttf")));
-        for (const FontNode& font : *scanner.allFontsCache(dir.path()))
+        const QList<FontNode> fonts = scanner.allFontsCache(dir.path()).value_or(QList<FontNode>());
+        for (const FontNode& font : fonts)
             QVERIFY2(SystemFiles::exists(font.id()), qPrintable(SystemFiles::displayPath(font.id())));
         QCOMPARE(SystemFiles::encodePath(file), badFile);
         // QTemporaryDir cannot name these either.

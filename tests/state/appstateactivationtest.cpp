@@ -90,6 +90,41 @@ private Q_SLOTS:
         QCOMPARE(f.activation->calls(), (QStringList{u'+' + path, u'-' + path}));
     }
 
+    // A batch begun the moment another ends changes the first one's fonts again, so the
+    // first one's look at what other programs see would report a state that no longer
+    // holds (here: the entry of a font that is inactive again, missing). Only the last
+    // batch's fonts are reported.
+    void theNextBatchSupersedesTheLastOnesVisibilityCheck()
+    {
+        TestAppState f;
+        f.activation->setEntryFolder(f.temp.filePath(QStringLiteral("entries")));
+        const QString first = f.touch(QStringLiteral("First.ttf"));
+        const QString later = f.touch(QStringLiteral("Later.ttf"));
+        QVERIFY(f.addSourceAndWait(f.fontsRoot()));
+
+        QSet<QString> reported;
+        connect(f.state.get(), &AppState::visibilityProblemsChanged, this, [&] {
+            for (const VisibilityProblem& problem : f.state->visibilityProblems())
+                reported.insert(problem.path);
+        });
+        bool deactivated = false;
+        connect(f.state.get(), &AppState::isProcessingChanged, this, [&] {
+            if (!f.state->isProcessing() && !deactivated) {
+                deactivated = true;
+                (void)f.state->toggleActivation(FontNode::fromPath(first, false));
+            }
+        });
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(first, false)));
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.activation->calls(), (QStringList{u'+' + first, u'-' + first}));
+
+        // The fake makes no entries, so this one is reported: the point after which the
+        // first batch's check has long had its turn.
+        QCoro::waitFor(f.state->toggleActivation(FontNode::fromPath(later, false)));
+        QTRY_VERIFY_WITH_TIMEOUT(reported.contains(later), 30000);
+        QCOMPARE(reported, QSet<QString>{later});
+    }
+
     void mixedFolderIsCompletedThenCleared()
     {
         TestAppState f;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Folder refreshes after a drop: a loaded machine can starve their pool threads.
+constexpr int scanWaitMs = 30000;
+
 // A library and a downloads folder inside the home: the trash of the home's file system
 // is then the one in the data folder (on another disk a drop's copies would go to that
 // disk's own trash).
@@ -140,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(QDir(h.lib).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         for (const QString& original : std::as_const(dropped))
             QVERIFY(QFileInfo::exists(original));
-        QTRY_VERIFY(h.f.state->cachedColumns().value(0).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).isEmpty(), scanWaitMs);
         QCOMPARE(trashed(), before + 33);
         QStringList family = entries().filter(QStringLiteral("Family"));
         family.removeIf([&](const QString& name) { return earlier.contains(name); });
@@ -158,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("b/Serif.ttf"));
         QCOMPARE(trashed(), before);
-        QTRY_COMPARE(h.f.state->cachedColumns().value(0).size(), 33);
+        QTRY_COMPARE_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).size(), 33, scanWaitMs);
     }
 
     void undoneMovesGoBack()
@@ -174,12 +177,12 @@ private Q_SLOTS:
         QVERIFY(h.idle());
         QVERIFY(QFileInfo::exists(serif) && QFileInfo::exists(family + QStringLiteral("/Regular.ttf")));
         QVERIFY(!QFileInfo::exists(h.inLib(QStringLiteral("Serif.ttf"))));
-        QTRY_VERIFY(h.f.state->cachedColumns().value(0).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).isEmpty(), scanWaitMs);
         h.f.state->redo();
         QVERIFY(h.idle());
         QVERIFY(!QFileInfo::exists(serif));
         QVERIFY(QFileInfo::exists(h.inLib(QStringLiteral("Family/Regular.ttf"))));
-        QTRY_COMPARE(h.f.state->cachedColumns().value(0).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(h.f.state->cachedColumns().value(0).size(), 2, scanWaitMs);
     }
 
     void undoLeavesWhatChangedSince_data()

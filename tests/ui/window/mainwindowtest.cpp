@@ -572,7 +572,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!QApplication::activePopupWidget());
 
         const QString copy = f.folder(QStringLiteral("Sans/Loose.ttf"));
-        QTRY_VERIFY(f.state->fileSystemService()->existingPathsContains(copy));
+        // The copy is synced to the disk and its folder listed again, which a loaded
+        // machine can make slow.
+        QTRY_VERIFY_WITH_TIMEOUT(f.state->fileSystemService()->existingPathsContains(copy), 30000);
         QFile copied(copy);
         QVERIFY(copied.open(QIODevice::ReadOnly));
         QCOMPARE(copied.readAll(), QByteArray("font"));
