@@ -509,7 +509,8 @@ private:
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     // A batch over the fonts, then the save and one undo step named for name.
     QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
-    // One batch that deactivates some fonts, then activates others.
+    // One batch that activates some fonts, then, when all of them are active, deactivates
+    // others.
     QCoro::Task<> exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;

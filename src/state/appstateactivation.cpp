@@ -156,15 +156,15 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
 
 QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label)
 {
-    // Deactivations first: where one font takes another's place, the name is never
-    // answered by both at once.
+    // Activations first, and the deactivations only once every one of them took: a font
+    // that takes others' place and cannot be activated must not leave none in their stead.
     struct Part
     {
         QList<FontNode> fonts;
         bool activate;
     };
-    const QList<Part> parts{{withoutDuplicates(toDeactivate), false}, {withoutDuplicates(toActivate), true}};
-    const qsizetype total = parts[0].fonts.size() + parts[1].fonts.size();
+    QList<Part> parts{{withoutDuplicates(toActivate), true}, {withoutDuplicates(toDeactivate), false}};
+    qsizetype total = parts[0].fonts.size() + parts[1].fonts.size();
     if (total == 0)
         co_return;
 
@@ -188,7 +188,14 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
     sincePublished.start();
     bool unpublished = false;
     qsizetype done = 0;
-    for (const Part& part : parts) {
+    for (const Part& part : std::as_const(parts)) {
+        if (!part.activate && !parts[0].fonts.isEmpty()
+            && std::any_of(parts[0].fonts.cbegin(), parts[0].fonts.cend(),
+                           [this](const FontNode& font) { return !m_activatedFonts.contains(font.id()); })) {
+            total = done;
+            parts[1].fonts.clear();
+            break;
+        }
         for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize) {
             const qsizetype end = qMin(start + chunkSize, part.fonts.size());
             // The future is made in a statement of its own: temporaries inside a co_await
@@ -209,6 +216,9 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
             setProcessingMessage(progressMessage(label, done, total));
         }
     }
+    // A batch cut short after its activations has not published them yet.
+    if (unpublished)
+        activatedFontsDidChange();
     // Publishing the batch to other applications (rebuilding font caches) is slow, so it
     // happens once, off the GUI thread, before the batch counts as done.
     QFuture<void> flushed = QtConcurrent::run([service] { service->flush(); });
@@ -217,10 +227,10 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
         co_return;
     setIsProcessing(false);
     QList<QString> activated;
-    for (const FontNode& font : parts[1].fonts)
+    for (const FontNode& font : std::as_const(parts[0].fonts))
         activated.append(font.id());
     QList<QString> deactivated;
-    for (const FontNode& font : parts[0].fonts)
+    for (const FontNode& font : std::as_const(parts[1].fonts))
         deactivated.append(font.id());
     checkVisibility(activated, deactivated, batch);
 }

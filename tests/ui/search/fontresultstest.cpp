@@ -4,6 +4,8 @@
 
 #include "services/samplerenderer.h"
 #include "ui/kit/inputfield.h"
+#include "services/fontregistry.h"
+#include "ui/search/familyfaceloader.h"
 #include "ui/search/fontfilterbar.h"
 #include "ui/search/fontfiltermenus.h"
 #include "ui/search/fontresultdelegate.h"
@@ -459,6 +461,31 @@ private Q_SLOTS:
         QVERIFY(own);
         QVERIFY(!fallback);
         QVERIFY2(ownWidth > interfaceWidth, qPrintable(QStringLiteral("%1 vs %2").arg(ownWidth).arg(interfaceWidth)));
+    }
+
+    void theLoaderRegistersAgainWhatWasLetGo()
+    {
+        TestAppState f;
+        FamilyFaceLoader loader(f->fontRegistry());
+        QSignalSpy loaded(&loader, &FamilyFaceLoader::loaded);
+        loader.request(TestFonts::cantarell());
+        QVERIFY(loaded.wait());
+        QVERIFY(loader.isReady(TestFonts::cantarell()));
+        // Unregistered by someone else (the preview service does with its own).
+        f->fontRegistry().unregisterFont(QUrl::fromLocalFile(TestFonts::cantarell()));
+        QVERIFY(!loader.isReady(TestFonts::cantarell()));
+        loader.request(TestFonts::cantarell());
+        QVERIFY(loaded.wait());
+        QVERIFY(loader.isReady(TestFonts::cantarell()));
+        // A file that is no font is never announced.
+        const QString empty = f.touch(QStringLiteral("Empty.ttf"));
+        loader.request(empty);
+        f->fontRegistry().unregisterFont(QUrl::fromLocalFile(TestFonts::cantarell()));
+        loader.request(TestFonts::cantarell());
+        QTRY_COMPARE(loaded.size(), 3);
+        for (const QList<QVariant>& announced : std::as_const(loaded))
+            QCOMPARE(announced.first().toString(), TestFonts::cantarell());
+        QVERIFY(!loader.isReady(empty));
     }
 
     void aFontSearchWithoutQueryShowsNoFolderSection()
