@@ -16,10 +16,13 @@
 #include <QCoroFuture>
 
 #include <chrono>
+#include <deque>
 
 namespace {
 
 constexpr qsizetype chunkSize = 8;
+// Chunks handed to the workers before this thread has taken in their results.
+constexpr qsizetype chunksAhead = 4;
 constexpr std::chrono::milliseconds publishInterval(50);
 // Failure lines printed in full per batch and kind; the rest are one summary line.
 constexpr int failureLinesShown = 5;
@@ -169,6 +172,7 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
         co_return;
 
     const int batch = ++m_batchGeneration;
+    yieldLibraryHealth();
     setIsProcessing(true);
     setProcessingProgress(0);
     setProcessingMessage(progressMessage(label, 0, total));
@@ -187,27 +191,53 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
     QElapsedTimer sincePublished;
     sincePublished.start();
     bool unpublished = false;
-    qsizetype done = 0;
+    // The chunks run one after another on workers, a few ahead of this thread: the
+    // service goes on with the next chunk while the window takes in a result and
+    // repaints, instead of waiting for it.
+    struct Chunk
+    {
+        QList<FontNode> fonts;
+        bool activate;
+    };
+    QList<Chunk> chunks;
     for (const Part& part : parts) {
-        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize) {
-            const qsizetype end = qMin(start + chunkSize, part.fonts.size());
-            // The future is made in a statement of its own: temporaries inside a co_await
-            // expression are not reliably kept alive by this compiler.
-            QFuture<QList<QString>> chunkDone =
-                QtConcurrent::run(&processChunk, service, part.fonts.mid(start, end - start), part.activate);
-            const QList<QString> changed = co_await chunkDone;
-            if (!self)
-                co_return;
-            done += end - start;
-            unpublished = updateActivatedFonts(changed, part.activate) || unpublished;
-            if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
-                activatedFontsDidChange();
-                unpublished = false;
-                sincePublished.restart();
-            }
-            setProcessingProgress(double(done) / double(total));
-            setProcessingMessage(progressMessage(label, done, total));
+        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize)
+            chunks.append({part.fonts.mid(start, qMin(chunkSize, part.fonts.size() - start)), part.activate});
+    }
+    std::deque<QFuture<QList<QString>>> ahead;
+    qsizetype launched = 0;
+    const auto launchNext = [&] {
+        const Chunk& chunk = chunks.at(launched++);
+        if (ahead.empty()) {
+            ahead.push_back(QtConcurrent::run(&processChunk, service, chunk.fonts, chunk.activate));
+        } else {
+            ahead.push_back(ahead.back().then(QtFuture::Launch::Async, [service, chunk](const QList<QString>&) {
+                return processChunk(service, chunk.fonts, chunk.activate);
+            }));
         }
+    };
+    while (launched < chunks.size() && launched < chunksAhead)
+        launchNext();
+    qsizetype done = 0;
+    for (const Chunk& chunk : std::as_const(chunks)) {
+        // The future is awaited in a statement of its own: temporaries inside a co_await
+        // expression are not reliably kept alive by this compiler.
+        QFuture<QList<QString>> chunkDone = ahead.front();
+        const QList<QString> changed = co_await chunkDone;
+        if (!self)
+            co_return;
+        ahead.pop_front();
+        if (launched < chunks.size())
+            launchNext();
+        done += chunk.fonts.size();
+        unpublished = updateActivatedFonts(changed, chunk.activate) || unpublished;
+        if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
+            activatedFontsDidChange();
+            unpublished = false;
+            sincePublished.restart();
+        }
+        setProcessingProgress(double(done) / double(total));
+        setProcessingMessage(progressMessage(label, done, total));
     }
     // Publishing the batch to other applications (rebuilding font caches) is slow, so it
     // happens once, off the GUI thread, before the batch counts as done.
