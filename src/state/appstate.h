@@ -182,8 +182,8 @@ public:
 
     // Undo and redo of the library's changes: activation and deactivation (also of a
     // collection and "Deactivate All Fonts"), licence statuses, the collections'
-    // creation, names, icons, deletion and members, adding and removing sources, and
-    // drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
+    // creation, names, icons, deletion and members, the smart collections' creation,
+    // names and deletion, adding and removing sources, and drops. Each command is named for its menu item ("Deactivate All Fonts"). Undoing a
     // batch runs as a batch, with its progress. What changed on disk since (a font file
     // that went, a folder whose tags another program changed, a dropped copy edited
     // since) is left alone and named in one line. Nothing happens while a batch, a
@@ -276,9 +276,10 @@ public:
     // face that matches now, kept in smart_collections.json and sorted by name. Their
     // members are found again on the index's worker after every change that can alter
     // them (an update of the face index, the activated fonts, licence tags, the
-    // sources), a burst of changes folded into one pass and a batch waited for; each
-    // collection whose members changed is named by smartCollectionMembersChanged().
-    // Members cannot be edited. Creating, renaming and deleting are undoable.
+    // sources), a burst of changes folded into one pass; a query on activation waits
+    // for a running batch to end. Each collection whose members changed is named by
+    // smartCollectionMembersChanged(). Members cannot be edited. Creating, renaming and
+    // deleting are undoable.
     const QList<SmartCollection>& smartCollections() const { return m_smartCollections; }
     std::optional<SmartCollection> smartCollection(const QUuid& id) const;
     std::optional<SmartCollection> selectedSmartCollection() const;
@@ -509,7 +510,8 @@ private:
     QCoro::Task<> batchProcess(QList<FontNode> fonts, bool activate, QString label);
     // A batch over the fonts, then the save and one undo step named for name.
     QCoro::Task<> switchFonts(QList<FontNode> fonts, bool activate, QString name);
-    // One batch that deactivates some fonts, then activates others.
+    // One batch that activates some fonts, then, when all of them are active, deactivates
+    // others.
     QCoro::Task<> exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label);
     // The source whose folder is path or holds it.
     std::optional<FolderSource> sourceHolding(const QString& path) const;

@@ -159,15 +159,15 @@ QCoro::Task<> AppState::batchProcess(QList<FontNode> fonts, bool activate, QStri
 
 QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode> toDeactivate, QString label)
 {
-    // Deactivations first: where one font takes another's place, the name is never
-    // answered by both at once.
+    // Activations first, and the deactivations only once every one of them took: a font
+    // that takes others' place and cannot be activated must not leave none in their stead.
     struct Part
     {
         QList<FontNode> fonts;
         bool activate;
     };
-    const QList<Part> parts{{withoutDuplicates(toDeactivate), false}, {withoutDuplicates(toActivate), true}};
-    const qsizetype total = parts[0].fonts.size() + parts[1].fonts.size();
+    QList<Part> parts{{withoutDuplicates(toActivate), true}, {withoutDuplicates(toDeactivate), false}};
+    qsizetype total = parts[0].fonts.size() + parts[1].fonts.size();
     if (total == 0)
         co_return;
 
@@ -191,54 +191,60 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
     QElapsedTimer sincePublished;
     sincePublished.start();
     bool unpublished = false;
-    // The chunks run one after another on workers, a few ahead of this thread: the
-    // service goes on with the next chunk while the window takes in a result and
+    // Each part's chunks run one after another on workers, a few ahead of this thread:
+    // the service goes on with the next chunk while the window takes in a result and
     // repaints, instead of waiting for it.
-    struct Chunk
-    {
-        QList<FontNode> fonts;
-        bool activate;
-    };
-    QList<Chunk> chunks;
-    for (const Part& part : parts) {
-        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize)
-            chunks.append({part.fonts.mid(start, qMin(chunkSize, part.fonts.size() - start)), part.activate});
-    }
-    std::deque<QFuture<QList<QString>>> ahead;
-    qsizetype launched = 0;
-    const auto launchNext = [&] {
-        const Chunk& chunk = chunks.at(launched++);
-        if (ahead.empty()) {
-            ahead.push_back(QtConcurrent::run(&processChunk, service, chunk.fonts, chunk.activate));
-        } else {
-            ahead.push_back(ahead.back().then(QtFuture::Launch::Async, [service, chunk](const QList<QString>&) {
-                return processChunk(service, chunk.fonts, chunk.activate);
-            }));
-        }
-    };
-    while (launched < chunks.size() && launched < chunksAhead)
-        launchNext();
     qsizetype done = 0;
-    for (const Chunk& chunk : std::as_const(chunks)) {
-        // The future is awaited in a statement of its own: temporaries inside a co_await
-        // expression are not reliably kept alive by this compiler.
-        QFuture<QList<QString>> chunkDone = ahead.front();
-        const QList<QString> changed = co_await chunkDone;
-        if (!self)
-            co_return;
-        ahead.pop_front();
-        if (launched < chunks.size())
-            launchNext();
-        done += chunk.fonts.size();
-        unpublished = updateActivatedFonts(changed, chunk.activate) || unpublished;
-        if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
-            activatedFontsDidChange();
-            unpublished = false;
-            sincePublished.restart();
+    for (const Part& part : std::as_const(parts)) {
+        if (!part.activate && !parts[0].fonts.isEmpty()
+            && std::any_of(parts[0].fonts.cbegin(), parts[0].fonts.cend(),
+                           [this](const FontNode& font) { return !m_activatedFonts.contains(font.id()); })) {
+            total = done;
+            parts[1].fonts.clear();
+            break;
         }
-        setProcessingProgress(double(done) / double(total));
-        setProcessingMessage(progressMessage(label, done, total));
+        QList<QList<FontNode>> chunks;
+        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize)
+            chunks.append(part.fonts.mid(start, qMin(chunkSize, part.fonts.size() - start)));
+        std::deque<QFuture<QList<QString>>> ahead;
+        qsizetype launched = 0;
+        const bool activate = part.activate;
+        const auto launchNext = [&] {
+            const QList<FontNode>& chunk = chunks.at(launched++);
+            if (ahead.empty()) {
+                ahead.push_back(QtConcurrent::run(&processChunk, service, chunk, activate));
+            } else {
+                ahead.push_back(ahead.back().then(QtFuture::Launch::Async, [service, chunk, activate](const QList<QString>&) {
+                    return processChunk(service, chunk, activate);
+                }));
+            }
+        };
+        while (launched < chunks.size() && launched < chunksAhead)
+            launchNext();
+        for (const QList<FontNode>& chunk : std::as_const(chunks)) {
+            // The future is awaited in a statement of its own: temporaries inside a
+            // co_await expression are not reliably kept alive by this compiler.
+            QFuture<QList<QString>> chunkDone = ahead.front();
+            const QList<QString> changed = co_await chunkDone;
+            if (!self)
+                co_return;
+            ahead.pop_front();
+            if (launched < chunks.size())
+                launchNext();
+            done += chunk.size();
+            unpublished = updateActivatedFonts(changed, activate) || unpublished;
+            if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
+                activatedFontsDidChange();
+                unpublished = false;
+                sincePublished.restart();
+            }
+            setProcessingProgress(double(done) / double(total));
+            setProcessingMessage(progressMessage(label, done, total));
+        }
     }
+    // A batch cut short after its activations has not published them yet.
+    if (unpublished)
+        activatedFontsDidChange();
     // Publishing the batch to other applications (rebuilding font caches) is slow, so it
     // happens once, off the GUI thread, before the batch counts as done.
     QFuture<void> flushed = QtConcurrent::run([service] { service->flush(); });
@@ -247,10 +253,10 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
         co_return;
     setIsProcessing(false);
     QList<QString> activated;
-    for (const FontNode& font : parts[1].fonts)
+    for (const FontNode& font : std::as_const(parts[0].fonts))
         activated.append(font.id());
     QList<QString> deactivated;
-    for (const FontNode& font : parts[0].fonts)
+    for (const FontNode& font : std::as_const(parts[1].fonts))
         deactivated.append(font.id());
     checkVisibility(activated, deactivated, batch);
 }

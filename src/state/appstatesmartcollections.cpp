@@ -100,30 +100,34 @@ void AppState::markSmartCollectionsStale(const std::function<bool(const FaceQuer
 
 void AppState::startSmartMembersPass()
 {
-    // A batch changes the active set with every chunk and needs the cores; the pass
-    // waits for its end.
-    if (m_isProcessing) {
-        m_smartPause.start();
-        return;
+    // What a running pass has not answered yet is asked again if it is cancelled.
+    const QSet<QUuid> wanted = m_smartStale | m_smartInFlight;
+    QList<SmartCollection> runnable;
+    QSet<QUuid> deferred;
+    for (const SmartCollection& collection : std::as_const(m_smartCollections)) {
+        if (!wanted.contains(collection.id))
+            continue;
+        // A batch changes the active set with every chunk: a query on it waits for the
+        // batch's end (the start-up restore can take minutes); the others need not.
+        if (m_isProcessing && collection.query.active)
+            deferred.insert(collection.id);
+        else
+            runnable.append(collection);
     }
+    m_smartStale = deferred;
+    if (!deferred.isEmpty())
+        m_smartPause.start();
+    // Only deferred ones: a running pass goes on undisturbed.
+    if (runnable.isEmpty())
+        return;
     if (m_smartTask)
         m_smartTask->cancel();
-    // What the cancelled pass had not answered yet is asked again.
-    const QSet<QUuid> wanted = m_smartStale | m_smartInFlight;
-    m_smartStale.clear();
-    QList<SmartCollection> collections;
-    for (const SmartCollection& collection : std::as_const(m_smartCollections)) {
-        if (wanted.contains(collection.id))
-            collections.append(collection);
-    }
     m_smartInFlight.clear();
-    for (const SmartCollection& collection : std::as_const(collections))
+    for (const SmartCollection& collection : std::as_const(runnable))
         m_smartInFlight.insert(collection.id);
-    if (collections.isEmpty())
-        return;
     const CancellationToken token;
     m_smartTask = token;
-    runSmartMembers(std::move(collections), token);
+    runSmartMembers(std::move(runnable), token);
 }
 
 QCoro::Task<> AppState::runSmartMembers(QList<SmartCollection> collections, CancellationToken token)

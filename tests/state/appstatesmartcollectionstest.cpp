@@ -104,6 +104,30 @@ private Q_SLOTS:
             QVERIFY(signal.first().value<QUuid>() != everything);
     }
 
+    // A batch in progress (the start-up restore can take minutes) holds back only the
+    // collections that ask whether fonts are active.
+    void aRunningBatchDelaysOnlyQueriesOnActivation()
+    {
+        TestAppState f;
+        const QString sans = f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
+        const QString cantarell = f.copyFont(TestFonts::cantarell(), QStringLiteral("Lib/Cantarell.otf"));
+        QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
+        QVERIFY(f.waitForFaceIndex(2));
+        f.activation->hold();
+        f->toggleActivation(FontNode::fromPath(sans, false));
+        QVERIFY(f->isProcessing());
+        FaceQuery inactive;
+        inactive.active = false;
+        const QUuid idle = f->createSmartCollection(QStringLiteral("Idle"), inactive);
+        const QUuid named = f->createSmartCollection(QStringLiteral("DejaVu"), textQuery(QStringLiteral("dejavu")));
+        QTRY_VERIFY(f->hasSmartCollectionMembers(named));
+        QCOMPARE(f->smartCollectionMembers(named), QStringList{sans});
+        QVERIFY(!f->hasSmartCollectionMembers(idle));
+        f.activation->release();
+        QVERIFY(f.waitUntilIdle());
+        QTRY_COMPARE(f->smartCollectionMembers(idle), QStringList{cantarell});
+    }
+
     // The whole collection is one batch: one undo step, the same progress as a folder's.
     void activatesAsAWholeAndUndoes()
     {

@@ -16,12 +16,31 @@ HealthModel::HealthModel(AppState& state, SidebarItem::Kind kind, QObject* paren
     : StateListModel(state, {ActivationRole, DetailRole, Qt::AccessibleTextRole}, {}, -1, parent)
     , m_kind(kind)
 {
-    connect(&state, &AppState::libraryHealthChanged, this, &HealthModel::reload);
-    reload();
+    connect(&state, &AppState::libraryHealthChanged, this, [this] { reload(false); });
+    connect(&state, &AppState::sourcesChanged, this, [this] { reload(true); });
+    reload(true);
 }
 
-void HealthModel::reload()
+void HealthModel::reload(bool force)
 {
+    const LibraryHealthReport& report = m_state.libraryHealth();
+    LibraryHealthReport shown;
+    switch (m_kind) {
+    case SidebarItem::Kind::duplicates:
+        shown.duplicates = report.duplicates;
+        break;
+    case SidebarItem::Kind::versions:
+        shown.versions = report.versions;
+        break;
+    default:
+        shown.conflicts = report.conflicts;
+        break;
+    }
+    // A pass after each batch publishes a new report; a list whose part is the same keeps
+    // its rows, and the keyboard its place in them.
+    if (!force && shown == m_shown)
+        return;
+    m_shown = std::move(shown);
     beginResetModel();
     m_rows.clear();
     m_groupPaths.clear();
@@ -49,7 +68,7 @@ void HealthModel::addFile(const QString& path, const QString& facts, const QStri
 void HealthModel::addDuplicates()
 {
     const QLocale locale;
-    for (const DuplicateGroup& group : m_state.libraryHealth().duplicates) {
+    for (const DuplicateGroup& group : m_shown.duplicates) {
         m_groupPaths.append(QStringList());
         m_rows.append(Row{true, int(m_groupPaths.size()) - 1, QFileInfo(group.files.first().path).fileName(), {}, {}, false, true});
         for (const FaceRecord& file : group.files)
@@ -61,27 +80,33 @@ void HealthModel::addDuplicates()
 void HealthModel::addVersions()
 {
     const QLocale locale;
-    for (const VersionGroup& group : m_state.libraryHealth().versions) {
+    for (const VersionGroup& group : m_shown.versions) {
         const FaceRecord& first = group.faces.first();
         const QString name = group.postScriptName.isEmpty() ? tr("%1 %2").arg(first.family, first.style)
                                                             : group.postScriptName;
         m_groupPaths.append(QStringList());
         m_rows.append(Row{true, int(m_groupPaths.size()) - 1, name, {}, {}, false, true});
+        // The first is the newest only when something says so: a higher version or a later
+        // file. Files alike in both are listed without a mark.
+        const auto dateAt = [&group](qsizetype i) { return i < group.fileDates.size() ? group.fileDates.at(i) : 0; };
+        const bool newestKnown = group.faces.size() < 2
+            || LibraryHealth::compareVersions(first.version, group.faces.at(1).version) > 0 || dateAt(0) > dateAt(1);
         for (qsizetype i = 0; i < group.faces.size(); ++i) {
             const FaceRecord& face = group.faces.at(i);
-            const qint64 date = i < group.fileDates.size() ? group.fileDates.at(i) : 0;
+            const qint64 date = dateAt(i);
             const QString version = face.version.isEmpty() ? tr("No version") : face.version;
             const QString when = date > 0 ? locale.toString(QDateTime::fromMSecsSinceEpoch(date).date(), QLocale::ShortFormat)
                                           : tr("Unknown date");
             const QString facts = tr("%1 \u00b7 %2 \u00b7 %3").arg(version, when, sourceName(face.path));
-            addFile(face.path, facts, i == 0 ? tr("Newest") : QString(), i == 0, true);
+            const bool newest = i == 0 && newestKnown;
+            addFile(face.path, facts, newest ? tr("Newest") : QString(), newest, true);
         }
     }
 }
 
 void HealthModel::addConflicts()
 {
-    for (const NameConflict& conflict : m_state.libraryHealth().conflicts) {
+    for (const NameConflict& conflict : m_shown.conflicts) {
         m_groupPaths.append(QStringList());
         m_rows.append(Row{true, int(m_groupPaths.size()) - 1, tr("%1 %2").arg(conflict.family, conflict.style), {}, {},
                           false, true});
@@ -208,6 +233,10 @@ QVariant HealthModel::data(const QModelIndex& index, int role) const
         return m_groupPaths.at(row.group);
     case Qt::AccessibleTextRole:
         return accessibleTextOf(row);
+    case Qt::AccessibleDescriptionRole:
+        if (row.header || m_kind != SidebarItem::Kind::duplicates)
+            return {};
+        return tr("Its context menu shows it in the file manager, or keeps it as the only active file of its group");
     default:
         return {};
     }

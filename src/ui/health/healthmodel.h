@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "index/libraryhealth.h"
 #include "model/sidebaritem.h"
 
 #include "ui/kit/statelistmodel.h"
@@ -15,7 +16,8 @@
 // font, newest first and marked; conflicts list the active files and the installed ones
 // that answer one family and style, the one applications get marked.
 //
-// Keeps a copy of its part of the report and resets when the state publishes a new one;
+// Keeps a copy of its part of the report and resets when the state publishes a new one
+// that changes that part (or the sources, whose names the rows show);
 // activation states (and the texts that name them) are read from the state on every
 // data() call and announced when the activated fonts change. Installed files outside
 // Quillery's sources cannot be activated: their rows have no activation state.
@@ -34,6 +36,8 @@ public:
         ActivationRole,              // ActivationState as int; -1 for files Quillery does not manage
         GroupPathsRole,              // QStringList: the files of the row's group
     };
+    // Duplicate file rows also describe (Qt::AccessibleDescriptionRole) what their
+    // context menu offers, since their buttons are painted, not widgets.
 
     HealthModel(AppState& state, SidebarItem::Kind kind, QObject* parent = nullptr);
 
@@ -58,7 +62,8 @@ private:
         bool managed = true;   // a file of Quillery's sources, which it can activate
     };
 
-    void reload();
+    // Rebuilds the rows; unless forced, only when this list's part of the report changed.
+    void reload(bool force);
     void addDuplicates();
     void addVersions();
     void addConflicts();
@@ -70,6 +75,7 @@ private:
     QString licensePath(int) const override { return {}; }
 
     SidebarItem::Kind m_kind;
+    LibraryHealthReport m_shown;   // this list's part of the report; the other parts stay empty
     QList<Row> m_rows;
     QList<QStringList> m_groupPaths;
     int m_groupCount = 0;

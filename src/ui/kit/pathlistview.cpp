@@ -141,11 +141,15 @@ QMimeData* PathListView::mimeDataFor(const QModelIndex& index) const
     QStringList paths;
     QList<QUrl> urls;
     for (const QModelIndex& row : rowsActedOn(index)) {
-        const QString path = row.data(m_pathRole).toString();
-        if (path.isEmpty())
-            continue;
-        paths << path;
-        urls << FileUrl::fromPath(path);
+        // A row may stand for several files (a font family): the role then gives a list.
+        const QVariant value = row.data(m_pathRole);
+        const QStringList own = value.typeId() == QMetaType::QStringList ? value.toStringList() : QStringList{value.toString()};
+        for (const QString& path : own) {
+            if (path.isEmpty() || paths.contains(path))
+                continue;
+            paths << path;
+            urls << FileUrl::fromPath(path);
+        }
     }
     if (paths.isEmpty())
         return nullptr;

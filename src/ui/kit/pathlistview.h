@@ -10,7 +10,8 @@ class QMimeData;
 // A list of rows that each stand for a file or folder path (collection members, search
 // hits): no selection, a hover band, a click anywhere outside the row's buttons reports
 // rowClicked(), and dragging a row offers its path as plain text (and as a file URL, for
-// file managers), for copying only. The model gives the path in pathRole.
+// file managers), for copying only. The model gives the path in pathRole (or, for a row
+// that stands for several files, their list).
 //
 // Keyboard: Up and Down move the current row, Return or Enter counts as a click on it,
 // Space as a click on its activation button (of the selection it is part of).

@@ -26,9 +26,11 @@ bool FamilyFaceLoader::isReady(const QString& path) const
 
 void FamilyFaceLoader::request(const QString& path)
 {
-    if (path.isEmpty() || m_requested.contains(path))
+    // A file that was registered and is no longer (the preview service lets go of the
+    // files it registered too) is asked for again; one that failed is not.
+    if (path.isEmpty() || m_pending.contains(path) || m_failed.contains(path))
         return;
-    m_requested.insert(path);
+    m_pending.insert(path);
     m_running.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
     FontRegistry* registry = &m_registry;
     QPointer<FamilyFaceLoader> self(this);
@@ -37,7 +39,12 @@ void FamilyFaceLoader::request(const QString& path)
     // thread and goes with the loader.
     m_running.append(QFuture<void>(registering));
     registering.then(this, [self, path](bool registered) {
-        if (self && registered)
+        if (!self)
+            return;
+        self->m_pending.remove(path);
+        if (registered)
             Q_EMIT self->loaded(path);
+        else
+            self->m_failed.insert(path);
     });
 }

@@ -25,8 +25,8 @@ public:
 
     // Whether the file is registered (its bytes may still have to be read again).
     bool isReady(const QString& path) const;
-    // Starts registering the file unless that was tried already; loaded() follows when
-    // it is drawable.
+    // Starts registering the file unless that runs already or failed before; loaded()
+    // follows when it is drawable.
     void request(const QString& path);
 
 Q_SIGNALS:
@@ -34,6 +34,7 @@ Q_SIGNALS:
 
 private:
     FontRegistry& m_registry;
-    QSet<QString> m_requested;
+    QSet<QString> m_pending;
+    QSet<QString> m_failed;
     QList<QFuture<void>> m_running;
 };

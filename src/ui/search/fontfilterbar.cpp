@@ -76,9 +76,11 @@ FontFilterBar::FontFilterBar(AppState& state, QWidget* parent)
         m_state.setFontSearchFilters(filters);
     });
     connect(m_clear, &QPushButton::clicked, this, [this] { m_state.setFontSearchFilters({}); });
-    // The new collection is selected, which ends the search.
+    // The new collection is selected, which ends the search; its name is offered for
+    // editing in the sidebar at once.
     connect(m_save, &QPushButton::clicked, this, [this] {
-        m_state.createSmartCollection(collectionName(), m_state.currentFontQuery());
+        const QUuid id = m_state.createSmartCollection(collectionName(), m_state.currentFontQuery());
+        m_state.requestSidebarRename(SidebarItem::smartCollection(id));
     });
     connect(&state, &AppState::fontSearchFiltersChanged, this, &FontFilterBar::updateTexts);
     connect(&state, &AppState::fontFilterCountsChanged, this, &FontFilterBar::updateTexts);

@@ -26,7 +26,7 @@ QList<FontNode> fontNodes(const QStringList& paths)
 } // namespace
 
 FontResultListView::FontResultListView(AppState& state, MenuActionHandler* menus, QWidget* parent)
-    : PathListView(new FontResultDelegate(nullptr), FontResultModel::PathRole, parent)
+    : PathListView(new FontResultDelegate(nullptr), FontResultModel::PathsRole, parent)
     , m_state(state)
     , m_menus(menus)
     , m_renderer(std::make_unique<SampleRenderer>(state.fontRegistry()))

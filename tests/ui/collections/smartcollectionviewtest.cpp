@@ -12,7 +12,9 @@
 #include "ui/menus/menuactionhandler.h"
 
 #include <QAbstractItemModelTester>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -94,6 +96,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f->activatedFonts(), (QSet<QString>{sans, mono}));
         QTRY_VERIFY(!f->isProcessing());
         QCOMPARE(pane.view.header()->toggleButton()->text(), QStringLiteral("Deactivate All"));
+
+        // A secondary click offers the font's menu, with nothing that edits the members.
+        const QPoint at = pane.list()->visualRect(pane.row(1)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.list()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(pane.list()->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList titles;
+        for (const QAction* action : menu->actions())
+            titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(titles.first(), QStringLiteral("Show in File Manager"));
+        QVERIFY(titles.contains(QStringLiteral("Deactivate Font")));
+        QVERIFY(!titles.contains(QStringLiteral("Remove from Collection")));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
 
         // A click on the row opens the font in the browser.
         QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton, {}, pane.list()->visualRect(pane.row(1)).center());

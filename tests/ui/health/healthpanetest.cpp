@@ -118,25 +118,48 @@ private Q_SLOTS:
         // What a screen reader says names the kind of row and its state, and follows it.
         QCOMPARE(model->index(1, 0).data(Qt::AccessibleTextRole).toString().left(15), QStringLiteral("Duplicate file "));
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
         state().toggleActivation(FontNode::fromPath(m_copies.first(), false));
         QVERIFY(m_state->waitUntilIdle());
         QVERIFY(!changed.isEmpty());
+        // The activation brings a conflict with the installed font: a new report, whose
+        // duplicates are the same, so the list keeps its rows.
+        QTRY_VERIFY_WITH_TIMEOUT(!state().libraryHealth().conflicts.isEmpty(), healthTimeoutMs);
+        QCOMPARE(reset.count(), 0);
         QVERIFY(model->index(1, 0).data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("\u00b7 active")));
         QCOMPARE(model->index(0, 0).data(HealthModel::DetailRole).toString(), QStringLiteral("3 identical files, 1 active"));
     }
 
+    void versionsMarkTheNewest_data()
+    {
+        QTest::addColumn<bool>("sameDate");
+        QTest::newRow("the later file") << false;
+        QTest::newRow("same version, same date: none") << true;
+    }
+
     void versionsMarkTheNewest()
     {
+        QFETCH(bool, sameDate);
+        if (sameDate) {
+            setModified(m_newer, QDateTime(QDate(2020, 1, 1), QTime(12, 0)));
+            QVERIFY(m_state->refreshAndWait());
+            QTRY_VERIFY_WITH_TIMEOUT(!state().libraryHealth().versions.isEmpty()
+                                         && state().libraryHealth().versions.first().fileDates.value(0)
+                                             == state().libraryHealth().versions.first().fileDates.value(1),
+                                     healthTimeoutMs);
+        }
         HealthPane pane(state(), SidebarItem::Kind::versions);
         HealthModel* model = pane.list()->healthModel();
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model->groupCount(), 1);
         QCOMPARE(model->rowCount(), 3);
-        QCOMPARE(model->index(1, 0).data(HealthModel::PathRole).toString(), m_newer);
-        QVERIFY(model->index(1, 0).data(HealthModel::MarkedRole).toBool());
-        QCOMPARE(model->index(1, 0).data(HealthModel::BadgeRole).toString(), QStringLiteral("Newest"));
-        QCOMPARE(model->index(2, 0).data(HealthModel::PathRole).toString(), m_older);
+        QCOMPARE(model->index(1, 0).data(HealthModel::MarkedRole).toBool(), !sameDate);
+        QCOMPARE(model->index(1, 0).data(HealthModel::BadgeRole).toString(), sameDate ? QString() : QStringLiteral("Newest"));
         QVERIFY(!model->index(2, 0).data(HealthModel::MarkedRole).toBool());
+        if (sameDate)
+            return;
+        QCOMPARE(model->index(1, 0).data(HealthModel::PathRole).toString(), m_newer);
+        QCOMPARE(model->index(2, 0).data(HealthModel::PathRole).toString(), m_older);
         // The version string, the file's date and the source.
         const QString detail = model->index(2, 0).data(HealthModel::DetailRole).toString();
         QVERIFY2(detail.contains(QLocale().toString(QDate(2020, 1, 1), QLocale::ShortFormat)), qPrintable(detail));
@@ -203,6 +226,19 @@ private Q_SLOTS:
         QTest::newRow("another one active") << QList<int>{0} << 2;
         QTest::newRow("all active") << QList<int>{0, 1, 2} << 0;
         QTest::newRow("only the kept one active") << QList<int>{1} << 1;
+    }
+
+    // When the kept file cannot be activated, the others stay as they were: the group is
+    // never left with nothing active.
+    void keepingAFileThatFailsLeavesTheOthersActive()
+    {
+        QVERIFY(QCoro::waitFor(state().setActivation({m_copies.at(0), m_copies.at(1)}, true)).isEmpty());
+        m_state->activation->failFor(m_copies.at(2));
+        const std::unique_ptr<HealthPane> pane = shownPane(SidebarItem::Kind::duplicates);
+        QVERIFY(pane);
+        pane->list()->keepActive(pane->list()->healthModel()->index(3, 0));
+        QVERIFY(m_state->waitUntilIdle());
+        QCOMPARE(state().activatedFonts(), (QSet<QString>{m_copies.at(0), m_copies.at(1)}));
     }
 
     // Exactly the kept file of the group is active afterwards, the rest of the library as

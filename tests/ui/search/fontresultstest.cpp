@@ -4,6 +4,8 @@
 
 #include "services/samplerenderer.h"
 #include "ui/kit/inputfield.h"
+#include "services/fontregistry.h"
+#include "ui/search/familyfaceloader.h"
 #include "ui/search/fontfilterbar.h"
 #include "ui/search/fontfiltermenus.h"
 #include "ui/search/fontresultdelegate.h"
@@ -16,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -213,6 +216,10 @@ private Q_SLOTS:
         QTest::mouseClick(pane.list()->viewport(), Qt::LeftButton, {}, pane.buttonOf(0));
         QVERIFY(lib.f.waitUntilIdle());
         QTRY_COMPARE(lib.f->activatedFonts(), QSet<QString>{lib.mono});
+        // A drag carries the files of every row it is for, each once.
+        const std::unique_ptr<QMimeData> dragged(pane.list()->mimeDataFor(pane.row(0)));
+        QCOMPARE(dragged->text().split(u'\n').size(), 3);
+        QVERIFY(dragged->text().contains(lib.bold));
         // Shift with the arrows extends the selection.
         pane.list()->setCurrentIndex(pane.row(0));
         QTest::keyClick(pane.list(), Qt::Key_Down, Qt::ShiftModifier);
@@ -313,6 +320,7 @@ private Q_SLOTS:
         QVERIFY(lib.searched());
         FontFilterBar* bar = pane.view.filterBar();
         QCOMPARE(bar->saveButton()->text(), QStringLiteral("Save as Smart Collection"));
+        QSignalSpy rename(lib.f.state.get(), &AppState::sidebarRenameRequested);
         QTest::mouseClick(bar->saveButton(), Qt::LeftButton);
         QCOMPARE(lib.f->smartCollections().size(), 1);
         const SmartCollection saved = lib.f->smartCollections().first();
@@ -323,6 +331,9 @@ private Q_SLOTS:
         // The new collection is selected: the search is over; its members are what
         // the search found.
         QCOMPARE(lib.f->selectedSmartCollection()->id, saved.id);
+        // The sidebar is asked to open its rename field.
+        QCOMPARE(rename.size(), 1);
+        QCOMPARE(rename.first().first().value<SidebarItem>(), SidebarItem::smartCollection(saved.id));
         QVERIFY(!lib.f->isSearching());
         QTRY_COMPARE(lib.f->smartCollectionMembers(saved.id).size(), 2);
 
@@ -351,6 +362,39 @@ private Q_SLOTS:
         QCOMPARE(lib.f->fontSearchFilters().contains, QStringLiteral("\"*()[]\\"));
         QVERIFY(lib.searched());
         QTRY_COMPARE(pane.families().size(), 3);
+    }
+
+    void menusOfferWhatTheLibraryHasInWords()
+    {
+        Library lib;
+        QVERIFY(lib.make());
+        lib.f->setFontSearchOpen(true);
+        QVERIFY(lib.searched());
+        QTRY_VERIFY(!lib.f->fontSearchVocabulary().languages.isEmpty());
+        const auto texts = [](QMenu* menu) {
+            QStringList list;
+            for (QAction* action : menu->actions())
+                list.append(action->text());
+            return list;
+        };
+        std::unique_ptr<QMenu> languages = FontFilterMenus::build(FontFilter::language, *lib.f.state);
+        QVERIFY(texts(languages.get()).contains(QStringLiteral("Cyrillic")));
+        QMenu* more = nullptr;
+        for (QAction* action : languages->actions()) {
+            if (action->menu())
+                more = action->menu();
+        }
+        QVERIFY(more);
+        QVERIFY(texts(more).contains(QStringLiteral("Russian")));
+        QVERIFY(!texts(more).contains(QStringLiteral("ru")));
+
+        std::unique_ptr<QMenu> features = FontFilterMenus::build(FontFilter::feature, *lib.f.state);
+        QVERIFY(texts(features.get()).contains(QStringLiteral("Standard Ligatures")));
+        // What the shaper needs is no choice of style.
+        QVERIFY(!texts(features.get()).contains(QStringLiteral("ccmp")));
+        QVERIFY(!texts(features.get()).contains(QStringLiteral("Glyph Composition / Decomposition")));
+        std::unique_ptr<QMenu> formats = FontFilterMenus::build(FontFilter::format, *lib.f.state);
+        QCOMPARE(texts(formats.get()).mid(2), (QStringList{QStringLiteral("CFF"), QStringLiteral("TrueType")}));
     }
 
     void weightMenuKeepsTheRangeInOrder()
@@ -417,6 +461,31 @@ private Q_SLOTS:
         QVERIFY(own);
         QVERIFY(!fallback);
         QVERIFY2(ownWidth > interfaceWidth, qPrintable(QStringLiteral("%1 vs %2").arg(ownWidth).arg(interfaceWidth)));
+    }
+
+    void theLoaderRegistersAgainWhatWasLetGo()
+    {
+        TestAppState f;
+        FamilyFaceLoader loader(f->fontRegistry());
+        QSignalSpy loaded(&loader, &FamilyFaceLoader::loaded);
+        loader.request(TestFonts::cantarell());
+        QVERIFY(loaded.wait());
+        QVERIFY(loader.isReady(TestFonts::cantarell()));
+        // Unregistered by someone else (the preview service does with its own).
+        f->fontRegistry().unregisterFont(QUrl::fromLocalFile(TestFonts::cantarell()));
+        QVERIFY(!loader.isReady(TestFonts::cantarell()));
+        loader.request(TestFonts::cantarell());
+        QVERIFY(loaded.wait());
+        QVERIFY(loader.isReady(TestFonts::cantarell()));
+        // A file that is no font is never announced.
+        const QString empty = f.touch(QStringLiteral("Empty.ttf"));
+        loader.request(empty);
+        f->fontRegistry().unregisterFont(QUrl::fromLocalFile(TestFonts::cantarell()));
+        loader.request(TestFonts::cantarell());
+        QTRY_COMPARE(loaded.size(), 3);
+        for (const QList<QVariant>& announced : std::as_const(loaded))
+            QCOMPARE(announced.first().toString(), TestFonts::cantarell());
+        QVERIFY(!loader.isReady(empty));
     }
 
     void aFontSearchWithoutQueryShowsNoFolderSection()

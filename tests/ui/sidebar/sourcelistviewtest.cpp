@@ -760,9 +760,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.field());
         QCOMPARE(f.state->smartCollection(id)->name, QStringLiteral("Book faces"));
 
-        // The menu offers no member editing; its last item deletes, undoably.
+        // The menu offers no member editing; its first item renames, its last deletes,
+        // undoably.
         auto menu(w.view->contextMenuFor(w.row(row)));
         QCOMPARE(actionTexts(menu.get()), (QStringList{"Rename", "-", "Delete Smart Collection"}));
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(w.field() && w.field()->hasFocus());
+        QCOMPARE(w.field()->selectedText(), QStringLiteral("Book faces"));
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.field());
         menu->actions().last()->trigger();
         QVERIFY(!f.state->smartCollection(id));
         QCOMPARE(w.view->sidebarModel()->rowCount(), 3);
