@@ -5,6 +5,7 @@
 
 #include "documents/documentfontreader.h"
 #include "index/faceindex.h"
+#include "model/counttext.h"
 #include "model/fileurl.h"
 
 #include <QPointer>
@@ -150,9 +151,7 @@ QCoro::Task<DocumentActivation> AppState::activateFontsFor(QString document, int
         if (!self)
             co_return outcome;
     }
-    // Without a translation loaded, "(s)" is settled here for English.
-    outcome.text = tr("%1 of %n font(s) found", nullptr, int(total)).arg(total - missing.size());
-    outcome.text.replace(QStringLiteral("(s)"), total == 1 ? QString() : QStringLiteral("s"));
+    outcome.text = CountText::withEnglishPlural(tr("%1 of %n font(s) found", nullptr, int(total)), total).arg(total - missing.size());
     if (!missing.isEmpty()) {
         QStringList named = missing.mid(0, namedMissing);
         if (missing.size() > namedMissing)

@@ -5,6 +5,7 @@
 // came from, when nothing has taken their place.
 #include "state/appstate.h"
 
+#include "model/counttext.h"
 #include "model/fileurl.h"
 #include "platform/console.h"
 #include "platform/trash.h"
@@ -262,8 +263,12 @@ QCoro::Task<> AppState::dropFiles(QStringList paths, QString folder, bool move)
         co_return;
     const Failures failures = failuresOf(done);
     if (failures.count > 0) {
-        const QString prefix = move ? tr("Could not move %1 of %2 dropped items into ").arg(failures.count).arg(done.size())
-                                    : tr("Could not copy %1 of %2 dropped items into ").arg(failures.count).arg(done.size());
+        const int n = int(done.size());
+        const QString prefix =
+            CountText::withEnglishPlural(move ? tr("Could not move %1 of %n dropped item(s) into ", nullptr, n)
+                                              : tr("Could not copy %1 of %n dropped item(s) into ", nullptr, n),
+                                         n)
+                .arg(failures.count);
         Console::reportFailure(prefix, folder, failures.first);
     }
     QList<DroppedItem> placed;
@@ -295,8 +300,11 @@ QCoro::Task<> AppState::replayDrop(std::shared_ptr<QList<DroppedItem>> items, QS
     const Failures failures = failuresOf(done);
     if (failures.count == 0)
         co_return;
-    const QString prefix = forward ? tr("Could not redo the drop of %1 of %2 items into ").arg(failures.count).arg(done.size())
-                                   : tr("Could not undo the drop of %1 of %2 items into ").arg(failures.count).arg(done.size());
+    const int n = int(done.size());
+    const QString prefix = CountText::withEnglishPlural(forward ? tr("Could not redo the drop of %1 of %n item(s) into ", nullptr, n)
+                                                                : tr("Could not undo the drop of %1 of %n item(s) into ", nullptr, n),
+                                                        n)
+                               .arg(failures.count);
     Console::reportFailure(prefix, folder, failures.first);
 }
 

@@ -5,6 +5,7 @@
 #include "state/appstate.h"
 
 #include "index/faceindex.h"
+#include "model/counttext.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
 #include "platform/systemfiles.h"
@@ -154,10 +155,12 @@ QCoro::Task<> AppState::checkVisibility(QList<QString> activated, QList<QString>
     if (!self || batch != m_batchGeneration || m_isProcessing)
         co_return;
     if (!problems.isEmpty()) {
-        Console::printLine(QStringLiteral("%1 of %2 fonts are not seen by other applications as expected; first: %3: %4")
-                               .arg(problems.size())
-                               .arg(activated.size() + deactivated.size())
-                               .arg(problems.first().path, problems.first().reason));
+        const qsizetype checkedFonts = activated.size() + deactivated.size();
+        Console::printLine(CountText::withEnglishPlural(
+                               tr("%1 of %n font(s) not seen by other applications as expected; first: %2: %3", nullptr,
+                                  int(checkedFonts)),
+                               checkedFonts)
+                               .arg(QString::number(problems.size()), problems.first().path, problems.first().reason));
     }
     if (problems == m_visibilityProblems)
         co_return;

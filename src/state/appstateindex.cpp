@@ -5,13 +5,13 @@
 
 #include "index/faceindex.h"
 #include "index/faceindexupdate.h"
+#include "model/counttext.h"
 #include "model/fileurl.h"
 #include "platform/console.h"
 #include "scanning/filesystemservice.h"
 #include "services/findertagservice.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -154,8 +154,8 @@ QCoro::Task<> AppState::runFaceIndexUpdate(int generation, CancellationToken tok
     const qsizetype failed = outcome.result.newlyUnreadable.size();
     if (failed > 0) {
         const QString where = outcome.listWritten ? listPath : outcome.result.newlyUnreadable.first().path;
-        Console::printLine(failed == 1 ? tr("Could not read 1 font; see %1").arg(where)
-                                       : tr("Could not read %1 fonts; see %2").arg(QLocale().toString(qint64(failed)), where));
+        Console::printLine(
+            CountText::withEnglishPlural(tr("Could not read %n font(s); see %1", nullptr, int(failed)), failed).arg(where));
     }
 }
 

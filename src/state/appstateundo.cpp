@@ -6,6 +6,7 @@
 // the drops.
 #include "state/appstate.h"
 
+#include "model/counttext.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
 #include "platform/systemfiles.h"
@@ -163,7 +164,10 @@ QCoro::Task<> AppState::replayActivation(QList<QString> paths, bool activate)
             missed.append(path);
     }
     if (!missed.isEmpty())
-        Console::reportFailure(tr("Could not restore %1 of %2 fonts, their files changed: ").arg(missed.size()).arg(paths.size()),
+        Console::reportFailure(CountText::withEnglishPlural(
+                                   tr("Could not restore %1 of %n font(s), their files changed: ", nullptr, int(paths.size())),
+                                   paths.size())
+                                   .arg(missed.size()),
                                UndoTexts::someOf(missed));
 }
 

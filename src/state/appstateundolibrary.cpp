@@ -2,6 +2,7 @@
 // The undo commands of licence statuses, collection icons and sources.
 #include "state/appstate.h"
 
+#include "model/counttext.h"
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
@@ -46,9 +47,11 @@ private:
         for (const auto& [status, paths] : writes)
             m_state.writeLicenseStatus(paths, status);
         if (!missed.isEmpty())
-            Console::reportFailure(AppState::tr("Could not restore the license status of %1 of %2 items, they changed since: ")
-                                       .arg(missed.size())
-                                       .arg(m_before.size()),
+            Console::reportFailure(CountText::withEnglishPlural(
+                                       AppState::tr("Could not restore the license status of %1 of %n item(s), they changed since: ",
+                                                    nullptr, int(m_before.size())),
+                                       m_before.size())
+                                       .arg(missed.size()),
                                    UndoTexts::someOf(missed));
     }
 

@@ -3,6 +3,7 @@
 // rest, and a refresh of only the folders that changed.
 #include "state/appstate.h"
 
+#include "model/counttext.h"
 #include "model/fileurl.h"
 #include "persistence/persistenceservice.h"
 #include "platform/console.h"
@@ -128,11 +129,11 @@ void AppState::withdrawVanishedFonts(const QList<QString>& paths)
     m_persistenceService->saveActivatedFonts(m_activatedFonts);
     constexpr qsizetype named = 3;
     QStringList shown = paths.first(qMin(named, paths.size()));
-    QString line = (paths.size() == 1 ? tr("Withdrew a font deleted from disk: ")
-                                      : tr("Withdrew %1 fonts deleted from disk: ").arg(paths.size()))
+    QString line = CountText::withEnglishPlural(tr("Withdrew %n font(s) deleted from disk: ", nullptr, int(paths.size())),
+                                                paths.size())
         + shown.join(QStringLiteral(", "));
     if (paths.size() > named)
-        line += tr(" and %1 more").arg(paths.size() - named);
+        line += tr(" and %n more", nullptr, int(paths.size() - named));
     Console::printLine(line);
 }
 

@@ -15,7 +15,7 @@ QString someOf(QList<QString> paths)
     std::sort(paths.begin(), paths.end());
     QString text = QStringList(paths.mid(0, named)).join(QStringLiteral(", "));
     if (paths.size() > named)
-        text += AppState::tr(" and %1 more").arg(paths.size() - named);
+        text += AppState::tr(" and %n more", nullptr, int(paths.size() - named));
     return text;
 }
 

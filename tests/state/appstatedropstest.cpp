@@ -97,19 +97,29 @@ private Q_SLOTS:
         // Moved: the originals are gone.
         QVERIFY(!QFile::exists(paths.first()));
     }
-    void hugeDropThatFailsTakesOneLine()
+    void dropThatFailsTakesOneLine_data()
     {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one item") << 1 << "Could not copy 1 of 1 dropped item into ";
+        QTest::newRow("a huge drop") << 100000 << "Could not copy 100000 of 100000 dropped items into ";
+    }
+
+    void dropThatFailsTakesOneLine()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, expected);
         TestAppState f;
         f.touch(QStringLiteral("lib/A.ttf"));
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("lib"))));
         QStringList paths;
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < count; ++i)
             paths.append(f.temp.filePath(QStringLiteral("gone/%1.ttf").arg(i)));
         StdoutCapture out;
         QCoro::waitFor(f.state->dropFiles(paths, f.folder(QStringLiteral("lib")), false));
         const QStringList lines = out.lines().filter(QStringLiteral("Could not copy"));
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith(QStringLiteral("Could not copy 100000 of 100000 dropped items into ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().startsWith(expected), qPrintable(lines.first()));
         // Nothing was dropped, so there is nothing to undo.
         QCOMPARE(f.state->undoStack().undoText(), QStringLiteral("Add Source"));
     }

@@ -109,21 +109,31 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(f->queryFaces(query)).faces.isEmpty());
     }
 
+    void unreadableFontsGiveOneLine_data()
+    {
+        QTest::addColumn<QStringList>("empty");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one") << QStringList{"Lib/Empty.ttf"} << "Could not read 1 font; see %1";
+        QTest::newRow("two") << QStringList{"Lib/Empty.ttf", "Lib/Also empty.otf"} << "Could not read 2 fonts; see %1";
+    }
+
     void unreadableFontsGiveOneLine()
     {
+        QFETCH(QStringList, empty);
+        QFETCH(QString, expected);
         TestAppState f;
         f.copyFont(TestFonts::dejaVuSans(), QStringLiteral("Lib/Sans.ttf"));
-        f.touch(QStringLiteral("Lib/Empty.ttf"));
-        f.touch(QStringLiteral("Lib/Also empty.otf"));
+        for (const QString& path : std::as_const(empty))
+            f.touch(path);
         StdoutCapture capture;
         QVERIFY(f.addSourceAndWait(f.folder(QStringLiteral("Lib"))));
         QVERIFY(f.waitForFaceIndex(1));
-        QCOMPARE(f->faceIndexProgress().unreadable, 2);
-        QCOMPARE(capture.lines(), QStringList{QStringLiteral("Could not read 2 fonts; see %1").arg(f->unreadableFontsListPath())});
+        QCOMPARE(f->faceIndexProgress().unreadable, qint64(empty.size()));
+        QCOMPARE(capture.lines(), QStringList{expected.arg(f->unreadableFontsListPath())});
         QFile list(f->unreadableFontsListPath());
         QVERIFY(list.open(QIODevice::ReadOnly));
-        QCOMPARE(list.readAll().count('\n'), 2);
-        QCOMPARE(QCoro::waitFor(f->unreadableFonts()).size(), 2);
+        QCOMPARE(list.readAll().count('\n'), empty.size());
+        QCOMPARE(QCoro::waitFor(f->unreadableFonts()).size(), empty.size());
 
         // Not retried, and not reported again, while the files stay as they are.
         QVERIFY(f.refreshAndWait());

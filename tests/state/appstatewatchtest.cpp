@@ -101,7 +101,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.state->cachedColumns().value(0).size(), 2);
         // Empty files are no fonts to the face index, which says so in a line of its own.
         const QStringList withdrawn = out.lines().filter(QStringLiteral("Withdrew"));
-        QCOMPARE(withdrawn, QStringList{QStringLiteral("Withdrew a font deleted from disk: ") + a});
+        QCOMPARE(withdrawn, QStringList{QStringLiteral("Withdrew 1 font deleted from disk: ") + a});
     }
 
     void unwatchedFoldersAreFoundByTheirStamps()

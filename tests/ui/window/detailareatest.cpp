@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The detail area's choice of pane and the search field's ties to the query and the
 // sidebar selection, driven through the window as a user would.
+#include "stdoutcapture.h"
 #include "windowfixture.h"
 
 #include "ui/kit/inputfield.h"
@@ -53,10 +54,17 @@ private Q_SLOTS:
         QVERIFY(strip);
         QVERIFY(strip->isHidden());
 
+        StdoutCapture out;
         f.state->toggleActivation(f.node(QStringLiteral("Sans/Grotesk/Grotesk-Regular.ttf")));
         QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible(), 30000);
         QVERIFY2(strip->currentText().startsWith(QStringLiteral("1 font not seen by other applications. Grotesk-Regular.ttf: ")),
                  qPrintable(strip->currentText()));
+        // The same once on standard output, for whoever started the program from a shell.
+        const QStringList printed = out.lines().filter(QStringLiteral("not seen by other applications"));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.first().startsWith(QStringLiteral("1 of 1 font not seen by other applications as expected; first: ")
+                                            + f.folder(QStringLiteral("Sans/Grotesk")) + QStringLiteral("/Grotesk-Regular.ttf: ")),
+                 qPrintable(printed.first()));
         QVERIFY2(strip->currentText().contains(QStringLiteral("missing")), qPrintable(strip->currentText()));
 
         auto* dismiss = strip->findChild<QPushButton*>();

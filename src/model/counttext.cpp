@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/kit/counttext.h"
+#include "model/counttext.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
