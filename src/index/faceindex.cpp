@@ -16,6 +16,11 @@
 
 namespace {
 
+// Libraries up to this many files have their stored files kept in memory (a few MB);
+// a larger one reads them from the database once per update instead, rather than hold
+// every path twice for as long as the program runs.
+constexpr qsizetype keptStoredFiles = 50000;
+
 // application_id of the database, so a foreign SQLite file at our path is not taken
 // for ours: "QFCE".
 constexpr int applicationId = 0x51464345;
@@ -94,11 +99,16 @@ std::unique_ptr<SqliteDatabase> FaceIndex::takeConnection()
     auto db = std::make_unique<SqliteDatabase>(path);
     if (!db->isOpen())
         return nullptr;
+    configure(*db);
+    return db;
+}
+
+void FaceIndex::configure(SqliteDatabase& db)
+{
     // journal_size_limit: each checkpoint (SQLite makes one whenever the log passes 1,000
     // pages) cuts the log back, so it never keeps the size of the largest update.
-    db->exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8000;"
-                            "PRAGMA temp_store=MEMORY; PRAGMA journal_size_limit=8388608;"));
-    return db;
+    db.exec(QStringLiteral("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-8000;"
+                           "PRAGMA temp_store=MEMORY; PRAGMA journal_size_limit=8388608;"));
 }
 
 void FaceIndex::giveBack(std::unique_ptr<SqliteDatabase> connection)
@@ -152,7 +162,9 @@ bool FaceIndex::openLocked()
                                .arg(path, reason, aside));
     }
 
-    SqliteDatabase db(path);
+    // The connection that opens the database stays, as the first of the pool.
+    auto connection = std::make_unique<SqliteDatabase>(path);
+    SqliteDatabase& db = *connection;
     if (!db.isOpen()) {
         Console::reportFailure(QStringLiteral("Failed to open the font index "), path, db.lastError());
         return false;
@@ -173,6 +185,8 @@ bool FaceIndex::openLocked()
         Console::reportFailure(QStringLiteral("Failed to create the font index "), path, db.lastError());
         return false;
     }
+    configure(db);
+    idle.push_back(std::move(connection));
     usable = true;
     return true;
 }
@@ -203,7 +217,7 @@ QHash<QString, FaceIndex::StoredFile> FaceIndex::storedFiles()
                                           quint64(rows.integer(4))},
                                 rows.integer(5) != 0});
     }
-    if (!rows.failedOrInvalid())
+    if (!rows.failedOrInvalid() && files.size() <= keptStoredFiles)
         knownFiles = files;
     return files;
 }
@@ -399,6 +413,8 @@ bool FaceIndex::store(const QList<FontFileRead>& files)
         interned.reset();
         return false;
     }
+    if (knownFiles && knownFiles->size() + files.size() > keptStoredFiles)
+        knownFiles.reset();
     if (knownFiles) {
         for (const FontFileRead& file : files) {
             if (file.gone)

@@ -52,8 +52,9 @@ public:
 
     // What the index holds for each file it knows: its stamp, and whether it was
     // unreadable (such a file is not read again until its stamp changes). Read from the
-    // database once, then kept in memory beside it by store() and remove(), so that an
-    // update that finds nothing changed asks the database nothing.
+    // database in one query, then (up to 50,000 files) kept in memory beside it by
+    // store() and remove(), so that an update that finds nothing changed asks the
+    // database nothing.
     struct StoredFile
     {
         FileStamp stamp;
@@ -107,6 +108,7 @@ private:
     void giveBack(std::unique_ptr<SqliteDatabase> connection);
     bool openLocked();
     bool createSchema(SqliteDatabase& db);
+    static void configure(SqliteDatabase& db);
 
     const QString path;
     std::mutex poolMutex;

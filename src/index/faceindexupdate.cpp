@@ -78,6 +78,15 @@ private:
     bool closed = false;
 };
 
+// The reading threads, kept from one pass to the next (the idle ones end after the
+// pool's expiry time), so that a pass does not start and join threads of its own.
+QThreadPool& readingPool(int threads)
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(qMax(1, threads));
+    return pool;
+}
+
 // Reads the files on the pool's threads and stores what they read on this one, as it
 // comes, so the writing hides behind the reading instead of following it.
 void readAndStore(FaceIndex& index, const QList<FontNode>& toRead, const CancellationToken& token,
@@ -168,8 +177,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
     // On a large library the stat() calls are most of an update that finds nothing
     // changed, so they are spread over the reading threads too; a small one is quicker
     // done here than handed out.
-    QThreadPool pool;
-    pool.setMaxThreadCount(qMax(1, threads));
+    QThreadPool& pool = readingPool(threads);
     // The stamps are taken a slice at a time, so that a library of a million fonts never
     // holds a million of them at once.
     const auto stampOf = [](const FontNode& file) { return FaceReader::stamp(file.id()); };

@@ -3,13 +3,15 @@
 
 #include "index/facecoverage.h"
 #include "platform/fontfaces.h"
-#include "platform/mappedfile.h"
 #include "platform/systemfiles.h"
 
 #include <QThreadPool>
 
+// The state of a running hash on the stack, not allocated for every file.
+#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -22,6 +24,10 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr qsizetype keptBufferSize = 64 << 20;
+// Read and hashed at a time: small enough to stay in the processor's cache.
+constexpr qsizetype hashedPiece = 256 << 10;
 
 FileStamp stampOf(const struct stat& info)
 {
@@ -43,21 +49,39 @@ bool isTransient(int error)
         || error == ESTALE || error == ENOTCONN || error == EHOSTDOWN || error == ETIMEDOUT || error == EINTR;
 }
 
-QByteArray hashOf(const char* data, qint64 size)
+// XXH3-128 of a file, taken piece by piece as the pieces are read: each is hashed while
+// it is still in the processor's cache, not fetched from memory again afterwards.
+class ContentHash
 {
-    const XXH128_hash_t hash = XXH3_128bits(data, size_t(size));
+public:
+    ContentHash() { XXH3_128bits_reset(&state); }
+    void add(const char* data, qint64 size) { XXH3_128bits_update(&state, data, size_t(size)); }
+    QByteArray digest() const;
+
+private:
+    XXH3_state_t state;
+};
+
+// The read ends with the error: a file or file system that is gone is left for the
+// next update; any other error is the file's reason for being unreadable.
+FontFileRead failed(FontFileRead result, int error)
+{
+    if (isTransient(error))
+        result.gone = true;
+    else
+        result.error = errnoText(error);
+    return result;
+}
+
+QByteArray ContentHash::digest() const
+{
+    const XXH128_hash_t hash = XXH3_128bits_digest(&state);
     XXH128_canonical_t canonical;
     XXH128_canonicalFromHash(&canonical, hash);
     return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
 }
 
-struct ReadFaces
-{
-    QByteArray hash;
-    QList<FontFaces::Face> faces;
-};
-
-// The hash and the faces of a mapped file as jobs (job 0 the hash, job 1 + i face i)
+// The faces of a file read into memory as jobs (job i reads face i)
 // that the reading thread shares with threads of a pool that are idle: each job is
 // taken by whoever is free, and the reading thread takes them too, so the read ends
 // even when no other thread ever comes. A large collection (a CJK family of ten faces)
@@ -65,8 +89,8 @@ struct ReadFaces
 class SharedRead
 {
 public:
-    SharedRead(const MappedFile& file, const QString& path, int faceCount)
-        : file(file), path(path), faces(std::size_t(faceCount)), jobCount(1 + faceCount)
+    SharedRead(const QByteArray& bytes, const QString& path, int faceCount)
+        : bytes(bytes), path(path), faces(std::size_t(faceCount)), jobCount(faceCount)
     {
     }
 
@@ -91,30 +115,21 @@ public:
         helpersDone.wait(lock, [this] { return busy == 0; });
     }
 
-    std::optional<ReadFaces> take()
+    QList<FontFaces::Face> take()
     {
-        if (faulted)
-            return std::nullopt;
-        ReadFaces result;
-        result.hash = std::move(hash);
+        QList<FontFaces::Face> result;
         for (std::optional<FontFaces::Face>& face : faces) {
             if (face)
-                result.faces.append(std::move(*face));
+                result.append(std::move(*face));
         }
         // fontconfig was asked about face 0; when that one could not be opened, it is
         // asked about the first that could.
-        if (!result.faces.isEmpty() && result.faces.first().record.faceIndex != 0) {
-            const bool whole = file.guarded([&] {
-                if (auto first = FontFaces::readFace(file.bytes(), path, result.faces.first().record.faceIndex, true))
-                    result.faces.first() = std::move(*first);
-            });
-            if (!whole) {
-                FontFaces::abandonThreadLibrary();
-                return std::nullopt;
-            }
+        if (!result.isEmpty() && result.first().record.faceIndex != 0) {
+            if (auto first = FontFaces::readFace(bytes, path, result.first().record.faceIndex, true))
+                result.first() = std::move(*first);
         }
-        for (qsizetype i = 1; i < result.faces.size(); ++i)
-            FontFaces::takeCollectionFacts(result.faces[i], result.faces.first());
+        for (qsizetype i = 1; i < result.size(); ++i)
+            FontFaces::takeCollectionFacts(result[i], result.first());
         return result;
     }
 
@@ -139,26 +154,15 @@ private:
 
     void runJob(int job)
     {
-        const bool whole = file.guarded([&] {
-            if (job == 0)
-                hash = hashOf(file.data(), file.size());
-            else
-                faces[std::size_t(job - 1)] = FontFaces::readFace(file.bytes(), path, job - 1, job == 1);
-        });
-        if (!whole) {
-            FontFaces::abandonThreadLibrary();
-            faulted = true;
-        }
+        faces[std::size_t(job)] = FontFaces::readFace(bytes, path, job, job == 0);
     }
 
-    const MappedFile& file;
+    const QByteArray& bytes;
     const QString path;
-    QByteArray hash;
     std::vector<std::optional<FontFaces::Face>> faces;
     const int jobCount;
     std::atomic<int> next = 0;
     int startedHelpers = 0;
-    std::atomic<bool> faulted = false;
     std::mutex mutex;
     std::condition_variable helpersDone;
     int busy = 0;
@@ -167,21 +171,13 @@ private:
 // Files below this size are read by one thread: sharing them costs more than it saves.
 constexpr qint64 sharedReadSize = 2 << 20;
 
-std::optional<ReadFaces> readMapped(const MappedFile& file, const QString& path, QThreadPool* helpers)
+QList<FontFaces::Face> readFaces(const QByteArray& bytes, const QString& path, QThreadPool* helpers)
 {
-    int count = 0;
-    if (!file.guarded([&] { count = FontFaces::faceCount(file.bytes()); })) {
-        FontFaces::abandonThreadLibrary();
-        return std::nullopt;
-    }
-    if (count == 0) {
-        ReadFaces none;
-        if (!file.guarded([&] { none.hash = hashOf(file.data(), file.size()); }))
-            return std::nullopt;
-        return none;
-    }
-    auto shared = std::make_shared<SharedRead>(file, path, count);
-    shared->work(file.size() >= sharedReadSize || count > 1 ? helpers : nullptr, shared);
+    const int count = FontFaces::faceCount(bytes);
+    if (count == 0)
+        return {};
+    auto shared = std::make_shared<SharedRead>(bytes, path, count);
+    shared->work(bytes.size() >= sharedReadSize || count > 1 ? helpers : nullptr, shared);
     return shared->take();
 }
 
@@ -201,13 +197,8 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
     result.path = path;
     const QByteArray name = SystemFiles::encodePath(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (isTransient(errno))
-            result.gone = true;
-        else
-            result.error = errnoText(errno);
-        return result;
-    }
+    if (fd < 0)
+        return failed(std::move(result), errno);
     struct Closer
     {
         int fd;
@@ -233,20 +224,45 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
         return result;
     }
 
-    // The bytes are read once, from the page cache, by the hash and by the font
-    // libraries alike. A file cut short meanwhile faults inside guarded(), which makes
-    // this read count as one that saw the file change.
-    std::optional<MappedFile> mapped = MappedFile::map(fd, before.st_size);
-    if (!mapped) {
+    // The bytes are read once, into memory of our own: hashed piece by piece as they
+    // arrive, then read by the font libraries. Not a mapping: a file rewritten in place while it
+    // is mapped changes under FreeType after it checked the tables (or faults, when cut
+    // short), and either can crash it. Each thread keeps its buffer: fresh memory for
+    // every file would cost a page fault per 4 kB, as much again as copying the bytes.
+    // A buffer grown for a very large file is not kept.
+    thread_local QByteArray buffer;
+    struct Release
+    {
+        ~Release()
+        {
+            if (buffer.capacity() > keptBufferSize)
+                buffer = QByteArray();
+        }
+    } release;
+    if (buffer.size() < before.st_size)
+        buffer.resize(qsizetype(before.st_size));
+    char* into = buffer.data();
+    // A view of the first st_size bytes: the faces read from it never outlive this call.
+    const QByteArray bytes = QByteArray::fromRawData(into, qsizetype(before.st_size));
+    ContentHash hash;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, into + done, size_t(std::min(bytes.size() - done, hashedPiece)), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(std::move(result), errno);
+        if (n == 0)
+            break;
+        hash.add(into + done, n);
+        done += n;
+    }
+    if (done != bytes.size()) {
         result.gone = true;
         return result;
     }
-    std::optional<ReadFaces> faces = readMapped(*mapped, path, helpers);
-    if (!faces) {
-        result = FontFileRead{path, result.stamp, {}, {}, {}, {}, true};
-        return result;
-    }
-    result.contentHash = std::move(faces->hash);
+    result.contentHash = hash.digest();
+    QList<FontFaces::Face> faces = readFaces(bytes, path, helpers);
     // A file that shrank, grew or was replaced while we read it is read again next time.
     struct stat after;
     struct stat now;
@@ -257,13 +273,13 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
         return result;
     }
 
-    if (faces->faces.isEmpty()) {
+    if (faces.isEmpty()) {
         result.error = QStringLiteral("Not a font file");
         return result;
     }
-    result.faces.reserve(faces->faces.size());
-    result.coverage.reserve(faces->faces.size());
-    for (FontFaces::Face& face : faces->faces) {
+    result.faces.reserve(faces.size());
+    result.coverage.reserve(faces.size());
+    for (FontFaces::Face& face : faces) {
         face.record.path = path;
         face.record.fileSize = result.stamp.size;
         face.record.contentHash = result.contentHash;

@@ -45,9 +45,10 @@ constexpr qint64 maxFileSize = qint64(1) << 30;
 // regular file there.
 std::optional<FileStamp> stamp(const QString& path);
 
-// Maps the whole file, hashes it and reads its faces from the same bytes. A file cut
-// short, replaced or changed while it is read counts as gone (the next update reads it
-// again); it never crashes us. Safe on any thread; never prints or throws.
+// Reads the whole file with plain reads (never a mapping, so a file cut short or
+// rewritten while it is read cannot crash us), hashes it and reads its faces from the
+// same bytes. A file that changed while it was read counts as gone (the next update
+// reads it again). Safe on any thread; never prints or throws.
 // helpers: a pool whose idle threads may share the work on a large file or a
 // collection (never waited for: the calling thread does what nobody takes).
 FontFileRead read(const QString& path, QThreadPool* helpers = nullptr);

@@ -21,18 +21,16 @@ namespace {
 struct Library
 {
     FT_Library library = nullptr;
-    Library() { start(); }
+    Library() { if (FT_Init_FreeType(&library) != 0) library = nullptr; }
     ~Library() { if (library) FT_Done_FreeType(library); }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
-    void start() { if (FT_Init_FreeType(&library) != 0) library = nullptr; }
 };
-
-thread_local Library threadFreeType;
 
 FT_Library threadLibrary()
 {
-    return threadFreeType.library;
+    thread_local Library library;
+    return library.library;
 }
 
 struct FaceCloser
@@ -298,12 +296,6 @@ FontFaces::Face readFace(FT_Face face, const QString& path, int index, bool askF
 }
 
 } // namespace
-
-void FontFaces::abandonThreadLibrary()
-{
-    // Its faces may be half made and linked into it: it is left as it is, never freed.
-    threadFreeType.start();
-}
 
 int FontFaces::faceCount(const QByteArray& bytes)
 {

@@ -55,8 +55,4 @@ int faceCount(const QByteArray& bytes);
 std::optional<Face> readFace(const QByteArray& bytes, const QString& path, int index, bool askFontconfig);
 void takeCollectionFacts(Face& later, const Face& first);
 
-// Gives this thread a new FreeType library in place of the one it had, which is never
-// freed: for a read() that was abandoned midway (see MappedFile::guarded).
-void abandonThreadLibrary();
-
 } // namespace FontFaces

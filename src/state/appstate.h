@@ -421,6 +421,7 @@ public:
     void dismissVisibilityProblems();
     // Starts a health pass now, cancelling a running one; returns at once.
     void updateLibraryHealth();
+    void yieldLibraryHealth();
     // Activates the font at keep and deactivates the others, in one batch that undoes as
     // one ("Keep %1 Active"). Nothing happens while a batch or the index update runs.
     // Files are never moved or deleted.

@@ -6,10 +6,41 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
 const QString notoCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+
+quint32 be32At(const QByteArray& bytes, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+void putBe32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+// A collection of count faces that all are the one font: a header, then the font with its
+// table offsets moved to count from the start of the collection.
+QByteArray collectionOf(const QByteArray& font, int count)
+{
+    const auto shift = quint32((12 + 4 * count + 3) & ~3);
+    QByteArray collection = QByteArray::fromHex("7474636600010000");
+    collection.append(QByteArray(4 + 4 * count, '\0'));
+    putBe32(collection, 8, quint32(count));
+    for (int i = 0; i < count; ++i)
+        putBe32(collection, 12 + 4 * i, shift);
+    collection.append(QByteArray(shift - collection.size(), '\0'));
+    QByteArray moved = font;
+    const quint32 tables = be32At(font, 4) >> 16;
+    for (quint32 i = 0; i < tables; ++i)
+        putBe32(moved, 12 + 16 * i + 8, be32At(font, 12 + 16 * i + 8) + shift);
+    return collection + moved;
+}
 
 } // namespace
 
@@ -103,6 +134,37 @@ private Q_SLOTS:
         QVERIFY2(read.coverage.first().size() < 16 * 1024, qPrintable(QString::number(read.coverage.first().size())));
     }
 
+    // The faces of a collection are shared out to a pool's idle threads: what comes back
+    // is what one thread alone reads, in face order, each later face with the first
+    // one's languages.
+    void collectionReadOnSeveralThreadsIsReadAsByOne()
+    {
+        QFile source(TestFonts::dejaVuSans());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Many.ttc"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(collectionOf(source.readAll(), 24));
+        file.close();
+
+        const FontFileRead alone = FaceReader::read(path);
+        QCOMPARE(alone.faces.size(), 24);
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        for (int round = 0; round < 20; ++round) {
+            const FontFileRead shared = FaceReader::read(path, &pool);
+            QCOMPARE(shared.faces, alone.faces);
+            QCOMPARE(shared.coverage, alone.coverage);
+            QCOMPARE(shared.contentHash, alone.contentHash);
+        }
+        for (int i = 0; i < alone.faces.size(); ++i) {
+            QCOMPARE(alone.faces[i].faceIndex, i);
+            QCOMPARE(alone.faces[i].family, QStringLiteral("DejaVu Sans"));
+            QVERIFY(alone.faces[i].languages.contains(QStringLiteral("ru")));
+        }
+    }
+
     void badFilesGiveAReason_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -110,6 +172,10 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << "File is empty";
         QTest::newRow("text named .ttf") << QByteArray("hello, not a font\n") << "Not a font file";
         QTest::newRow("sfnt header only") << QByteArray::fromHex("0001000000000000") << "Not a font file";
+        QTest::newRow("collection of 65,535 fonts that are not there")
+            << QByteArray::fromHex("74746366000100000000ffff") + QByteArray(64, '\xff') << "Not a font file";
+        QTest::newRow("collection whose fonts all point at its own header")
+            << QByteArray::fromHex("7474636600010000000000040000000000000000000000000000000000000000") << "Not a font file";
     }
 
     void badFilesGiveAReason()
