@@ -46,9 +46,38 @@ void RoleLabel::applyRole()
     m_applying = false;
 }
 
+RoleLabel::WrapKey RoleLabel::wrapKey() const
+{
+    return {text(), font(), contentsMargins(), margin(), indent(), alignment(), textFormat()};
+}
+
+int RoleLabel::heightForWidth(int width) const
+{
+    if (!wordWrap() || !pixmap().isNull())
+        return QLabel::heightForWidth(width);
+    constexpr qsizetype kept = 4;
+    WrapKey key = wrapKey();
+    if (key != m_wrapKey) {
+        m_wrapKey = std::move(key);
+        m_wrapHeights.clear();
+    }
+    for (const auto& [keptWidth, height] : std::as_const(m_wrapHeights)) {
+        if (keptWidth == width)
+            return height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    if (m_wrapHeights.size() >= kept)
+        m_wrapHeights.removeFirst();
+    m_wrapHeights.append({width, height});
+    return height;
+}
+
 void RoleLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange && !m_applying)
         applyRole();
+    // The same font may measure otherwise in another style.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        m_wrapHeights.clear();
     QLabel::changeEvent(event);
 }

@@ -21,6 +21,7 @@ public:
 
     Role role() const { return m_role; }
     void setRole(Role role);
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -28,6 +29,24 @@ protected:
 private:
     void applyRole();
 
+    // What a wrapping text's heights were laid out for, and the heights. One layout
+    // pass asks for the same few widths many times (the minimum and the preferred height
+    // of every box around the label); each asking would lay the text out again.
+    struct WrapKey
+    {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin;
+        int indent;
+        Qt::Alignment alignment;
+        Qt::TextFormat format;
+        bool operator==(const WrapKey&) const = default;
+    };
+    WrapKey wrapKey() const;
+
     Role m_role;
     bool m_applying = false;
+    mutable WrapKey m_wrapKey;
+    mutable QList<QPair<int, int>> m_wrapHeights;   // width, height
 };

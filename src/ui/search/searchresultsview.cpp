@@ -71,10 +71,10 @@ SearchResultsView::SearchResultsView(AppState& state, MenuActionHandler* menus, 
     , m_state(state)
     , m_filters(new FontFilterBar(state, this))
     , m_folderSection(nullptr)
-    , m_pages(new QStackedWidget(this))
-    , m_list(new SearchResultListView(state, m_pages))
-    , m_fontPages(new QStackedWidget(this))
-    , m_fonts(new FontResultListView(state, menus, m_fontPages))
+    , m_folders{new QStackedWidget(this), nullptr}
+    , m_list(new SearchResultListView(state, m_folders.stack))
+    , m_fontPages{new QStackedWidget(this), nullptr}
+    , m_fonts(new FontResultListView(state, menus, m_fontPages.stack))
 {
     setAccessibleName(tr("Search results"));
     auto* layout = new QVBoxLayout(this);
@@ -83,24 +83,21 @@ SearchResultsView::SearchResultsView(AppState& state, MenuActionHandler* menus, 
     layout->addWidget(m_filters);
     layout->addWidget(new Divider(Qt::Horizontal, this));
 
-    m_pages->addWidget(centredPage(searchingIndicator(tr("Searching folders\u2026")), m_pages));
-    auto* empty = new EmptyStatePanel({Icons::Symbol::magnifier, 36, EmptyStatePanel::Tone::tertiary, 1.0,
-                                       Typography::Style::title3},
-                                      tr("No matching folders"),
-                                      tr("Try a different search term."));
-    m_pages->addWidget(centredPage(empty, m_pages));
-    m_pages->addWidget(m_list);
-    m_folderSection = section(heading(tr("Folders"), this), m_pages, this);
+    m_folders.list = m_list;
+    m_folders.searchingText = tr("Searching folders\u2026");
+    m_folders.emptyTitle = tr("No matching folders");
+    m_folders.emptyDescription = tr("Try a different search term.");
+    m_folders.stack->addWidget(m_list);
+    m_folderSection = section(heading(tr("Folders"), this), m_folders.stack, this);
     layout->addWidget(m_folderSection, folderStretch);
 
-    m_fontPages->addWidget(centredPage(searchingIndicator(tr("Searching fonts\u2026")), m_fontPages));
-    auto* noFonts = new EmptyStatePanel({Icons::Symbol::characterBox, 36, EmptyStatePanel::Tone::tertiary, 1.0,
-                                         Typography::Style::title3},
-                                        tr("No matching fonts"),
-                                        tr("Try a different search term or fewer filters."));
-    m_fontPages->addWidget(centredPage(noFonts, m_fontPages));
-    m_fontPages->addWidget(m_fonts);
-    layout->addWidget(section(heading(tr("Fonts"), this), m_fontPages, this), fontStretch);
+    m_fontPages.list = m_fonts;
+    m_fontPages.searchingText = tr("Searching fonts\u2026");
+    m_fontPages.emptySymbol = Icons::Symbol::characterBox;
+    m_fontPages.emptyTitle = tr("No matching fonts");
+    m_fontPages.emptyDescription = tr("Try a different search term or fewer filters.");
+    m_fontPages.stack->addWidget(m_fonts);
+    layout->addWidget(section(heading(tr("Fonts"), this), m_fontPages.stack, this), fontStretch);
 
     connect(&state, &AppState::isSearchingFoldersChanged, this, &SearchResultsView::updatePage);
     connect(&state, &AppState::isIndexingChanged, this, &SearchResultsView::updatePage);
@@ -123,12 +120,12 @@ SearchResultsView::~SearchResultsView() = default;
 
 SearchResultsView::Page SearchResultsView::page() const
 {
-    return Page(m_pages->currentIndex());
+    return m_folders.shown;
 }
 
 SearchResultsView::Page SearchResultsView::fontPage() const
 {
-    return Page(m_fontPages->currentIndex());
+    return m_fontPages.shown;
 }
 
 bool SearchResultsView::showsFolders() const
@@ -160,7 +157,7 @@ void SearchResultsView::updatePage()
         page = Page::searching;
     else if (m_state.searchResults().isEmpty())
         page = Page::empty;
-    m_pages->setCurrentIndex(int(page));
+    m_folders.show(page);
 }
 
 void SearchResultsView::updateFontPage()
@@ -169,5 +166,21 @@ void SearchResultsView::updateFontPage()
     Page page = Page::results;
     if (m_state.fontSearchResults().families.isEmpty())
         page = m_state.isSearchingFonts() || m_state.faceIndexProgress().updating ? Page::searching : Page::empty;
-    m_fontPages->setCurrentIndex(int(page));
+    m_fontPages.show(page);
+}
+
+void SearchResultsView::Pages::show(Page page)
+{
+    if (page == Page::searching && !searching)
+        searching = centredPage(searchingIndicator(searchingText), stack);
+    if (page == Page::empty && !empty) {
+        auto* panel = new EmptyStatePanel({emptySymbol, 36, EmptyStatePanel::Tone::tertiary, 1.0, Typography::Style::title3},
+                                          emptyTitle, emptyDescription);
+        empty = centredPage(panel, stack);
+    }
+    QWidget* widget = page == Page::searching ? searching : page == Page::empty ? empty : list;
+    if (stack->indexOf(widget) < 0)
+        stack->addWidget(widget);
+    stack->setCurrentWidget(widget);
+    shown = page;
 }

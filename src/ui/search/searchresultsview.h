@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/kit/icons.h"
+
 #include <QWidget>
 
 class AppState;
@@ -43,14 +45,31 @@ public:
     void focusResults();
 
 private:
+    // A section's pages. The list is there from the start; the searching and the empty
+    // page are built when first shown, most searches need at most one of them.
+    struct Pages
+    {
+        QStackedWidget* stack;
+        QWidget* list = nullptr;
+        QString searchingText;
+        Icons::Symbol emptySymbol = Icons::Symbol::magnifier;
+        QString emptyTitle;
+        QString emptyDescription;
+        QWidget* searching = nullptr;
+        QWidget* empty = nullptr;
+        Page shown = Page::results;
+
+        void show(Page page);
+    };
+
     void updatePage();
     void updateFontPage();
 
     AppState& m_state;
     FontFilterBar* m_filters;
     QWidget* m_folderSection;
-    QStackedWidget* m_pages;
+    Pages m_folders;
     SearchResultListView* m_list;
-    QStackedWidget* m_fontPages;
+    Pages m_fontPages;
     FontResultListView* m_fonts;
 };

@@ -32,6 +32,9 @@ class RoleLabelTest final : public QObject
 
 private Q_SLOTS:
     void rolesFadeAndFollowAPaletteSwitch();
+    // A wrapping label's height for a width follows its text, font and margins, however
+    // often it was asked before.
+    void wrappedHeightFollowsTextFontAndMargins();
 };
 
 void RoleLabelTest::rolesFadeAndFollowAPaletteSwitch()
@@ -61,6 +64,44 @@ void RoleLabelTest::rolesFadeAndFollowAPaletteSwitch()
     host.setPalette(dark);
     QVERIFY(inkOf(secondary).lightness() > 110); // light ink on the dark base now
     QVERIFY(inkOf(primary).lightness() > 200);
+}
+
+void RoleLabelTest::wrappedHeightFollowsTextFontAndMargins()
+{
+    const QString shortText = QStringLiteral("One line");
+    const QString longText = QStringLiteral("A description long enough to wrap onto several lines at this width");
+    RoleLabel label(shortText, Typography::Style::body, RoleLabel::Role::tertiary);
+    label.setWordWrap(true);
+    QLabel plain(shortText);
+    plain.setFont(label.font());
+    plain.setWordWrap(true);
+    const auto same = [&](int width) { return label.heightForWidth(width) == plain.heightForWidth(width); };
+
+    const int oneLine = label.heightForWidth(120);
+    QVERIFY(same(120));
+    QCOMPARE(label.heightForWidth(120), oneLine);
+
+    label.setText(longText);
+    plain.setText(longText);
+    QVERIFY(label.heightForWidth(120) > oneLine);
+    for (int width : {60, 120, 200, 300, 400, 120})
+        QVERIFY2(same(width), qPrintable(QString::number(width)));
+
+    QFont bigger = label.font();
+    bigger.setPixelSize(QFontInfo(bigger).pixelSize() * 2);
+    const int before = label.heightForWidth(200);
+    label.setFont(bigger);
+    plain.setFont(bigger);
+    QVERIFY(label.heightForWidth(200) > before);
+    QVERIFY(same(200));
+
+    label.setContentsMargins(0, 10, 0, 10);
+    plain.setContentsMargins(0, 10, 0, 10);
+    QVERIFY(same(200));
+    label.setText(shortText);
+    plain.setText(shortText);
+    QVERIFY(same(200));
+    QVERIFY(same(120));
 }
 
 QTEST_MAIN(RoleLabelTest)
