@@ -69,14 +69,15 @@ QCoro::Task<> emptyRoundTrips(int chunks)
 
 int main(int argc, char* argv[])
 {
+    // The state keeps its face index in this run's folder, not the user's cache.
+    QTemporaryDir temp;
+    Bench::useHomeIn(temp.path());
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
     if (count <= 0) {
         std::fprintf(stderr, "usage: quillery-bench-batch N\n");
         return 2;
     }
-    QTemporaryDir temp;
-    Bench::useHomeIn(temp.path());
     const QString root = temp.filePath(QStringLiteral("fonts"));
     if (!makeTree(root, count)) {
         std::fprintf(stderr, "cannot create the font tree in %s\n", qPrintable(temp.path()));

@@ -136,11 +136,10 @@ void report(const char* name, const char* bareName, const char* ratioName, doubl
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir temp;
+    // The state keeps its face index in this run's folder, not the user's cache.
     Bench::useHomeIn(temp.filePath(QStringLiteral("home")));
+    QApplication app(argc, argv);
     auto settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     auto persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
     if (!makeLibrary(temp.filePath(QStringLiteral("fonts")), *persistence)) {

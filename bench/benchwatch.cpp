@@ -71,14 +71,15 @@ double timeToAppear(AppState& state, const QString& folder, const QString& name,
 
 int main(int argc, char** argv)
 {
+    // The state keeps its face index in this run's folder, not the user's cache.
+    QTemporaryDir store;
+    Bench::useHomeIn(store.path());
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: quillery-bench-watch DIR\n");
         return 2;
     }
     const QString root = FileUrl::normalized(QString::fromLocal8Bit(argv[1]));
-    QTemporaryDir store;
-    Bench::useHomeIn(store.path());
     std::unique_ptr<AppState> state = Bench::scannedState(store.path(), root);
     if (!state) {
         std::fprintf(stderr, "the scan did not finish\n");

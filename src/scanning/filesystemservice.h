@@ -35,9 +35,12 @@
 // font, a link to a folder is skipped (neither shown, counted nor followed) and a link to
 // nothing is left out like a missing file.
 //
-// Not supported: following symbolic links to folders, hidden entries (names that begin
-// with a full stop), and entry names that are not valid UTF-8 (skipped, because they
-// cannot be named again through a QString).
+// Entry names that are not valid UTF-8 keep their bytes (SystemFiles::decodePath()).
+// The nodes of a folder's entries are made with FontNode::child() from the folder's own
+// node, so they hold their names only.
+//
+// Not supported: following symbolic links to folders, and hidden entries (names that
+// begin with a full stop).
 //
 // Dropping the scanner of a large library frees a great many small blocks, which takes a
 // noticeable moment; a GUI thread may want to let it go on another thread.

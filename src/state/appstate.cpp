@@ -27,7 +27,8 @@ std::shared_ptr<const FileSystemService> emptyScanner()
 AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
                    std::shared_ptr<PersistenceService> persistenceService,
                    std::shared_ptr<FinderTagService> finderTagService, std::shared_ptr<FontRegistry> fontRegistry,
-                   std::shared_ptr<FontPreviewService> previewService, QObject* parent)
+                   std::shared_ptr<FontPreviewService> previewService, std::shared_ptr<FaceIndex> faceIndex,
+                   QObject* parent)
     : QObject(parent)
     , m_previewText(PersistenceService::defaultPreviewText())
     , m_previewSize(PersistenceService::defaultPreviewSize)
@@ -38,7 +39,7 @@ AppState::AppState(std::shared_ptr<FontActivating> fontActivationService,
     , m_finderTagService(std::move(finderTagService))
     , m_fontRegistry(std::move(fontRegistry))
     , m_previewService(std::move(previewService))
-    , m_faceIndex(std::make_shared<FaceIndex>(FaceIndex::defaultPath()))
+    , m_faceIndex(faceIndex ? std::move(faceIndex) : std::make_shared<FaceIndex>(FaceIndex::defaultPath()))
 {
     Q_ASSERT(m_fontActivationService && m_persistenceService && m_finderTagService && m_fontRegistry && m_previewService);
     Q_ASSERT(&m_previewService->registry() == m_fontRegistry.get());

@@ -84,13 +84,15 @@ class AppState final : public QObject
 public:
     // Takes the services it works with, none of them null; the application shell makes
     // the real ones (Application::makeState()), tests may hand in their own. The preview
-    // service must draw into fontRegistry. Creates an empty frozen scanner; reads no
-    // file and starts no task.
+    // service must draw into fontRegistry. The face index is the user's
+    // (FaceIndex::defaultPath()) unless one is handed in. Creates an empty frozen
+    // scanner; reads no file and starts no task.
     AppState(std::shared_ptr<FontActivating> fontActivationService,
              std::shared_ptr<PersistenceService> persistenceService,
              std::shared_ptr<FinderTagService> finderTagService,
              std::shared_ptr<FontRegistry> fontRegistry,
              std::shared_ptr<FontPreviewService> previewService,
+             std::shared_ptr<FaceIndex> faceIndex = nullptr,
              QObject* parent = nullptr);
     ~AppState() override;
 
@@ -419,6 +421,7 @@ public:
     void dismissVisibilityProblems();
     // Starts a health pass now, cancelling a running one; returns at once.
     void updateLibraryHealth();
+    void yieldLibraryHealth();
     // Activates the font at keep and deactivates the others, in one batch that undoes as
     // one ("Keep %1 Active"). Nothing happens while a batch or the index update runs.
     // Files are never moved or deleted.

@@ -16,10 +16,13 @@
 #include <QCoroFuture>
 
 #include <chrono>
+#include <deque>
 
 namespace {
 
 constexpr qsizetype chunkSize = 8;
+// Chunks handed to the workers before this thread has taken in their results.
+constexpr qsizetype chunksAhead = 4;
 constexpr std::chrono::milliseconds publishInterval(50);
 // Failure lines printed in full per batch and kind; the rest are one summary line.
 constexpr int failureLinesShown = 5;
@@ -169,6 +172,7 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
         co_return;
 
     const int batch = ++m_batchGeneration;
+    yieldLibraryHealth();
     setIsProcessing(true);
     setProcessingProgress(0);
     setProcessingMessage(progressMessage(label, 0, total));
@@ -187,6 +191,9 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
     QElapsedTimer sincePublished;
     sincePublished.start();
     bool unpublished = false;
+    // Each part's chunks run one after another on workers, a few ahead of this thread:
+    // the service goes on with the next chunk while the window takes in a result and
+    // repaints, instead of waiting for it.
     qsizetype done = 0;
     for (const Part& part : std::as_const(parts)) {
         if (!part.activate && !parts[0].fonts.isEmpty()
@@ -196,17 +203,36 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
             parts[1].fonts.clear();
             break;
         }
-        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize) {
-            const qsizetype end = qMin(start + chunkSize, part.fonts.size());
-            // The future is made in a statement of its own: temporaries inside a co_await
-            // expression are not reliably kept alive by this compiler.
-            QFuture<QList<QString>> chunkDone =
-                QtConcurrent::run(&processChunk, service, part.fonts.mid(start, end - start), part.activate);
+        QList<QList<FontNode>> chunks;
+        for (qsizetype start = 0; start < part.fonts.size(); start += chunkSize)
+            chunks.append(part.fonts.mid(start, qMin(chunkSize, part.fonts.size() - start)));
+        std::deque<QFuture<QList<QString>>> ahead;
+        qsizetype launched = 0;
+        const bool activate = part.activate;
+        const auto launchNext = [&] {
+            const QList<FontNode>& chunk = chunks.at(launched++);
+            if (ahead.empty()) {
+                ahead.push_back(QtConcurrent::run(&processChunk, service, chunk, activate));
+            } else {
+                ahead.push_back(ahead.back().then(QtFuture::Launch::Async, [service, chunk, activate](const QList<QString>&) {
+                    return processChunk(service, chunk, activate);
+                }));
+            }
+        };
+        while (launched < chunks.size() && launched < chunksAhead)
+            launchNext();
+        for (const QList<FontNode>& chunk : std::as_const(chunks)) {
+            // The future is awaited in a statement of its own: temporaries inside a
+            // co_await expression are not reliably kept alive by this compiler.
+            QFuture<QList<QString>> chunkDone = ahead.front();
             const QList<QString> changed = co_await chunkDone;
             if (!self)
                 co_return;
-            done += end - start;
-            unpublished = updateActivatedFonts(changed, part.activate) || unpublished;
+            ahead.pop_front();
+            if (launched < chunks.size())
+                launchNext();
+            done += chunk.size();
+            unpublished = updateActivatedFonts(changed, activate) || unpublished;
             if (unpublished && (done == total || sincePublished.elapsed() >= publishInterval.count())) {
                 activatedFontsDidChange();
                 unpublished = false;

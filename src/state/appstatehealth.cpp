@@ -61,6 +61,17 @@ void AppState::updateLibraryHealth()
     runLibraryHealth(++m_healthGeneration, token);
 }
 
+// A pass that is under way when a batch begins would take cores from it, and then give
+// the state before the batch: it stops, and runs again once the batch has ended.
+void AppState::yieldLibraryHealth()
+{
+    if (!m_healthTask)
+        return;
+    m_healthTask->cancel();
+    m_healthTask.reset();
+    m_healthPause.start();
+}
+
 QCoro::Task<> AppState::runLibraryHealth(int generation, CancellationToken token)
 {
     QPointer<AppState> self(this);
@@ -83,6 +94,7 @@ QCoro::Task<> AppState::runLibraryHealth(int generation, CancellationToken token
     HealthOutcome outcome = co_await running;
     if (!self || token.isCancelled() || generation != m_healthGeneration)
         co_return;
+    m_healthTask.reset();
     m_namesInUse = std::move(outcome.namesInUse);
     if (outcome.report == m_libraryHealth)
         co_return;

@@ -96,14 +96,16 @@ void showAtStart(MainWindow& window, AppState& state, QStringList folders)
 
 std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
                                     std::shared_ptr<PersistenceService> persistence,
-                                    std::shared_ptr<TagStore> tagStore)
+                                    std::shared_ptr<TagStore> tagStore,
+                                    std::shared_ptr<FaceIndex> faceIndex)
 {
     if (!tagStore)
         tagStore = std::make_shared<XattrTagStore>();
     auto registry = std::make_shared<FontRegistry>();
     auto preview = std::make_shared<FontPreviewService>(128, &FontMetadata::load, *registry);
     return std::make_unique<AppState>(std::move(activation), std::move(persistence),
-                                      std::make_shared<FinderTagService>(std::move(tagStore)), registry, preview);
+                                      std::make_shared<FinderTagService>(std::move(tagStore)), registry, preview,
+                                      std::move(faceIndex));
 }
 
 int run(int argc, char* argv[])

@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppState;
+class FaceIndex;
 class FontActivating;
 class MainWindow;
 class PersistenceService;
@@ -30,7 +31,7 @@ void hideOwnFontEntries();
 
 // A state on the given activation service and store with the real remaining services:
 // file tags through tagStore (the extended-attribute store when null), a font registry
-// of its own and a preview service drawing into it. run() makes its state this way;
+// of its own, a preview service drawing into it and faceIndex (the user's when null). run() makes its state this way;
 // tests and benchmarks that want the real services do too.
 // Shows the window for the first time, which restores the stored library, and then adds
 // folders to it: once the event loop runs, not at once. Widgets that this first
@@ -41,6 +42,7 @@ void showAtStart(MainWindow& window, AppState& state, QStringList folders);
 
 std::unique_ptr<AppState> makeState(std::shared_ptr<FontActivating> activation,
                                     std::shared_ptr<PersistenceService> persistence,
-                                    std::shared_ptr<TagStore> tagStore = nullptr);
+                                    std::shared_ptr<TagStore> tagStore = nullptr,
+                                    std::shared_ptr<FaceIndex> faceIndex = nullptr);
 
 } // namespace Application

@@ -2,7 +2,6 @@
 #include "testappstate.h"
 #include "testfonts.h"
 
-#include "index/faceindex.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -216,7 +215,7 @@ private Q_SLOTS:
     {
         (*f)->setSearchQuery(QStringLiteral("dejavu"));
         for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(FaceIndex::defaultPath() + QLatin1String(suffix));
+            QFile::remove(f->faceIndexPath() + QLatin1String(suffix));
         QVERIFY(searched());
         QVERIFY((*f)->fontSearchResults().families.size() <= 2);
         // The next keystrokes still end, whatever is left of the index.

@@ -4,7 +4,9 @@
 #include <QStringList>
 
 // Redirects the process's standard output into a temporary file for as long as it
-// lives, so a test can check the lines a service printed.
+// lives, so a test can check the lines a service printed. When a check of the running
+// test failed meanwhile, the captured output is written out at the end, so the failure
+// the test library printed into it is not lost.
 class StdoutCapture final
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "testfonts.h"
 
+#include "index/faceindex.h"
 #include "persistence/persistenceservice.h"
 #include "ui/application.h"
 
@@ -17,7 +18,8 @@ TestAppState::TestAppState(std::shared_ptr<TagStore> tagStore)
         qFatal("cannot create a temporary folder");
     settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
-    state = Application::makeState(activation, persistence, std::move(tagStore));
+    state = Application::makeState(activation, persistence, std::move(tagStore),
+                                   std::make_shared<FaceIndex>(faceIndexPath()));
 }
 
 // The state goes first: its tasks may still hold the services.
@@ -33,6 +35,11 @@ constexpr int scanTimeoutMs = 30000;
 QString TestAppState::storePath(const QString& name) const
 {
     return temp.filePath(QStringLiteral("store/") + name);
+}
+
+QString TestAppState::faceIndexPath() const
+{
+    return temp.filePath(QStringLiteral("cache/faces.sqlite"));
 }
 
 QString TestAppState::touch(const QString& relative) const

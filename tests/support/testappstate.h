@@ -20,7 +20,8 @@ FaceQuery textQuery(const QString& text);
 
 // A ready application state for a test: its store and settings file in a temporary
 // folder of its own, a FakeFontActivation, and the real tag, registry and preview
-// services as the application makes them (Application::makeState()). Nothing is
+// services as the application makes them (Application::makeState()), with a face
+// index in that folder too: tests in one process never share one. Nothing is
 // loaded; call state->loadPersistedState() or add sources. Helpers build font trees
 // below the folder's "fonts" folder.
 struct TestAppState
@@ -41,6 +42,8 @@ struct TestAppState
 
     // A path in the store folder (which does not exist before the first save).
     QString storePath(const QString& name) const;
+    // The state's face index database.
+    QString faceIndexPath() const;
 
     // Creates an empty file (and its folders) below "fonts" and returns its path.
     QString touch(const QString& relative) const;

@@ -4,6 +4,7 @@
 #include "testappstate.h"
 #include "testfonts.h"
 
+#include "index/faceindex.h"
 #include "platform/xattrtagstore.h"
 #include "services/findertagservice.h"
 #include "services/fontpreviewservice.h"
@@ -185,7 +186,8 @@ void FontPreviewViewTest::rebuildState(std::shared_ptr<FontRegistry> registry,
     m_state->state.reset();
     m_state->state = std::make_unique<AppState>(
         m_state->activation, m_state->persistence,
-        std::make_shared<FinderTagService>(std::make_shared<XattrTagStore>()), registry, preview);
+        std::make_shared<FinderTagService>(std::make_shared<XattrTagStore>()), registry, preview,
+        std::make_shared<FaceIndex>(m_state->faceIndexPath()));
 }
 
 FontPreviewService::MetadataLoader FontPreviewViewTest::gatedLoader()

@@ -6,6 +6,7 @@
 
 #include "ui/kit/inputfield.h"
 #include "ui/window/detailarea.h"
+#include "ui/health/healthpane.h"
 #include "ui/window/indexingstrip.h"
 #include "ui/window/visibilitystrip.h"
 
@@ -110,6 +111,37 @@ private Q_SLOTS:
         QCOMPARE(f.pane(), DetailPane::collection);
         f.state->deleteCollection(f.collection);
         QCOMPARE(f.pane(), DetailPane::welcome);
+    }
+
+    void eachHealthListGetsItsPane_data()
+    {
+        QTest::addColumn<int>("kindValue");
+        QTest::addColumn<int>("paneValue");
+        QTest::newRow("duplicates") << int(SidebarItem::Kind::duplicates) << int(DetailPane::duplicates);
+        QTest::newRow("versions") << int(SidebarItem::Kind::versions) << int(DetailPane::versions);
+        QTest::newRow("conflicts") << int(SidebarItem::Kind::conflicts) << int(DetailPane::conflicts);
+    }
+
+    // The list shows even with nothing in it (its sidebar row has gone then), as its
+    // empty state; the next list replaces it.
+    void eachHealthListGetsItsPane()
+    {
+        QFETCH(int, kindValue);
+        QFETCH(int, paneValue);
+        const auto kind = SidebarItem::Kind(kindValue);
+        const auto pane = DetailPane(paneValue);
+        Library f;
+        f.state->setSidebarSelection(SidebarItem::health(kind));
+        QCOMPARE(f.pane(), pane);
+        const QPointer<HealthPane> health = qobject_cast<HealthPane*>(f.window->detailArea()->paneWidget());
+        QVERIFY(health);
+        QCOMPARE(health->kind(), kind);
+        QVERIFY(health->isEmptyStateShown());
+        const SidebarItem::Kind other = kind == SidebarItem::Kind::duplicates ? SidebarItem::Kind::versions
+                                                                              : SidebarItem::Kind::duplicates;
+        f.state->setSidebarSelection(SidebarItem::health(other));
+        QVERIFY(f.pane() != pane);
+        QTRY_VERIFY(!health);
     }
 
     void eachCollectionGetsAPaneOfItsOwn()
