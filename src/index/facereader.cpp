@@ -7,13 +7,12 @@
 
 #include <QThreadPool>
 
-// The state of a running hash on the stack, not allocated for every file.
-#define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,8 +25,6 @@
 namespace {
 
 constexpr qsizetype keptBufferSize = 64 << 20;
-// Read and hashed at a time: small enough to stay in the processor's cache.
-constexpr qsizetype hashedPiece = 256 << 10;
 
 FileStamp stampOf(const struct stat& info)
 {
@@ -49,19 +46,6 @@ bool isTransient(int error)
         || error == ESTALE || error == ENOTCONN || error == EHOSTDOWN || error == ETIMEDOUT || error == EINTR;
 }
 
-// XXH3-128 of a file, taken piece by piece as the pieces are read: each is hashed while
-// it is still in the processor's cache, not fetched from memory again afterwards.
-class ContentHash
-{
-public:
-    ContentHash() { XXH3_128bits_reset(&state); }
-    void add(const char* data, qint64 size) { XXH3_128bits_update(&state, data, size_t(size)); }
-    QByteArray digest() const;
-
-private:
-    XXH3_state_t state;
-};
-
 // The read ends with the error: a file or file system that is gone is left for the
 // next update; any other error is the file's reason for being unreadable.
 FontFileRead failed(FontFileRead result, int error)
@@ -73,96 +57,63 @@ FontFileRead failed(FontFileRead result, int error)
     return result;
 }
 
-QByteArray ContentHash::digest() const
+QByteArray hashOf(const char* data, qint64 size)
 {
-    const XXH128_hash_t hash = XXH3_128bits_digest(&state);
+    const XXH128_hash_t hash = XXH3_128bits(data, size_t(size));
     XXH128_canonical_t canonical;
     XXH128_canonicalFromHash(&canonical, hash);
     return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
 }
 
-// The faces of a file read into memory as jobs (job i reads face i)
-// that the reading thread shares with threads of a pool that are idle: each job is
-// taken by whoever is free, and the reading thread takes them too, so the read ends
-// even when no other thread ever comes. A large collection (a CJK family of ten faces)
-// is then no longer one thread's work while the others wait for it.
-class SharedRead
+// Work on one file cut into jobs that the reading thread shares with threads of a pool
+// that are idle: each job is taken by whoever is free, and the reading thread takes them
+// too, so the work ends even when no other thread ever comes. A large collection (a CJK
+// family of ten faces in 20 MB) is then no longer one thread's work while the others
+// wait for it. run is called only while work() runs: a helper that starts later finds
+// no job left and touches nothing of the caller's.
+class SharedJobs
 {
 public:
-    SharedRead(const QByteArray& bytes, const QString& path, int faceCount)
-        : bytes(bytes), path(path), faces(std::size_t(faceCount)), jobCount(faceCount)
-    {
-    }
+    SharedJobs(int count, std::function<void(int)> run) : jobCount(count), run(std::move(run)) {}
 
     // Runs jobs until none is left, then waits for the helpers still at one.
-    void work(QThreadPool* helpers, const std::shared_ptr<SharedRead>& self)
+    static void work(int count, QThreadPool* helpers, std::function<void(int)> run)
     {
+        auto self = std::make_shared<SharedJobs>(count, std::move(run));
+        int started = 0;
         for (;;) {
-            if (helpers && jobCount - next.load() > 1 && startedHelpers < jobCount - 1) {
-                const bool started = helpers->tryStart([self] {
-                    if (self->enter())
-                        self->runJobs();
-                });
-                if (started)
-                    ++startedHelpers;
+            if (helpers && self->jobCount - self->next.load() > 1 && started < self->jobCount - 1) {
+                if (helpers->tryStart([self] { self->help(); }))
+                    ++started;
             }
-            const int job = next.fetch_add(1);
-            if (job >= jobCount)
+            const int job = self->next.fetch_add(1);
+            if (job >= self->jobCount)
                 break;
-            runJob(job);
+            self->run(job);
         }
-        std::unique_lock lock(mutex);
-        helpersDone.wait(lock, [this] { return busy == 0; });
-    }
-
-    QList<FontFaces::Face> take()
-    {
-        QList<FontFaces::Face> result;
-        for (std::optional<FontFaces::Face>& face : faces) {
-            if (face)
-                result.append(std::move(*face));
-        }
-        // fontconfig was asked about face 0; when that one could not be opened, it is
-        // asked about the first that could.
-        if (!result.isEmpty() && result.first().record.faceIndex != 0) {
-            if (auto first = FontFaces::readFace(bytes, path, result.first().record.faceIndex, true))
-                result.first() = std::move(*first);
-        }
-        for (qsizetype i = 1; i < result.size(); ++i)
-            FontFaces::takeCollectionFacts(result[i], result.first());
-        return result;
+        std::unique_lock lock(self->mutex);
+        self->helpersDone.wait(lock, [&] { return self->busy == 0; });
     }
 
 private:
     // A helper counts itself busy before it takes a job, so that the reading thread,
     // once it finds every job taken, waits for the ones still running.
-    bool enter()
+    void help()
     {
-        std::lock_guard lock(mutex);
-        ++busy;
-        return true;
-    }
-
-    void runJobs()
-    {
+        {
+            std::lock_guard lock(mutex);
+            ++busy;
+        }
         for (int job = next.fetch_add(1); job < jobCount; job = next.fetch_add(1))
-            runJob(job);
+            run(job);
         std::lock_guard lock(mutex);
         if (--busy == 0)
             helpersDone.notify_all();
     }
 
-    void runJob(int job)
-    {
-        faces[std::size_t(job)] = FontFaces::readFace(bytes, path, job, job == 0);
-    }
-
-    const QByteArray& bytes;
-    const QString path;
-    std::vector<std::optional<FontFaces::Face>> faces;
     const int jobCount;
+    const std::function<void(int)> run;
     std::atomic<int> next = 0;
-    int startedHelpers = 0;
     std::mutex mutex;
     std::condition_variable helpersDone;
     int busy = 0;
@@ -170,15 +121,72 @@ private:
 
 // Files below this size are read by one thread: sharing them costs more than it saves.
 constexpr qint64 sharedReadSize = 2 << 20;
+// The piece of a large file one job reads.
+constexpr qint64 readPiece = 4 << 20;
 
-QList<FontFaces::Face> readFaces(const QByteArray& bytes, const QString& path, QThreadPool* helpers)
+// Reads size bytes at offset into into; false with errno set, or with errno 0 when the
+// file ended first.
+bool readAt(int fd, char* into, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, into + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = 0;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Reads the whole file into into (pieces of a large one on several threads); 0 when it
+// was read, or the errno of the failure (-1: the file ended early).
+int readAll(int fd, char* into, qint64 size, QThreadPool* helpers)
+{
+    if (size < sharedReadSize || !helpers)
+        return readAt(fd, into, size, 0) ? 0 : (errno ? errno : -1);
+    std::atomic<int> failure = 0;
+    SharedJobs::work(int((size + readPiece - 1) / readPiece), helpers, [&](int job) {
+        const qint64 from = job * readPiece;
+        if (!readAt(fd, into + from, std::min(readPiece, size - from), from)) {
+            int expected = 0;
+            failure.compare_exchange_strong(expected, errno ? errno : -1);
+        }
+    });
+    return failure.load();
+}
+
+// The content hash and the faces of a file read into memory: the hash one job, each face
+// another.
+QList<FontFaces::Face> readFaces(const QByteArray& bytes, const QString& path, QThreadPool* helpers,
+                                 QByteArray& hash)
 {
     const int count = FontFaces::faceCount(bytes);
-    if (count == 0)
-        return {};
-    auto shared = std::make_shared<SharedRead>(bytes, path, count);
-    shared->work(bytes.size() >= sharedReadSize || count > 1 ? helpers : nullptr, shared);
-    return shared->take();
+    std::vector<std::optional<FontFaces::Face>> faces(static_cast<std::size_t>(count));
+    SharedJobs::work(1 + count, bytes.size() >= sharedReadSize || count > 1 ? helpers : nullptr, [&](int job) {
+        if (job == 0)
+            hash = hashOf(bytes.constData(), bytes.size());
+        else
+            faces[std::size_t(job - 1)] = FontFaces::readFace(bytes, path, job - 1, job == 1);
+    });
+    QList<FontFaces::Face> result;
+    for (std::optional<FontFaces::Face>& face : faces) {
+        if (face)
+            result.append(std::move(*face));
+    }
+    // fontconfig was asked about face 0; when that one could not be opened, it is asked
+    // about the first that could.
+    if (!result.isEmpty() && result.first().record.faceIndex != 0) {
+        if (auto first = FontFaces::readFace(bytes, path, result.first().record.faceIndex, true))
+            result.first() = std::move(*first);
+    }
+    for (qsizetype i = 1; i < result.size(); ++i)
+        FontFaces::takeCollectionFacts(result[i], result.first());
+    return result;
 }
 
 } // namespace
@@ -224,8 +232,8 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
         return result;
     }
 
-    // The bytes are read once, into memory of our own: hashed piece by piece as they
-    // arrive, then read by the font libraries. Not a mapping: a file rewritten in place while it
+    // The bytes are read once, into memory of our own, and the hash and the font
+    // libraries all read that copy. Not a mapping: a file rewritten in place while it
     // is mapped changes under FreeType after it checked the tables (or faults, when cut
     // short), and either can crash it. Each thread keeps its buffer: fresh memory for
     // every file would cost a page fault per 4 kB, as much again as copying the bytes.
@@ -244,25 +252,13 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
     char* into = buffer.data();
     // A view of the first st_size bytes: the faces read from it never outlive this call.
     const QByteArray bytes = QByteArray::fromRawData(into, qsizetype(before.st_size));
-    ContentHash hash;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, into + done, size_t(std::min(bytes.size() - done, hashedPiece)), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failed(std::move(result), errno);
-        if (n == 0)
-            break;
-        hash.add(into + done, n);
-        done += n;
-    }
-    if (done != bytes.size()) {
-        result.gone = true;
+    if (const int failure = readAll(fd, into, bytes.size(), helpers); failure != 0) {
+        if (failure > 0)
+            return failed(std::move(result), failure);
+        result.gone = true;   // it ended early: it shrank while we read it
         return result;
     }
-    result.contentHash = hash.digest();
-    QList<FontFaces::Face> faces = readFaces(bytes, path, helpers);
+    QList<FontFaces::Face> faces = readFaces(bytes, path, helpers, result.contentHash);
     // A file that shrank, grew or was replaced while we read it is read again next time.
     struct stat after;
     struct stat now;

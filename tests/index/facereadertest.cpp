@@ -134,9 +134,9 @@ private Q_SLOTS:
         QVERIFY2(read.coverage.first().size() < 16 * 1024, qPrintable(QString::number(read.coverage.first().size())));
     }
 
-    // The faces of a collection are shared out to a pool's idle threads: what comes back
-    // is what one thread alone reads, in face order, each later face with the first
-    // one's languages.
+    // The pieces and the faces of a large collection are shared out to a pool's idle
+    // threads: what comes back is what one thread alone reads, in face order, each later
+    // face with the first one's languages.
     void collectionReadOnSeveralThreadsIsReadAsByOne()
     {
         QFile source(TestFonts::dejaVuSans());
@@ -145,7 +145,12 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Many.ttc"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(collectionOf(source.readAll(), 24));
+        // Padded past a few megabytes, so that the bytes too are read in pieces on
+        // several threads.
+        QByteArray padding(9 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < padding.size(); ++i)
+            padding[i] = char(i % 251);
+        file.write(collectionOf(source.readAll(), 24) + padding);
         file.close();
 
         const FontFileRead alone = FaceReader::read(path);

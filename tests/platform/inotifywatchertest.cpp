@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/inotifywatcher.h"
 
+#include "generouswaits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -31,7 +33,7 @@ bool reportedUpTo(InotifyWatcher& watcher, const QSignalSpy& spy, const QString&
 {
     if (!QDir().mkpath(markerFolder) || !watcher.addWatch(markerFolder) || !touch(markerFolder + QStringLiteral("/mark")))
         return false;
-    return QTest::qWaitFor([&] { return reported(spy).contains(markerFolder); });
+    return QTest::qWaitFor([&] { return reported(spy).contains(markerFolder); }, QuilleryTest::waitMs);
 }
 
 } // namespace

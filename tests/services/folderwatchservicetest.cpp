@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/folderwatchservice.h"
 
+#include "generouswaits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -70,7 +72,7 @@ private Q_SLOTS:
         QFile file(folders.at(4) + QStringLiteral("/A.ttf"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(spy.wait());
+        QVERIFY(spy.wait(QuilleryTest::waitMs));
         QCOMPARE(reported(spy), QSet<QString>{folders.at(4)});
     }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "generouswaits.h"
 #include "testappstate.h"
 #include "testfonts.h"
 
@@ -469,13 +470,13 @@ private Q_SLOTS:
         FamilyFaceLoader loader(f->fontRegistry());
         QSignalSpy loaded(&loader, &FamilyFaceLoader::loaded);
         loader.request(TestFonts::cantarell());
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(QuilleryTest::waitMs));
         QVERIFY(loader.isReady(TestFonts::cantarell()));
         // Unregistered by someone else (the preview service does with its own).
         f->fontRegistry().unregisterFont(QUrl::fromLocalFile(TestFonts::cantarell()));
         QVERIFY(!loader.isReady(TestFonts::cantarell()));
         loader.request(TestFonts::cantarell());
-        QVERIFY(loaded.wait());
+        QVERIFY(loaded.wait(QuilleryTest::waitMs));
         QVERIFY(loader.isReady(TestFonts::cantarell()));
         // A file that is no font is never announced.
         const QString empty = f.touch(QStringLiteral("Empty.ttf"));

@@ -46,10 +46,11 @@ class MainWindowTest : public QObject
     static QLineEdit* openNewCollectionName(WindowFixture& f)
     {
         f.openWindow();
-        if (!QTest::qWaitForWindowActive(f.window.get()) || !QTest::qWaitFor([&] { return !f.state->isProcessing(); }))
+        if (!QTest::qWaitForWindowActive(f.window.get()) || !QTest::qWaitFor([&] { return !f.state->isProcessing(); }, QuilleryTest::waitMs))
             return nullptr;
         QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-        (void)QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; });
+        (void)QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; },
+                              QuilleryTest::waitMs);
         return qobject_cast<QLineEdit*>(QApplication::focusWidget());
     }
 

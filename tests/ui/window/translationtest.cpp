@@ -327,7 +327,7 @@ private Q_SLOTS:
             checker = Checker(f.data());
             checker.checkWindow(f.window.get());
             return checker.found().isEmpty();
-        }, 2000);
+        }, QuilleryTest::waitMs);
         if (busy) {
             f.activation->release();
             busy = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "generouswaits.h"
 #include "testappstate.h"
 
 #include "ui/window/mainwindow.h"
@@ -104,7 +105,7 @@ struct WindowFixture : TestAppState
             }
             panel->setDirectory(parent);
             // A folder that never lists anything is cancelled: the test then sees nothing added.
-            if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000)) {
+            if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, QuilleryTest::waitMs)) {
                 dialog->reject();
                 return;
             }
