@@ -228,6 +228,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QTemporaryDir dir;
         const QByteArray bytes = QFile::encodeName(dir.path()) + '/' + name;
+        // The folder's own removal goes by text and cannot reach names that are not UTF-8.
+        const auto removeFile = qScopeGuard([&] {
+            ::unlink(bytes.constData());
+            if (name.contains('/'))
+                ::rmdir(bytes.left(bytes.lastIndexOf('/')).constData());
+        });
         if (name.contains('/'))
             QVERIFY(::mkdir(bytes.left(bytes.lastIndexOf('/')).constData(), 0700) == 0);
         const QByteArray font = contentOf(TestFonts::dejaVuSans());

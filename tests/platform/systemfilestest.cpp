@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -192,9 +193,12 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QByteArray name = bytes.mid(bytes.lastIndexOf('/'));
         const QString path = folder.path() + SystemFiles::decodePath(name);
-        const int fd = ::open((QFile::encodeName(folder.path()) + name).constData(), O_WRONLY | O_CREAT, 0644);
+        const QByteArray native = QFile::encodeName(folder.path()) + name;
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT, 0644);
         QVERIFY(fd >= 0);
         ::close(fd);
+        // The folder's own removal goes by text and cannot reach a name that is not UTF-8.
+        const auto removeFile = qScopeGuard([&] { ::unlink(native.constData()); });
         QVERIFY(SystemFiles::exists(path));
         QVERIFY(!SystemFiles::isFolder(path));
     }

@@ -18,14 +18,19 @@ TestAppState::TestAppState(std::shared_ptr<TagStore> tagStore)
         qFatal("cannot create a temporary folder");
     settings = std::make_shared<QSettings>(temp.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     persistence = std::make_shared<PersistenceService>(temp.filePath(QStringLiteral("store")), settings);
-    state = Application::makeState(activation, persistence, std::move(tagStore),
-                                   std::make_shared<FaceIndex>(faceIndexPath()));
+    faceIndex = std::make_shared<FaceIndex>(faceIndexPath());
+    state = Application::makeState(activation, persistence, std::move(tagStore), faceIndex);
 }
 
-// The state goes first: its tasks may still hold the services.
+// The state goes first: its tasks may still hold the services. The folder goes last,
+// once the state's tasks on the index have ended (they stop soon when the state goes):
+// an index update still running would otherwise make its database again in the folder
+// just removed, and leave it behind.
 TestAppState::~TestAppState()
 {
     state.reset();
+    (void)QTest::qWaitFor([this] { return faceIndex.use_count() == 1; }, 10000);
+    faceIndex.reset();
 }
 
 // Generous: a scan of a few files takes milliseconds, but a loaded two-core machine

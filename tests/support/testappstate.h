@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class FaceIndex;
 class TagStore;
 
 // A face query for the names that contain text, without a limit.
@@ -30,6 +31,7 @@ struct TestAppState
     std::shared_ptr<FakeFontActivation> activation = std::make_shared<FakeFontActivation>();
     std::shared_ptr<QSettings> settings;
     std::shared_ptr<PersistenceService> persistence;
+    std::shared_ptr<FaceIndex> faceIndex;
     std::unique_ptr<AppState> state;
 
     // tagStore replaces the extended-attribute store, e.g. with one that fails.
