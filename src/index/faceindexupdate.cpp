@@ -183,6 +183,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
     const auto stampOf = [](const FontNode& file) { return FaceReader::stamp(file.id()); };
     QList<FontNode> toRead;
     QStringList toForget;
+    qsizetype storedSeen = 0;
     for (qsizetype from = 0; from < unique.size(); from += stampSliceSize) {
         waitWhilePaused();
         if (token.isCancelled()) {
@@ -201,6 +202,8 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
         for (qsizetype i = 0; i < slice.size(); ++i) {
             const FontNode& file = slice[i];
             const auto known = stored.isEmpty() ? stored.constEnd() : stored.constFind(file.id());
+            if (known != stored.constEnd())
+                ++storedSeen;
             if (!stamps[i]) {
                 if (known != stored.constEnd())
                     toForget.append(known.key());
@@ -212,7 +215,8 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
         }
     }
     result.files = wanted.size();
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+    // Files are unique here, so when every stored file was met above, none is left over.
+    for (auto it = stored.constBegin(); storedSeen < stored.size() && it != stored.constEnd(); ++it) {
         if (!wanted.contains(FontNode::fromPath(it.key(), false)))
             toForget.append(it.key());
     }
