@@ -6,6 +6,7 @@
 #include "index/faceindexsql.h"
 #include "platform/console.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,12 +144,12 @@ bool FaceIndex::openLocked()
         if (tables.integer(0) == 0)
             return {};
         if (app.integer(0) != applicationId)
-            return QStringLiteral("not a font index");
+            return QCoreApplication::translate("FaceIndex", "not a font index");
         if (version.integer(0) != schemaVersion)
-            return QStringLiteral("schema version %1, expected %2").arg(version.integer(0)).arg(schemaVersion);
+            return QCoreApplication::translate("FaceIndex", "schema version %1, expected %2").arg(version.integer(0)).arg(schemaVersion);
         SqliteDatabase::Statement check = db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
         if (!check.next() || check.text(0) != QLatin1String("ok"))
-            return QStringLiteral("the database is damaged");
+            return QCoreApplication::translate("FaceIndex", "the database is damaged");
         return {};
     };
 
@@ -158,7 +159,7 @@ bool FaceIndex::openLocked()
         QFile::remove(path + QStringLiteral("-wal"));
         if (!QFile::rename(path, aside))
             QFile::remove(path);
-        Console::printLine(QStringLiteral("Rebuilding the font index %1 (%2); the old one is kept as %3")
+        Console::printLine(QCoreApplication::translate("FaceIndex", "Rebuilding the font index %1 (%2); the old one is kept as %3")
                                .arg(path, reason, aside));
     }
 
@@ -166,12 +167,12 @@ bool FaceIndex::openLocked()
     auto connection = std::make_unique<SqliteDatabase>(path);
     SqliteDatabase& db = *connection;
     if (!db.isOpen()) {
-        Console::reportFailure(QStringLiteral("Failed to open the font index "), path, db.lastError());
+        Console::reportFailure(QCoreApplication::translate("FaceIndex", "Failed to open the font index "), path, db.lastError());
         return false;
     }
     SqliteDatabase::Statement tables = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (!tables.next()) {
-        Console::reportFailure(QStringLiteral("Failed to open the font index "), path, db.lastError());
+        Console::reportFailure(QCoreApplication::translate("FaceIndex", "Failed to open the font index "), path, db.lastError());
         return false;
     }
     const bool fresh = tables.integer(0) == 0;
@@ -182,7 +183,7 @@ bool FaceIndex::openLocked()
     // cost queries little.
     if ((fresh && !db.exec(QStringLiteral("PRAGMA page_size=2048")))
         || !db.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || (fresh && !createSchema(db))) {
-        Console::reportFailure(QStringLiteral("Failed to create the font index "), path, db.lastError());
+        Console::reportFailure(QCoreApplication::translate("FaceIndex", "Failed to create the font index "), path, db.lastError());
         return false;
     }
     configure(db);
@@ -385,8 +386,9 @@ bool FaceIndex::store(const QList<FontFileRead>& files)
         ok = addFile.bind({file.path, file.stamp.size, file.stamp.modified, qint64(file.stamp.device),
                            qint64(file.stamp.inode),
                            file.contentHash.isEmpty() ? QVariant() : QVariant(file.contentHash),
-                           file.faces.isEmpty() ? QVariant(file.error.isEmpty() ? QStringLiteral("Not a font file")
-                                                                                : file.error)
+                           file.faces.isEmpty() ? QVariant(file.error.isEmpty()
+                                                              ? QCoreApplication::translate("FaceIndex", "Not a font file")
+                                                              : file.error)
                                                 : QVariant()})
                  .run();
         const qint64 fileId = db->lastInsertId();

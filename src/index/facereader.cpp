@@ -5,6 +5,7 @@
 #include "platform/fontfaces.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <xxhash.h>
@@ -220,15 +221,15 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
     }
     result.stamp = stampOf(before);
     if (!S_ISREG(before.st_mode)) {
-        result.error = QStringLiteral("Not a regular file");
+        result.error = QCoreApplication::translate("FaceReader", "Not a regular file");
         return result;
     }
     if (before.st_size == 0) {
-        result.error = QStringLiteral("File is empty");
+        result.error = QCoreApplication::translate("FaceReader", "File is empty");
         return result;
     }
     if (before.st_size > maxFileSize) {
-        result.error = QStringLiteral("File is too large (%1 MB)").arg(before.st_size >> 20);
+        result.error = QCoreApplication::translate("FaceReader", "File is too large (%1 MB)").arg(before.st_size >> 20);
         return result;
     }
 
@@ -270,7 +271,7 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
     }
 
     if (faces.isEmpty()) {
-        result.error = QStringLiteral("Not a font file");
+        result.error = QCoreApplication::translate("FaceReader", "Not a font file");
         return result;
     }
     result.faces.reserve(faces.size());

@@ -7,6 +7,7 @@
 #include "platform/fontconfiglisting.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -75,18 +76,18 @@ QString whyNotListed(const QString& entry, const QString& entryFolder, bool fold
 {
     const QFileInfo info(entry);
     if (!info.exists())
-        return QStringLiteral("Its entry in %1 is missing").arg(entryFolder);
+        return QCoreApplication::translate("LibraryHealth", "Its entry in %1 is missing").arg(entryFolder);
     if (!info.isReadable())
-        return QStringLiteral("The font file cannot be read");
+        return QCoreApplication::translate("LibraryHealth", "The font file cannot be read");
     if (!folderScanned)
-        return QStringLiteral("fontconfig does not scan %1").arg(entryFolder);
+        return QCoreApplication::translate("LibraryHealth", "fontconfig does not scan %1").arg(entryFolder);
     const QByteArray file = SystemFiles::encodePath(entry);
     FcFontSet* set = FcFontSetCreate();
     const int count = int(FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(file.constData()), -1, nullptr, nullptr, set));
     FcFontSetDestroy(set);
     if (count == 0)
-        return QStringLiteral("fontconfig cannot read the font file");
-    return QStringLiteral("fontconfig's cache of its folder is out of date");
+        return QCoreApplication::translate("LibraryHealth", "fontconfig cannot read the font file");
+    return QCoreApplication::translate("LibraryHealth", "fontconfig's cache of its folder is out of date");
 }
 
 } // namespace

@@ -44,6 +44,14 @@ QString withEnglishPlural(QString text, long long n)
     const QRegularExpressionMatch match = pair.match(text);
     if (match.hasMatch())
         text.replace(match.capturedStart(), match.capturedLength() - 1, n == 1 ? match.captured(1) : match.captured(2));
+    // "{was given a new one|were given new ones}": where more than a noun changes.
+    static const QRegularExpression choice(QStringLiteral("\\{([^{}|]*)\\|([^{}|]*)\\}"));
+    qsizetype from = 0;
+    for (QRegularExpressionMatch found = choice.match(text); found.hasMatch(); found = choice.match(text, from)) {
+        const QString chosen = n == 1 ? found.captured(1) : found.captured(2);
+        text.replace(found.capturedStart(), found.capturedLength(), chosen);
+        from = found.capturedStart() + chosen.size();
+    }
     return text;
 }
 

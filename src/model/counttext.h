@@ -13,8 +13,8 @@ QString fonts(long long n);
 QString items(long long n);
 
 // A translated "%n noun(s)" text as the user reads it: an untranslated one (it still
-// holds "(s)", or "singular/plural)" in parentheses) gets the English form for n, a
-// translated one is left as it is.
+// holds "(s)", "singular/plural)" in parentheses, or "{singular words|plural words}")
+// gets the English form for n, a translated one is left as it is.
 QString withEnglishPlural(QString text, long long n);
 
 } // namespace CountText

@@ -5,6 +5,8 @@
 #include "persistence/jsontext.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -203,7 +205,7 @@ std::optional<QList<FontCollection>> decodeCollections(const QByteArray& bytes, 
         for (size_t m = 0; m < members->size(); ++m) {
             // One odd member costs that member, not its collection.
             ObjectReader memberReader((*members)[m],
-                                      elementPlace(i) + QStringLiteral(", member %1").arg(m),
+                                      elementPlace(i) + QCoreApplication::translate("JsonFormat", ", member %1").arg(m),
                                       &fault);
             CollectionMember member;
             member.path = pathFrom(memberReader.string("path"));
@@ -247,7 +249,7 @@ std::optional<QSet<QString>> decodeActivatedFonts(const QByteArray& bytes, QStri
     for (size_t i = 0; i < document->size(); ++i) {
         const Json& value = (*document)[i];
         if (!value.is_string()) {
-            skipped.add(elementPlace(i) + QStringLiteral(" is not a string"));
+            skipped.add(elementPlace(i) + QCoreApplication::translate("JsonFormat", " is not a string"));
             continue;
         }
         paths.insert(fromStd(value.get_ref<const std::string&>()));
@@ -276,7 +278,7 @@ std::optional<QList<QString>> decodeComparison(const QByteArray& bytes, QString*
     for (size_t i = 0; i < document->size(); ++i) {
         const Json& value = (*document)[i];
         if (!value.is_string()) {
-            *error = elementPlace(i) + QStringLiteral(" is not a string");
+            *error = elementPlace(i) + QCoreApplication::translate("JsonFormat", " is not a string");
             return std::nullopt;
         }
         QString path = fromStd(value.get_ref<const std::string&>());

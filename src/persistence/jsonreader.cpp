@@ -4,6 +4,9 @@
 #include "persistence/jsonformat.h"
 #include "persistence/jsontext.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -64,20 +67,20 @@ bool requireArray(const Json& document, QString* error)
 {
     if (document.is_array())
         return true;
-    *error = QStringLiteral("the top level is not an array");
+    *error = QCoreApplication::translate("JsonReader", "the top level is not an array");
     return false;
 }
 
 QString elementPlace(size_t index)
 {
-    return QStringLiteral("element %1").arg(index);
+    return QCoreApplication::translate("JsonReader", "element %1").arg(index);
 }
 
 ObjectReader::ObjectReader(const Json& object, QString place, QString* error)
     : json(object), place(std::move(place)), error(error)
 {
     if (!json.is_object())
-        fail(QStringLiteral("is not an object"));
+        fail(QCoreApplication::translate("JsonReader", "is not an object"));
 }
 
 const Json* ObjectReader::field(const char* key)
@@ -86,7 +89,7 @@ const Json* ObjectReader::field(const char* key)
         return nullptr;
     const auto it = json.find(key);
     if (it == json.end()) {
-        fail(QStringLiteral("has no key \"%1\"").arg(QLatin1StringView(key)));
+        fail(QCoreApplication::translate("JsonReader", "has no key \"%1\"").arg(QLatin1StringView(key)));
         return nullptr;
     }
     return &*it;
@@ -132,7 +135,7 @@ QUuid ObjectReader::uuid(const char* key)
     if (!ok())
         return {};
     if (!JsonFormat::isCanonicalUuid(text)) {
-        failValue(key, QStringLiteral("is not a valid UUID: \"%1\"").arg(text));
+        failValue(key, QCoreApplication::translate("JsonReader", "is not a valid UUID: \"%1\"").arg(text));
         return {};
     }
     return QUuid::fromString(text);
@@ -189,7 +192,7 @@ std::optional<qint64> ObjectReader::optionalInteger(const char* key, qint64 mini
         return std::nullopt;
     const std::optional<qint64> number = integerIn(*value, minimum, maximum);
     if (!number)
-        failValue(key, QStringLiteral("is not a whole number from %1 to %2").arg(minimum).arg(maximum));
+        failValue(key, QCoreApplication::translate("JsonReader", "is not a whole number from %1 to %2").arg(minimum).arg(maximum));
     return number;
 }
 
@@ -211,7 +214,7 @@ QStringList ObjectReader::stringList(const char* key)
         return list;
     for (const Json& value : *values) {
         if (!value.is_string()) {
-            failValue(key, QStringLiteral("holds something that is not a string"));
+            failValue(key, QCoreApplication::translate("JsonReader", "holds something that is not a string"));
             return {};
         }
         list.append(fromStd(value.get_ref<const std::string&>()));
@@ -224,7 +227,7 @@ QList<QUuid> ObjectReader::uuidList(const char* key)
     QList<QUuid> ids;
     for (const QString& text : stringList(key)) {
         if (!JsonFormat::isCanonicalUuid(text)) {
-            failValue(key, QStringLiteral("holds something that is not a valid UUID: \"%1\"").arg(text));
+            failValue(key, QCoreApplication::translate("JsonReader", "holds something that is not a valid UUID: \"%1\"").arg(text));
             return {};
         }
         ids.append(QUuid::fromString(text));
@@ -241,7 +244,7 @@ QList<qint64> ObjectReader::integerList(const char* key, qint64 minimum, qint64 
     for (const Json& value : *values) {
         const std::optional<qint64> number = integerIn(value, minimum, maximum);
         if (!number) {
-            failValue(key, QStringLiteral("holds something that is not a whole number from %1 to %2").arg(minimum).arg(maximum));
+            failValue(key, QCoreApplication::translate("JsonReader", "holds something that is not a whole number from %1 to %2").arg(minimum).arg(maximum));
             return {};
         }
         numbers.append(*number);
@@ -251,7 +254,7 @@ QList<qint64> ObjectReader::integerList(const char* key, qint64 minimum, qint64 
 
 void ObjectReader::failValue(const char* key, const QString& what)
 {
-    fail(QStringLiteral("has \"%1\" that %2").arg(QLatin1StringView(key), what));
+    fail(QCoreApplication::translate("JsonReader", "has \"%1\" that %2").arg(QLatin1StringView(key), what));
 }
 
 void ObjectReader::fail(const QString& what)
@@ -264,15 +267,16 @@ void ObjectReader::fail(const QString& what)
 
 void ObjectReader::failType(const char* key, const char* type)
 {
-    failValue(key, QStringLiteral("is not %1").arg(QLatin1StringView(type)));
+    failValue(key, QCoreApplication::translate("JsonReader", "is not %1").arg(QLatin1StringView(type)));
 }
 
 Skipped::~Skipped()
 {
+    const int more = int(std::min<qsizetype>(count - 1, std::numeric_limits<int>::max()));
     if (count == 1)
-        *error = first + QStringLiteral("; it was left out");
+        *error = first + QCoreApplication::translate("JsonReader", "; it was left out");
     else if (count > 1)
-        *error = first + QStringLiteral("; it and %1 more were left out").arg(count - 1);
+        *error = first + QCoreApplication::translate("JsonReader", "; it and %n more were left out", nullptr, more);
 }
 
 void Skipped::add(const QString& fault)

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "persistence/persistenceservice.h"
 
+#include "model/counttext.h"
 #include "model/fileurl.h"
 #include "persistence/jsonformat.h"
 #include "persistence/smartcollectionformat.h"
 #include "platform/console.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -29,7 +31,7 @@ void report(const QString& prefix, const QString& description)
 
 QString noStorageFolder()
 {
-    return QStringLiteral("No folder is available to keep the application's data in");
+    return QCoreApplication::translate("PersistenceService", "No folder is available to keep the application's data in");
 }
 
 // The file name without its last extension: "ID.png" and "ID." give "ID"; a leading
@@ -71,10 +73,10 @@ void PersistenceService::makeSettingsFileReadable()
     // Reading stops at the first byte past the limit and never blocks.
     if (SystemFiles::readRegularFile(path, SystemFiles::largestStoredFile, &problem, &tooLarge) || problem.isEmpty())
         return;
-    const QString prefix = QStringLiteral("Failed to load preferences: ");
+    const QString prefix = QCoreApplication::translate("PersistenceService", "Failed to load preferences: ");
     if (tooLarge) {
         if (const std::optional<QString> moved = SystemFiles::moveAside(path))
-            problem += QStringLiteral(" (it was moved to %1)").arg(*moved);
+            problem += QCoreApplication::translate("PersistenceService", " (it was moved to %1)").arg(*moved);
     } else if (!SystemFiles::removeUnlessFileOrFolder(path)) {
         return; // unreadable for another reason (permissions): QSettings copes with that
     }
@@ -136,7 +138,7 @@ std::optional<QByteArray> PersistenceService::readFile(const QString& name, cons
     if (!bytes && !problem.isEmpty()) {
         // A file that big may still be the user's; the next save must not replace it.
         if (const std::optional<QString> moved = tooLarge ? SystemFiles::moveAside(*path) : std::nullopt)
-            problem += QStringLiteral(" (it was moved to %1)").arg(*moved);
+            problem += QCoreApplication::translate("PersistenceService", " (it was moved to %1)").arg(*moved);
         report(prefix, problem);
     }
     return bytes;
@@ -148,34 +150,34 @@ void PersistenceService::reportUnreadable(const QString& path, const QByteArray&
     const std::optional<QString> kept = SystemFiles::keepAside(path, bytes);
     QString description = error;
     if (kept)
-        description += QStringLiteral(" (its contents were kept in %1)").arg(*kept);
+        description += QCoreApplication::translate("PersistenceService", " (its contents were kept in %1)").arg(*kept);
     report(prefix, description);
 }
 
 void PersistenceService::saveSources(const QList<FolderSource>& sources) const
 {
-    writeFile(sourcesFile, JsonFormat::encodeSources(sources), QStringLiteral("Failed to save sources: "));
+    writeFile(sourcesFile, JsonFormat::encodeSources(sources), QCoreApplication::translate("PersistenceService", "Failed to save sources: "));
 }
 
 void PersistenceService::saveCollections(const QList<FontCollection>& collections) const
 {
-    writeFile(collectionsFile, JsonFormat::encodeCollections(collections), QStringLiteral("Failed to save collections: "));
+    writeFile(collectionsFile, JsonFormat::encodeCollections(collections), QCoreApplication::translate("PersistenceService", "Failed to save collections: "));
 }
 
 void PersistenceService::saveActivatedFonts(const QSet<QString>& paths) const
 {
-    writeFile(activatedFontsFile, JsonFormat::encodeActivatedFonts(paths), QStringLiteral("Failed to save activated fonts: "));
+    writeFile(activatedFontsFile, JsonFormat::encodeActivatedFonts(paths), QCoreApplication::translate("PersistenceService", "Failed to save activated fonts: "));
 }
 
 void PersistenceService::saveComparison(const QList<QString>& paths) const
 {
-    writeFile(comparisonFile, JsonFormat::encodeComparison(paths), QStringLiteral("Failed to save comparison: "));
+    writeFile(comparisonFile, JsonFormat::encodeComparison(paths), QCoreApplication::translate("PersistenceService", "Failed to save comparison: "));
 }
 
 void PersistenceService::saveSmartCollections(const QList<SmartCollection>& collections) const
 {
     writeFile(smartCollectionsFile, JsonFormat::encodeSmartCollections(collections),
-              QStringLiteral("Failed to save smart collections: "));
+              QCoreApplication::translate("PersistenceService", "Failed to save smart collections: "));
 }
 
 template<typename Result>
@@ -196,7 +198,7 @@ Result PersistenceService::loadFile(const QString& name, const QString& failureP
 
 template<typename List>
 void PersistenceService::giveRepeatedIdsNewOnes(List& list, const QString& name,
-                                                const QString& noun, void (PersistenceService::*save)(const List&) const) const
+                                                QString (*renamedText)(int), void (PersistenceService::*save)(const List&) const) const
 {
     QSet<QUuid> seen;
     qsizetype renamed = 0;
@@ -211,53 +213,59 @@ void PersistenceService::giveRepeatedIdsNewOnes(List& list, const QString& name,
         return;
     // Removing one of two items with the same id would remove both; the first keeps it.
     // Saved at once, so that the new ids stay the same from now on.
-    Console::reportFailure(QStringLiteral("Repeated ids in "), storageDirectory() + u'/' + name,
-                           renamed == 1 ? QStringLiteral("1 later %1 was given a new one").arg(noun)
-                                        : QStringLiteral("%1 later %2s were given new ones").arg(renamed).arg(noun));
+    Console::reportFailure(QCoreApplication::translate("PersistenceService", "Repeated ids in "), storageDirectory() + u'/' + name,
+                           CountText::withEnglishPlural(renamedText(int(renamed)), renamed));
     (this->*save)(list);
 }
 
 QList<FolderSource> PersistenceService::loadSources() const
 {
     QList<FolderSource> sources =
-        loadFile(sourcesFile, QStringLiteral("Failed to load sources: "), &JsonFormat::decodeSources);
-    giveRepeatedIdsNewOnes(sources, sourcesFile, QStringLiteral("source"), &PersistenceService::saveSources);
+        loadFile(sourcesFile, QCoreApplication::translate("PersistenceService", "Failed to load sources: "), &JsonFormat::decodeSources);
+    giveRepeatedIdsNewOnes(sources, sourcesFile, [](int n) {
+        return QCoreApplication::translate(
+            "PersistenceService", "%n later source(s) {was given a new one|were given new ones}", nullptr, n);
+    }, &PersistenceService::saveSources);
     return sources;
 }
 
 QList<FontCollection> PersistenceService::loadCollections() const
 {
     QList<FontCollection> collections =
-        loadFile(collectionsFile, QStringLiteral("Failed to load collections: "), &JsonFormat::decodeCollections);
-    giveRepeatedIdsNewOnes(collections, collectionsFile, QStringLiteral("collection"),
-                           &PersistenceService::saveCollections);
+        loadFile(collectionsFile, QCoreApplication::translate("PersistenceService", "Failed to load collections: "), &JsonFormat::decodeCollections);
+    giveRepeatedIdsNewOnes(collections, collectionsFile, [](int n) {
+        return QCoreApplication::translate(
+            "PersistenceService", "%n later collection(s) {was given a new one|were given new ones}", nullptr, n);
+    }, &PersistenceService::saveCollections);
     return collections;
 }
 
 QSet<QString> PersistenceService::loadActivatedFonts() const
 {
-    return loadFile(activatedFontsFile, QStringLiteral("Failed to load activated fonts: "),
+    return loadFile(activatedFontsFile, QCoreApplication::translate("PersistenceService", "Failed to load activated fonts: "),
                     &JsonFormat::decodeActivatedFonts);
 }
 
 QList<QString> PersistenceService::loadComparison() const
 {
-    return loadFile(comparisonFile, QStringLiteral("Failed to load comparison: "), &JsonFormat::decodeComparison);
+    return loadFile(comparisonFile, QCoreApplication::translate("PersistenceService", "Failed to load comparison: "), &JsonFormat::decodeComparison);
 }
 
 QList<SmartCollection> PersistenceService::loadSmartCollections() const
 {
-    QList<SmartCollection> collections = loadFile(smartCollectionsFile, QStringLiteral("Failed to load smart collections: "),
+    QList<SmartCollection> collections = loadFile(smartCollectionsFile, QCoreApplication::translate("PersistenceService", "Failed to load smart collections: "),
                                                   &JsonFormat::decodeSmartCollections);
-    giveRepeatedIdsNewOnes(collections, smartCollectionsFile, QStringLiteral("smart collection"),
-                           &PersistenceService::saveSmartCollections);
+    giveRepeatedIdsNewOnes(collections, smartCollectionsFile, [](int n) {
+        return QCoreApplication::translate(
+            "PersistenceService", "%n later smart collection(s) {was given a new one|were given new ones}", nullptr, n);
+    }, &PersistenceService::saveSmartCollections);
     return collections;
 }
 
 std::optional<QString> PersistenceService::storeCollectionIcon(
     const QUuid& collectionId, const std::optional<QString>& sourcePath) const
 {
-    const QString prefix = QStringLiteral("Failed to copy collection icon: ");
+    const QString prefix = QCoreApplication::translate("PersistenceService", "Failed to copy collection icon: ");
     const QString idText = uuidText(collectionId);
     const bool hasSource = sourcePath && !sourcePath->isEmpty();
     const QString icons = collectionIconsPath();

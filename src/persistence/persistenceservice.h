@@ -94,9 +94,10 @@ private:
     Result loadFile(const QString& name, const QString& failurePrefix,
                     std::optional<Result> (*decode)(const QByteArray&, QString*)) const;
     // Two items of a list with one id: the first keeps it, the others get new ones, one
-    // line says so, and the list is saved.
+    // line says so (renamedText gives its translated text for the count of new ids), and
+    // the list is saved.
     template<typename List>
-    void giveRepeatedIdsNewOnes(List& list, const QString& name, const QString& noun,
+    void giveRepeatedIdsNewOnes(List& list, const QString& name, QString (*renamedText)(int),
                                 void (PersistenceService::*save)(const List&) const) const;
     // Keeps the bytes of an undecodable file aside and prints the one failure line.
     void reportUnreadable(const QString& path, const QByteArray& bytes, const QString& prefix,

@@ -6,6 +6,8 @@
 #include "persistence/jsonreader.h"
 #include "persistence/jsontext.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <utility>
 
@@ -159,7 +161,7 @@ FaceQuery readQuery(ObjectReader& reader)
     query.formats = reader.stringList("formats");
     for (const qint64 code : reader.integerList("characters", 0, 0x10FFFF)) {
         if (code >= 0xD800 && code <= 0xDFFF) {
-            reader.failValue("characters", QStringLiteral("holds a surrogate, which is not a character"));
+            reader.failValue("characters", QCoreApplication::translate("SmartCollectionFormat", "holds a surrogate, which is not a character"));
             break;
         }
         query.characters.append(char32_t(code));
@@ -176,7 +178,7 @@ FaceQuery readQuery(ObjectReader& reader)
     for (const QString& name : reader.stringList("licenseStatuses")) {
         const std::optional<LicenseStatus> status = licenseStatusNamed(name);
         if (!status) {
-            reader.failValue("licenseStatuses", QStringLiteral("holds an unknown status: \"%1\"").arg(name));
+            reader.failValue("licenseStatuses", QCoreApplication::translate("SmartCollectionFormat", "holds an unknown status: \"%1\"").arg(name));
             break;
         }
         query.licenseStatuses.append(*status);
@@ -236,7 +238,7 @@ std::optional<QList<SmartCollection>> decodeSmartCollections(const QByteArray& b
         collection.name = reader.string("name");
         const Json* query = reader.object("query");
         if (reader.ok()) {
-            ObjectReader queryReader(*query, elementPlace(i) + QStringLiteral(", query"), &fault);
+            ObjectReader queryReader(*query, elementPlace(i) + QCoreApplication::translate("SmartCollectionFormat", ", query"), &fault);
             collection.query = readQuery(queryReader);
             if (!queryReader.ok()) {
                 skipped.add(fault);

@@ -3,6 +3,7 @@
 
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 
 #include <cstdio>
@@ -58,8 +59,9 @@ FailureLimit::~FailureLimit()
             activeLimit = nullptr;
     }
     for (qsizetype i = 0; i < kinds.size(); ++i) {
-        if (counts[i] > shown)
-            printLine(QStringLiteral("%1: %2 more").arg(kinds[i].summary).arg(counts[i] - shown));
+        const int more = int(counts[i] - shown);
+        if (more > 0)
+            printLine(QCoreApplication::translate("Console", "%1: %n more", nullptr, more).arg(kinds[i].summary));
     }
 }
 

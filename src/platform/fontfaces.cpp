@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontfaces.h"
 
+#include <QCoreApplication>
+
 #include "platform/sfntname.h"
 #include "platform/systemfiles.h"
 
@@ -329,12 +331,12 @@ FontFaces::Result FontFaces::read(const QByteArray& bytes, const QString& path)
 {
     Result result;
     if (!threadLibrary()) {
-        result.error = QStringLiteral("FreeType could not start");
+        result.error = QCoreApplication::translate("FontFaces", "FreeType could not start");
         return result;
     }
     const int count = faceCount(bytes);
     if (count == 0) {
-        result.error = QStringLiteral("Not a font file");
+        result.error = QCoreApplication::translate("FontFaces", "Not a font file");
         return result;
     }
     for (int index = 0; index < count; ++index) {

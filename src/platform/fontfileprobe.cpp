@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontfileprobe.h"
 
+#include <QCoreApplication>
+
 #include "platform/freetypeface.h"
 #include "platform/systemfiles.h"
 
@@ -25,7 +27,7 @@ bool isUsable(const QString& path, QString* problem)
     // place while it is checked would then kill the process; this reader reads instead.
     if (!FreeTypeFace::openFile(path)) {
         if (problem)
-            *problem = QStringLiteral("Not a font file");
+            *problem = QCoreApplication::translate("FontFileProbe", "Not a font file");
         return false;
     }
     return true;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontlinkfolder.h"
 
+#include "model/counttext.h"
 #include "platform/console.h"
 #include "platform/directorylisting.h"
 #include "platform/fontentry.h"
 #include "platform/fontlinkname.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -445,8 +447,13 @@ QStringList FontLinkFolder::check(const QSet<QString>* keepOnly)
     if (recovering) {
         recoveryPending = false;
         if (undecided > 0)
-            Console::reportFailure(QStringLiteral("Could not tell which font entries are Quillery's own: "),
-                                   QStringLiteral("%1 in %2 were left as they are").arg(undecided).arg(rootDirectory));
+            Console::reportFailure(
+                QCoreApplication::translate("FontLinkFolder", "Could not tell which font entries are Quillery's own: "),
+                CountText::withEnglishPlural(QCoreApplication::translate("FontLinkFolder",
+                                                                         "%n in %1 {was left as it is|were left as they are}",
+                                                                         nullptr, int(undecided)),
+                                             undecided)
+                    .arg(rootDirectory));
     }
     return changed;
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fontlinkrecord.h"
 
+#include "model/counttext.h"
 #include "platform/console.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +115,7 @@ void FontLinkRecord::load()
         if (parsed.error != QJsonParseError::NoError)
             problem = parsed.errorString();
         else if (!document.isArray())
-            problem = QStringLiteral("Not a list of entries");
+            problem = QCoreApplication::translate("FontLinkRecord", "Not a list of entries");
         qsizetype skipped = 0;
         for (const QJsonValue& value : document.array()) {
             if (fromJson(value.toObject(), &key, &entry))
@@ -122,17 +124,18 @@ void FontLinkRecord::load()
                 ++skipped;
         }
         if (problem.isEmpty() && skipped > 0)
-            problem = QStringLiteral("%1 of its entries could not be read").arg(skipped);
+            problem = CountText::withEnglishPlural(
+                QCoreApplication::translate("FontLinkRecord", "%n of its entries could not be read", nullptr, int(skipped)), skipped);
         if (!problem.isEmpty()) {
             // The next save rewrites the list from what could be read; the rest must
             // survive it for whoever wants to look.
             if (const std::optional<QString> kept = SystemFiles::keepAside(path, *bytes))
-                problem += QStringLiteral(" (its contents were kept in %1)").arg(*kept);
+                problem += QCoreApplication::translate("FontLinkRecord", " (its contents were kept in %1)").arg(*kept);
         }
     }
     if (!problem.isEmpty()) {
         lost = true;
-        Console::reportFailure(QStringLiteral("Failed to load the list of font entries: "), problem);
+        Console::reportFailure(QCoreApplication::translate("FontLinkRecord", "Failed to load the list of font entries: "), problem);
     }
     // One compact JSON object per line; a line cut short by a kill is skipped.
     QString journalProblem;

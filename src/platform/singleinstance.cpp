@@ -119,7 +119,7 @@ bool SingleInstance::claim()
             return false;
         // No lock can be made here at all (a read-only or missing runtime folder): run
         // rather than refuse to start, and say that a second copy is not kept out.
-        Console::reportFailure(QStringLiteral("Cannot keep Quillery to one running copy: "), directory,
+        Console::reportFailure(tr("Cannot keep Quillery to one running copy: "), directory,
                                QStringLiteral("the folder is not writable"));
         return true;
     }
@@ -191,7 +191,7 @@ QStringList SingleInstance::acceptedFolders(const QStringList& folders)
         if (folder.startsWith(u'/') && QDir::cleanPath(folder) == folder && SystemFiles::isFolder(folder))
             accepted.append(folder);
         else
-            Console::reportFailure(QStringLiteral("Not a folder: "), folder);
+            Console::reportFailure(tr("Not a folder: "), folder);
     }
     return accepted;
 }

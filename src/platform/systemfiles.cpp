@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -201,7 +202,7 @@ std::optional<int> openRegularFile(const QString& path, qint64* size, QString* p
     else if (S_ISDIR(info.st_mode))
         reason = errorText(EISDIR);
     else if (!S_ISREG(info.st_mode))
-        reason = QStringLiteral("Not a regular file");
+        reason = QCoreApplication::translate("SystemFiles", "Not a regular file");
     if (!reason.isEmpty()) {
         ::close(fd);
         return fail(reason);
@@ -330,7 +331,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize, Q
     const int fd = *opened;
     const auto tooBig = [&] {
         ::close(fd);
-        *problem = QStringLiteral("Larger than %1 MB").arg(maxSize / (1024 * 1024));
+        *problem = QCoreApplication::translate("SystemFiles", "Larger than %1 MB").arg(maxSize / (1024 * 1024));
         if (tooLarge)
             *tooLarge = true;
         return std::nullopt;

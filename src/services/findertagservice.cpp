@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/findertagservice.h"
 
+#include <QCoreApplication>
+
 #include "model/fileurl.h"
 #include "platform/console.h"
 #include "platform/tagstore.h"
@@ -30,7 +32,7 @@ void FinderTagService::setLicenseStatus(LicenseStatus status, const QUrl& url)
 {
     const QString path = FileUrl::pathOf(url);
     const auto fail = [&path](const QString& description) {
-        Console::reportFailure(QStringLiteral("Failed to set file tags for "), path, description);
+        Console::reportFailure(QCoreApplication::translate("FinderTagService", "Failed to set file tags for "), path, description);
     };
 
     // Start from what is on disk now, not from the cache: the cached list may predate a

@@ -12,6 +12,10 @@ class FontActivating
 public:
     virtual ~FontActivating() = default;
 
+    // The beginnings of the printed failure lines below, as the user reads them.
+    static QString activationFailurePrefix();
+    static QString deactivationFailurePrefix();
+
     // True when the file is active after the call, also when it already was. On any
     // other failure prints "Failed to activate font at <path>: <description>" and
     // returns false.

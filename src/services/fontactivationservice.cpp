@@ -7,26 +7,36 @@
 #include "platform/fontfileprobe.h"
 #include "platform/systemfiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+QString FontActivating::activationFailurePrefix()
+{
+    return QCoreApplication::translate("FontActivationService", "Failed to activate font at ");
+}
+
+QString FontActivating::deactivationFailurePrefix()
+{
+    return QCoreApplication::translate("FontActivationService", "Failed to deactivate font at ");
+}
 
 namespace {
 
 void reportActivationFailure(const QString& path, const QString& description)
 {
-    Console::reportFailure(QStringLiteral("Failed to activate font at "), path, description);
+    Console::reportFailure(FontActivating::activationFailurePrefix(), path, description);
 }
 
 void reportDeactivationFailure(const QString& path, const QString& description)
 {
-    Console::reportFailure(QStringLiteral("Failed to deactivate font at "), path, description);
+    Console::reportFailure(FontActivating::deactivationFailurePrefix(), path, description);
 }
 
 void reportRebuildFailure(const QString& description)
 {
-    Console::reportFailure(QStringLiteral("Failed to rebuild font caches: "), description);
+    Console::reportFailure(QCoreApplication::translate("FontActivationService", "Failed to rebuild font caches: "), description);
 }
 
 // Only absolute local paths can be linked to; anything else was never activated.
@@ -68,7 +78,7 @@ bool FontActivationService::activateFont(const QUrl& at)
     const QString path = FileUrl::pathOf(at);
     if (!isLinkable(at, path)) {
         reportActivationFailure(path.isEmpty() ? at.toString() : path,
-                                QStringLiteral("Not a local file"));
+                                QCoreApplication::translate("FontActivationService", "Not a local file"));
         return false;
     }
 
@@ -155,7 +165,7 @@ void FontActivationService::flush()
     QMutexLocker lock(&mutex);
     // The record goes first: it is what lets the next start remove these entries.
     if (const QString problem = folder.saveRecord(); !problem.isEmpty())
-        Console::reportFailure(QStringLiteral("Failed to save the list of font entries: "), problem);
+        Console::reportFailure(QCoreApplication::translate("FontActivationService", "Failed to save the list of font entries: "), problem);
     if (dirty.isEmpty())
         return;
     const QSet<QString> work = std::exchange(dirty, {});

@@ -179,8 +179,8 @@ QCoro::Task<> AppState::exchangeBatch(QList<FontNode> toActivate, QList<FontNode
 
     // A folder of a hundred thousand files that are not fonts would print a line for
     // each; a few show what is wrong, one more counts the rest.
-    const Console::FailureLimit limit({{QStringLiteral("Failed to activate font at "), QStringLiteral("Failed to activate fonts")},
-                                       {QStringLiteral("Failed to deactivate font at "), QStringLiteral("Failed to deactivate fonts")}},
+    const Console::FailureLimit limit({{FontActivating::activationFailurePrefix(), tr("Failed to activate fonts")},
+                                       {FontActivating::deactivationFailurePrefix(), tr("Failed to deactivate fonts")}},
                                       failureLinesShown);
     QPointer<AppState> self(this);
     const std::shared_ptr<FontActivating> service = m_fontActivationService;

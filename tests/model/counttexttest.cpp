@@ -45,6 +45,13 @@ void CountTextTest::englishPlural_data()
     QTest::newRow("the total decides") << "%1 of 1 dropped item(s) into " << 1LL << "%1 of 1 dropped item into ";
     QTest::newRow("pair, singular") << "Variable Font (1 axis/axes)" << 1LL << "Variable Font (1 axis)";
     QTest::newRow("pair, plural") << "Variable Font (3 axis/axes)" << 3LL << "Variable Font (3 axes)";
+    QTest::newRow("choice, singular") << "1 later source(s) {was given a new one|were given new ones}" << 1LL
+                                      << "1 later source was given a new one";
+    QTest::newRow("choice, plural") << "2 later source(s) {was given a new one|were given new ones}" << 2LL
+                                    << "2 later sources were given new ones";
+    QTest::newRow("every choice") << "0 in %1 {was|were} left as {it is|they are}" << 0LL << "0 in %1 were left as they are";
+    QTest::newRow("an empty side") << "1 entr{y|ies} {|each }" << 1LL << "1 entry ";
+    QTest::newRow("braces that hold no choice") << "{%1} of 2 item(s)" << 2LL << "{%1} of 2 items";
     QTest::newRow("translated") << "3 Schriften" << 3LL << "3 Schriften";
 }
 

@@ -336,7 +336,7 @@ void FontLinkFolderTest::ownership()
         QCOMPARE(folder.stateOf(font, &error), FontLinkFolder::LinkState::notOurs);
         QCOMPARE(folder.unlink(font), EEXIST);
         QCOMPARE(capture.lines(),
-                 QStringList{QStringLiteral("Could not tell which font entries are Quillery's own: 1 in %1 were left as they are")
+                 QStringList{QStringLiteral("Could not tell which font entries are Quillery's own: 1 in %1 was left as it is")
                                  .arg(folder.root())});
     } else if (situation == u"deleted") {
         QVERIFY(QFile::remove(font));
