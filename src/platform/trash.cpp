@@ -11,9 +11,9 @@ namespace Trash {
 
 std::optional<QString> moveToTrash(const QString& path, QString* problem)
 {
-    // Qt follows the specification, also for other file systems and for names that
-    // are already in the trash; it makes the trash folders, but not the data folder
-    // that holds the home's.
+    // Qt follows the freedesktop.org trash layout, also for other file systems and for
+    // names that are already in the trash; it makes the trash folders, but not the data
+    // folder that holds the home's.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QFile file(path);
     if (!file.moveToTrash()) {
