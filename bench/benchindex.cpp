@@ -42,7 +42,7 @@
 namespace {
 
 constexpr qint64 syntheticFaces = 1000000;
-constexpr int runs = 3;
+constexpr int runs = 7;
 
 // Distinct faces fontconfig reports for one file: named instances share their face.
 int fontconfigFaces(const QString& path)
@@ -143,7 +143,9 @@ int main(int argc, char** argv)
     index.open();
     QList<double> reindexTimes;
     QList<double> walkTimes;
-    for (int run = 0; run < 5; ++run) {
+    // An unchanged update of a small tree takes tens of microseconds: enough runs that
+    // the median is not one scheduler hiccup.
+    for (int run = 0; run < 21; ++run) {
         QElapsedTimer walk;
         walk.start();
         for (const QString& path : files) {
