@@ -42,7 +42,7 @@
 namespace {
 
 constexpr qint64 syntheticFaces = 1000000;
-constexpr int runs = 3;
+constexpr int runs = 7;
 
 // Distinct faces fontconfig reports for one file: named instances share their face.
 int fontconfigFaces(const QString& path)
@@ -143,7 +143,9 @@ int main(int argc, char** argv)
     index.open();
     QList<double> reindexTimes;
     QList<double> walkTimes;
-    for (int run = 0; run < 5; ++run) {
+    // An unchanged update of a small tree takes tens of microseconds: enough runs that
+    // the median is not one scheduler hiccup.
+    for (int run = 0; run < 21; ++run) {
         QElapsedTimer walk;
         walk.start();
         for (const QString& path : files) {
@@ -182,7 +184,16 @@ int main(int argc, char** argv)
         Bench::addSyntheticFaces(big, real, syntheticFaces, QStringLiteral("/synthetic"));
         big.checkpoint();
     }
-    const qint64 rssBefore = Bench::residentBytes();
+    // Both points are taken with every thread that indexed or read ended: threads that
+    // go idle and end on their own while the queries run would otherwise give back what
+    // they held in the middle of the measurement.
+    const auto settledResidentBytes = [&pool] {
+        FaceIndexUpdate::endReadingThreads();
+        pool.waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
+        return Bench::residentBytes();
+    };
+    const qint64 rssBefore = settledResidentBytes();
     {
         FaceIndex big(bigPath);
         FaceQuery prefix;
@@ -204,7 +215,7 @@ int main(int argc, char** argv)
         Bench::print("query_combined_ms", medianQueryMs(big, combined, &found[3]));
         fprintf(stderr, "1m faces: %lld; found %lld, %lld, %lld, %lld\n", big.faceCount(), (long long)found[0],
                 (long long)found[1], (long long)found[2], (long long)found[3]);
-        Bench::print("rss_mb_1m", double(Bench::residentBytes() - rssBefore) / (1024 * 1024), 1);
+        Bench::print("rss_mb_1m", double(settledResidentBytes() - rssBefore) / (1024 * 1024), 1);
     }
 
     // The GUI thread of a running state while it indexes DIR from nothing.

@@ -80,10 +80,9 @@ private:
 
 // The reading threads, kept from one pass to the next (the idle ones end after the
 // pool's expiry time), so that a pass does not start and join threads of its own.
-QThreadPool& readingPool(int threads)
+QThreadPool& readingPool()
 {
     static QThreadPool pool;
-    pool.setMaxThreadCount(qMax(1, threads));
     return pool;
 }
 
@@ -153,6 +152,7 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
         while (paused && paused() && !token.isCancelled())
             QThread::msleep(pausePollMs);
     };
+    const FaceReader::Pass pass;
     Result result;
     if (!index.open()) {
         result.failed = true;
@@ -177,7 +177,8 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
     // On a large library the stat() calls are most of an update that finds nothing
     // changed, so they are spread over the reading threads too; a small one is quicker
     // done here than handed out.
-    QThreadPool& pool = readingPool(threads);
+    QThreadPool& pool = readingPool();
+    pool.setMaxThreadCount(qMax(1, threads));
     // The stamps are taken a slice at a time, so that a library of a million fonts never
     // holds a million of them at once.
     const auto stampOf = [](const FontNode& file) { return FaceReader::stamp(file.id()); };
@@ -236,6 +237,11 @@ FaceIndexUpdate::Result FaceIndexUpdate::run(FaceIndex& index, const QList<FontN
     if (!toRead.isEmpty())
         readAndStore(index, toRead, token, progress, pool, total, result, waitWhilePaused);
     return result;
+}
+
+void FaceIndexUpdate::endReadingThreads()
+{
+    readingPool().waitForDone();
 }
 
 bool FaceIndexUpdate::writeUnreadableList(FaceIndex& index, const QString& path)

@@ -51,6 +51,10 @@ struct FaceIndexUpdate
                       const Progress& progress = {}, int threads = defaultThreadCount(),
                       const std::function<bool()>& paused = {});
 
+    // Ends the reading threads kept between passes, with the buffers they hold, once a
+    // pass still running on them is done; the next pass starts new ones.
+    static void endReadingThreads();
+
     // Writes the index's list of unreadable files, one "path: reason" a line, to path
     // (atomically). False when it could not be written.
     static bool writeUnreadableList(FaceIndex& index, const QString& path);

@@ -25,7 +25,69 @@
 
 namespace {
 
-constexpr qsizetype keptBufferSize = 64 << 20;
+// The largest read buffer kept while no update pass runs. Nearly every font file fits;
+// the buffers grown for larger ones (a CJK collection of 20 MB and more) are used again
+// within a pass and let go when it ends, so that idle reading threads hold little.
+constexpr qsizetype keptBufferSize = 4 << 20;
+
+// The read buffers not in use, shared by every thread that reads.
+class ReadBuffers
+{
+public:
+    static ReadBuffers& instance()
+    {
+        static ReadBuffers buffers;
+        return buffers;
+    }
+
+    // The smallest free buffer of at least size bytes, or a new one: a free buffer too
+    // small is dropped rather than grown (growing would copy its old bytes).
+    QByteArray take(qsizetype size)
+    {
+        {
+            std::lock_guard lock(mutex);
+            qsizetype best = -1;
+            qsizetype largest = -1;
+            for (qsizetype i = 0; i < free.size(); ++i) {
+                const qsizetype have = free[i].size();
+                if (have >= size && (best < 0 || have < free[best].size()))
+                    best = i;
+                if (largest < 0 || have > free[largest].size())
+                    largest = i;
+            }
+            if (best >= 0)
+                return free.takeAt(best);
+            if (largest >= 0)
+                free.removeAt(largest);
+        }
+        return QByteArray(size, Qt::Uninitialized);
+    }
+
+    void give(QByteArray buffer)
+    {
+        std::lock_guard lock(mutex);
+        if (passes > 0 || buffer.size() <= keptBufferSize)
+            free.append(std::move(buffer));
+    }
+
+    void passStarts()
+    {
+        std::lock_guard lock(mutex);
+        ++passes;
+    }
+
+    void passEnds()
+    {
+        std::lock_guard lock(mutex);
+        if (--passes == 0)
+            free.removeIf([](const QByteArray& buffer) { return buffer.size() > keptBufferSize; });
+    }
+
+private:
+    std::mutex mutex;
+    QList<QByteArray> free;
+    int passes = 0;
+};
 
 FileStamp stampOf(const struct stat& info)
 {
@@ -192,6 +254,16 @@ QList<FontFaces::Face> readFaces(const QByteArray& bytes, const QString& path, Q
 
 } // namespace
 
+FaceReader::Pass::Pass()
+{
+    ReadBuffers::instance().passStarts();
+}
+
+FaceReader::Pass::~Pass()
+{
+    ReadBuffers::instance().passEnds();
+}
+
 std::optional<FileStamp> FaceReader::stamp(const QString& path)
 {
     struct stat info;
@@ -236,20 +308,14 @@ FontFileRead FaceReader::read(const QString& path, QThreadPool* helpers)
     // The bytes are read once, into memory of our own, and the hash and the font
     // libraries all read that copy. Not a mapping: a file rewritten in place while it
     // is mapped changes under FreeType after it checked the tables (or faults, when cut
-    // short), and either can crash it. Each thread keeps its buffer: fresh memory for
+    // short), and either can crash it. The buffers are used again: fresh memory for
     // every file would cost a page fault per 4 kB, as much again as copying the bytes.
-    // A buffer grown for a very large file is not kept.
-    thread_local QByteArray buffer;
+    QByteArray buffer = ReadBuffers::instance().take(qsizetype(before.st_size));
     struct Release
     {
-        ~Release()
-        {
-            if (buffer.capacity() > keptBufferSize)
-                buffer = QByteArray();
-        }
-    } release;
-    if (buffer.size() < before.st_size)
-        buffer.resize(qsizetype(before.st_size));
+        QByteArray& buffer;
+        ~Release() { ReadBuffers::instance().give(std::move(buffer)); }
+    } release{buffer};
     char* into = buffer.data();
     // A view of the first st_size bytes: the faces read from it never outlive this call.
     const QByteArray bytes = QByteArray::fromRawData(into, qsizetype(before.st_size));

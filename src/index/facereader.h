@@ -41,6 +41,18 @@ namespace FaceReader {
 // Files above this size are not read ("File is too large").
 constexpr qint64 maxFileSize = qint64(1) << 30;
 
+// While a Pass lives, the buffers read() grew for large files are kept for the reads
+// that follow; when the last one ends they are let go, and only buffers of a few MB are
+// kept between passes.
+class Pass
+{
+public:
+    Pass();
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+};
+
 // The stamp of the file at path (following symbolic links); nothing when there is no
 // regular file there.
 std::optional<FileStamp> stamp(const QString& path);

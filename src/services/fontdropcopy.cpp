@@ -22,7 +22,7 @@ namespace {
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return SystemFiles::encodePath(path);
 }
 
 QString tr(const char* text)
@@ -141,7 +141,7 @@ QString copyToTemporary(const QString& from, const QString& folder, const QStrin
         problem = SystemFiles::errorText(errno);
         return {};
     }
-    const QString temporary = QFile::decodeName(pattern);
+    const QString temporary = SystemFiles::decodePath(pattern);
     const bool copied = copyContents(from, out, problem);
     if (::close(out) != 0 && copied) {
         problem = SystemFiles::errorText(errno);
@@ -202,7 +202,7 @@ QString copyBeside(const QString& item, const QString& folder, const QString& na
         problem = SystemFiles::errorText(errno);
         return {};
     }
-    const QString temporary = QFile::decodeName(pattern);
+    const QString temporary = SystemFiles::decodePath(pattern);
     ::chmod(pattern.constData(), 0755);
     if (copyTree(item, temporary, problem))
         return temporary;
