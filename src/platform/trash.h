@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The desktop's trash, as the freedesktop.org trash specification lays it out: an item
+// The desktop's trash, in the freedesktop.org trash layout: an item
 // on the home's file system goes to $XDG_DATA_HOME/Trash/files with a .trashinfo record
 // (its old path and the time) in Trash/info, so a file manager can put it back; an item
 // on another file system goes to that file system's own trash ($topdir/.Trash/$uid, or

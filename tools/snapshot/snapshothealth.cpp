@@ -10,14 +10,10 @@
 #include "model/fileurl.h"
 #include "state/appstate.h"
 #include "ui/health/healthpane.h"
-#include "ui/kit/divider.h"
 #include "ui/menus/menuactionhandler.h"
-#include "ui/sidebar/sourcelistview.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QTest>
 #include <QtEndian>
 
@@ -125,20 +121,9 @@ int snapshotHealth(const QStringList& arguments)
     state.setSidebarSelection(SidebarItem::health(kind));
 
     MenuActionHandler menus;
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* sidebar = new SourceListView(state, menus, &window);
-    sidebar->setFixedWidth(sidebarWidth);
-    row->addWidget(sidebar);
-    row->addWidget(new Divider(Qt::Vertical, &window));
-    auto* pane = new HealthPane(state, kind, &window);
+    auto* pane = new HealthPane(state, kind);
     pane->setAutoFillBackground(true);
     pane->setBackgroundRole(QPalette::Base);
-    row->addWidget(pane, 1);
-    window.resize(Snapshot::sizeOf(*options, defaultSize));
-    // Away from the rows, so that none is drawn hovered.
-    QCursor::setPos(-1000, -1000);
-    return Snapshot::save(&window, options->positional.at(0)) ? 0 : 1;
+    return SnapshotLibrary::saveBesideSidebar(state, menus, pane, sidebarWidth, Snapshot::sizeOf(*options, defaultSize),
+                                              options->positional.at(0));
 }

@@ -5,8 +5,13 @@
 
 #include "model/fileurl.h"
 #include "state/appstate.h"
+#include "ui/kit/divider.h"
+#include "ui/menus/menuactionhandler.h"
+#include "ui/sidebar/sourcelistview.h"
 
 #include <QCoroTask>
+#include <QCursor>
+#include <QHBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,5 +162,22 @@ bool build(AppState& state, const QString& root)
     return idle(state);
 }
 
+
+int saveBesideSidebar(AppState& state, MenuActionHandler& menus, QWidget* pane, int sidebarWidth, const QSize& size,
+                      const QString& path)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* sidebar = new SourceListView(state, menus, &window);
+    sidebar->setFixedWidth(sidebarWidth);
+    row->addWidget(sidebar);
+    row->addWidget(new Divider(Qt::Vertical, &window));
+    row->addWidget(pane, 1);
+    window.resize(size);
+    QCursor::setPos(-1000, -1000);
+    return Snapshot::save(&window, path) ? 0 : 1;
+}
 
 } // namespace SnapshotLibrary

@@ -11,6 +11,8 @@
 #include <optional>
 
 class AppState;
+class MenuActionHandler;
+class QWidget;
 
 // The sample library the sidebar, collection and search snapshots show, made of
 // Debian's font files copied below root: three sources (one tagged "Licensed", one
@@ -31,5 +33,11 @@ std::optional<Snapshot::Options> parseArguments(const QStringList& arguments, co
 // Gives the application the appearance the options ask for and makes a state holding
 // the sample library (or nothing, without it); none when the library cannot be made.
 std::unique_ptr<Snapshot::State> open(const Snapshot::Options& options, bool withLibrary = true);
+
+// Saves the sidebar (sidebarWidth wide) beside pane, as the window lays them out, at
+// size, with the pointer away from the rows so that none is drawn hovered. Takes pane;
+// menus must be the handler pane was made with. Returns the command's exit status.
+int saveBesideSidebar(AppState& state, MenuActionHandler& menus, QWidget* pane, int sidebarWidth, const QSize& size,
+                      const QString& path);
 
 } // namespace SnapshotLibrary

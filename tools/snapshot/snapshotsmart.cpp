@@ -8,12 +8,8 @@
 
 #include "state/appstate.h"
 #include "ui/collections/smartcollectionview.h"
-#include "ui/kit/divider.h"
 #include "ui/menus/menuactionhandler.h"
-#include "ui/sidebar/sourcelistview.h"
 
-#include <QCursor>
-#include <QHBoxLayout>
 #include <QTest>
 
 namespace {
@@ -47,19 +43,8 @@ int snapshotSmartCollection(const QStringList& arguments)
         return 1;
     }
     MenuActionHandler menus;
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* sidebar = new SourceListView(state, menus, &window);
-    sidebar->setFixedWidth(sidebarWidth);
-    row->addWidget(sidebar);
-    row->addWidget(new Divider(Qt::Vertical, &window));
-    auto* pane = new SmartCollectionView(state, menus, &window);
+    auto* pane = new SmartCollectionView(state, menus);
     pane->setCollectionId(id);
-    row->addWidget(pane, 1);
-    window.resize(Snapshot::sizeOf(*options, defaultSize));
-    // Away from the rows, so that none is drawn hovered.
-    QCursor::setPos(-1000, -1000);
-    return Snapshot::save(&window, options->positional.at(0)) ? 0 : 1;
+    return SnapshotLibrary::saveBesideSidebar(state, menus, pane, sidebarWidth, Snapshot::sizeOf(*options, defaultSize),
+                                              options->positional.at(0));
 }
